@@ -1,0 +1,59 @@
+// Copyright Quorvane. All rights reserved.
+// Value maps: every user-settable value of the application layer (a preference, a preset
+// value, a session value) is a `CValueMap` from a 64-bit key to a 32-bit value, with a
+// current key and a default slot under key -1. `CValue` is a value definition: its map
+// plus the limits and names that apply when the value is read from a document.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class CValueMap {
+ public:
+  // Holds {-1 -> 0}, current key -1, id 0.
+  CValueMap() = default;
+  CValueMap(const CValueMap&) = default;
+  CValueMap& operator=(const CValueMap&) = default;
+  // Takes over the entries, the source keeps an empty map; current key and id are copied.
+  CValueMap(CValueMap&& other) noexcept;
+  CValueMap& operator=(CValueMap&& other) noexcept;
+
+  static constexpr std::int64_t kDefaultKey = -1;
+
+  // The entry at key; for a key other than -1 without an entry the default; else 0.
+  std::int32_t GetValue(std::int64_t key) const;
+  // The entry at -1, or 0.
+  std::int32_t GetDefaultValue() const;
+  // Stores the value at the current key (when there is one) and always at -1.
+  void SetValue(std::int32_t value);
+
+  std::map<std::int64_t, std::int32_t> values{{kDefaultKey, 0}};
+  std::int64_t currentKey = kDefaultKey;
+  // The value's identifier (a four-character code held as a number). Documents carry
+  // only its low 32 bits.
+  std::int64_t id = 0;
+};
+
+// The entry type of `CValueDataList`: a stored value with its id.
+using CValueData = CValueMap;
+
+// A value definition. Reading a value from a document clamps it to [minimum, maximum],
+// accepts an element named `alternativeName` as its single value, and keeps only the
+// default slot unless `keepsKeyedValues` is set.
+struct CValue {
+  CValueMap map;
+  std::int32_t minimum = 0;
+  std::int32_t maximum = 0;
+  std::wstring alternativeName;
+  std::uint32_t flags = 0;  // tested by the save mask of CValueDataList::Save
+  std::uint8_t keepsKeyedValues = 0;
+};
+
+namespace qv::util {
+
+// A process-wide counter of fresh value ids, seeded on first use with the current UTC
+// time in whole seconds; each call answers the previous value + 1.
+std::int64_t NextValueId();
+
+}  // namespace qv::util

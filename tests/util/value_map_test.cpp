@@ -1,0 +1,66 @@
+// Copyright Quorvane. All rights reserved.
+#include "util/value_map.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Values = std::map<std::int64_t, std::int32_t>;
+
+TEST(CValueMap, FreshMapHoldsTheDefaultSlot) {
+  const CValueMap map;
+  EXPECT_EQ(map.values, (Values{{-1, 0}}));
+  EXPECT_EQ(map.currentKey, -1);
+  EXPECT_EQ(map.id, 0);
+}
+
+TEST(CValueMap, GetValueFallsBackToTheDefault) {
+  const struct {
+    Values values;
+    std::int64_t key;
+    std::int32_t expected;
+  } cases[] = {
+      {{{-1, 5}}, 7, 5}, {{{-1, 5}, {7, 9}}, 7, 9}, {{}, -1, 0}, {{}, 7, 0}, {{{7, 9}}, -1, 0},
+  };
+  for (const auto& c : cases) {
+    CValueMap map;
+    map.values = c.values;
+    EXPECT_EQ(map.GetValue(c.key), c.expected) << "key " << c.key;
+  }
+  CValueMap empty;
+  empty.values.clear();
+  EXPECT_EQ(empty.GetDefaultValue(), 0);
+}
+
+TEST(CValueMap, SetValueWritesTheCurrentKeyAndTheDefault) {
+  CValueMap map;
+  map.values = {{-1, 5}};
+  map.currentKey = 3;
+  map.SetValue(9);
+  EXPECT_EQ(map.values, (Values{{-1, 9}, {3, 9}}));
+
+  CValueMap plain;
+  plain.values = {{-1, 5}};
+  plain.SetValue(9);
+  EXPECT_EQ(plain.values, (Values{{-1, 9}}));
+}
+
+TEST(CValueMap, MoveLeavesTheSourceEmpty) {
+  CValueMap source;
+  source.values = {{-1, 1}, {4, 2}};
+  source.currentKey = 4;
+  source.id = 42;
+  const CValueMap moved(std::move(source));
+  EXPECT_EQ(moved.values, (Values{{-1, 1}, {4, 2}}));
+  EXPECT_EQ(moved.currentKey, 4);
+  EXPECT_EQ(moved.id, 42);
+  EXPECT_TRUE(source.values.empty());  // NOLINT(bugprone-use-after-move)
+}
+
+TEST(NextValueId, AnswersConsecutiveNumbers) {
+  const std::int64_t first = qv::util::NextValueId();
+  EXPECT_EQ(qv::util::NextValueId(), first + 1);
+  EXPECT_GT(first, 0);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Copyright Quorvane. All rights reserved.
+#include "util/value_xml.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::util {
+namespace {
+
+// The bytes stored preference and preset files rely on.
+TEST(ValueXml, DocumentFrame) {
+  std::wstring doc;
+  XmlAppendRdfBegin(doc);
+  XmlAppendDocumentBegin(doc, L"mzs", L"http://example.com/prefs#");
+  XmlAppendTextElement(doc, L"mzs", L"PresetLocation", L"C:/Users/me/Presets", true);
+  XmlAppendTextElement(doc, L"mzs", L"Name", L"Soft", false);
+  XmlAppendTextElement(doc, L"mzs", L"Empty", L"", true);
+  XmlAppendDocumentEnd(doc);
+  XmlAppendEndTag(doc, L"rdf", L"RDF");
+  EXPECT_EQ(doc,
+            L"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\r\n"
+            L"<rdf:Document rdf:about=\"\" xmlns:mzs=\"http://example.com/prefs#\">\r\n"
+            L"<mzs:PresetLocation><![CDATA[C:/Users/me/Presets]]></mzs:PresetLocation>\r\n"
+            L"<mzs:Name>Soft</mzs:Name>\r\n"
+            L"<mzs:Empty><![CDATA[]]></mzs:Empty>\r\n"
+            L"</rdf:Document></rdf:RDF>");
+}
+
+TEST(ValueXml, NamesAndNumbers) {
+  std::wstring doc;
+  XmlAppendQualifiedName(doc, L"", L"plain");
+  XmlAppendStartTag(doc, L"", L"a");
+  XmlAppendNumber(doc, -2147483648LL);
+  XmlAppendNumber(doc, 9223372036854775807LL);
+  XmlAppendEndTag(doc, L"rdf", L"_1");
+  EXPECT_EQ(doc, L"plain<a>-21474836489223372036854775807</rdf:_1>");
+}
+
+TEST(ValueXml, TextThatCannotStandAsIsIsEscaped) {
+  const struct {
+    std::wstring text;
+    bool wrap;
+    std::wstring written;
+  } cases[] = {
+      {L"A & B", true, L"<![CDATA[A & B]]>"}, {L"A & B", false, L"A &amp; B"},
+      {L"a<b>c", true, L"a&lt;b&gt;c"},       {L"x]]>y", true, L"x]]&gt;y"},
+      {L"say \"hi\"", false, L"say \"hi\""},  {L"Gr\u00fc\u00dfe", false, L"Gr\u00fc\u00dfe"},
+  };
+  for (const auto& c : cases) {
+    std::wstring doc;
+    XmlAppendTextElement(doc, L"mzs", L"T", c.text, c.wrap);
+    EXPECT_EQ(doc, L"<mzs:T>" + c.written + L"</mzs:T>\r\n") << c.text;
+  }
+  std::wstring doc;
+  XmlAppendDocumentBegin(doc, L"mzs", L"urn:a\"b&c");
+  EXPECT_EQ(doc, L"<rdf:Document rdf:about=\"\" xmlns:mzs=\"urn:a&quot;b&amp;c\">\r\n");
+}
+
+TEST(ValueXml, FindElement) {
+  const struct {
+    std::wstring document;
+    std::wstring name;
+    std::optional<std::wstring> content;
+  } cases[] = {
+      {L"<mzs:A>1</mzs:A>", L"A", L"1"},
+      {L"x<mzs:A></mzs:A>y", L"A", L""},
+      {L"<mzs:A>1</mzs:A><mzs:A>2</mzs:A>", L"A", L"1"},
+      {L"<mzs:A x=\"1\">1</mzs:A>", L"A", std::nullopt},  // attributes: not this element
+      {L"</mzs:A><mzs:A>1", L"A", std::nullopt},
+      {L"<mzs:A>1", L"A", std::nullopt},
+      {L"1</mzs:A>", L"A", std::nullopt},
+      {L"<mzs:AB>1</mzs:AB>", L"A", std::nullopt},
+      {L"<mzs:A><![CDATA[a<b]]></mzs:A>", L"A", L"a<b"},
+      {L"", L"A", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(XmlFindElement(c.document, L"mzs", c.name), c.content) << c.document;
+  }
+}
+
+TEST(ValueXml, StripCData) {
+  const struct {
+    std::wstring text;
+    std::wstring plain;
+  } cases[] = {
+      {L"<![CDATA[C:\\a&b]]>", L"C:\\a&b"},
+      {L"plain", L"plain"},
+      {L"a &amp; b &lt;&gt;&quot;&apos;", L"a & b <>\"'"},
+      {L"A & B; &amp", L"A & B; &amp"},  // not an entity: left as it is
+      {L"&amp;lt;", L"&lt;"},
+      {L"<![CDATA[x]]]]><![CDATA[>y]]>", L"x]]>y"},
+      {L"a<![CDATA[&amp;]]>&amp;", L"a&amp;&"},
+      {L"<![CDATA[open", L"<![CDATA[open"},
+      {L"]]>", L"]]>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XmlStripCData(c.text), c.plain) << c.text;
+}
+
+}  // namespace
+}  // namespace qv::util
