@@ -1,0 +1,142 @@
+// Copyright Quorvane. All rights reserved.
+#include "compute/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "compute/cpu_device.h"
+#include "compute/image.h"
+#include "compute/registry.h"
+#include "support/assertion_capture.h"
+#include "test_bodies.h"
+#include "util/fnv1a.h"
+
+namespace parallelsdk {
+namespace {
+
+constexpr const char* kBaseSource =
+    "plugins\\filter\\PluginBase\\QvFilter2\\parallelsdk2\\parallelsdk2.base";
+
+class KernelCallTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(0);
+  std::unique_ptr<xKernel> kernel = device->createKernel();
+};
+
+TEST_F(KernelCallTest, CallsAreQueuedInOrderUnderTheirKeys) {
+  xKernelCall& first = kernel->call(test::kWriteRow);
+  xKernelCall& second = kernel->call(test::kWriteRow);
+  ASSERT_EQ(kernel->calls().size(), 2u);
+  EXPECT_EQ(&kernel->calls().at(0), &first);
+  EXPECT_EQ(&kernel->calls().at(1), &second);
+  for (const auto* c : {&first, &second}) {
+    EXPECT_EQ(c->internalName, "func_0");
+    EXPECT_EQ(c->publicName, test::kWriteRow);
+    EXPECT_EQ(c->owner, kernel.get());
+    EXPECT_EQ(c->rows, 0);
+    EXPECT_EQ(c->columns, 0);
+    EXPECT_TRUE(c->args.empty());
+  }
+}
+
+TEST_F(KernelCallTest, ArgumentBuilders) {
+  xImageDesc d;
+  d.width = 4;
+  d.height = 2;
+  d.pitch = 16;
+  d.pixelSize = 4;
+  auto image = device->createImage(d);
+  std::shared_ptr<xImage> shared = std::move(image);
+  std::shared_ptr<xBuffer> buffer = device->createBuffer(8);
+  xImageDesc window = d;
+  window.x = 1;
+  struct Settings {
+    std::int32_t a, b;
+  } settings{7, 9};
+
+  xKernelCall& call = kernel->call(test::kFlipRows)
+                          .argImage(shared, true)
+                          .argImage(nullptr, false)
+                          .argView({shared, window}, false)
+                          .argBuffer(buffer, true)
+                          .argBytes(settings)
+                          .argInt32(-3)
+                          .argFloat(0.5f);
+  shared->desc().height = 99;  // the kernel sees the descriptor as it was when added
+  settings.a = 0;              // and the settings block as it was
+
+  ASSERT_EQ(call.args.size(), 7u);
+  const auto& in = std::get<kArgImage>(call.args[0].value);
+  EXPECT_EQ(call.args[0].input, 1);
+  EXPECT_EQ(in.image.lock(), shared);
+  EXPECT_EQ(in.desc.height, 2);
+
+  const auto& none = std::get<kArgImage>(call.args[1].value);
+  EXPECT_EQ(call.args[1].input, 0);
+  EXPECT_TRUE(none.image.expired());
+  EXPECT_EQ(none.desc, xImageDesc{});
+  EXPECT_EQ(none.desc.planes, 1);
+
+  EXPECT_EQ(std::get<kArgImage>(call.args[2].value).desc, window);
+  EXPECT_EQ(std::get<kArgBuffer>(call.args[3].value).lock(), buffer);
+  EXPECT_EQ(call.args[3].input, 1);
+
+  const auto& bytes = std::get<kArgBytes>(call.args[4].value);
+  ASSERT_EQ(bytes.size(), sizeof(Settings));
+  Settings copied;
+  std::memcpy(&copied, bytes.data(), sizeof copied);
+  EXPECT_EQ(copied.a, 7);
+  EXPECT_EQ(copied.b, 9);
+  EXPECT_EQ(call.args[4].input, 0);
+
+  EXPECT_EQ(std::get<kArgInt32>(call.args[5].value), -3);
+  EXPECT_EQ(std::get<kArgFloat>(call.args[6].value), 0.5f);
+}
+
+TEST_F(KernelCallTest, UndeclaredNameIsRefusedAndFailsTheNextExecution) {
+  qv::test::AssertionCapture capture;
+  kernel->call(test::kStamp).argBytes(std::int32_t{1}).rows = 0;
+  xKernelCall& refused = kernel->call("process_neverDeclared")
+                             .argImage(nullptr, true)
+                             .argBytes(std::int32_t{5});
+  refused.rows = 10;
+  refused.columns = 10;
+
+  const auto reports = capture.reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, "Function is not declared");
+  EXPECT_EQ(reports[0].source, kBaseSource);
+  EXPECT_EQ(reports[0].line, 468);
+  EXPECT_EQ(kernel->calls().size(), 1u) << "nothing queued for the refused name";
+
+  EXPECT_FALSE(kernel->execute());
+  EXPECT_TRUE(kernel->execute()) << "the refusal fails one execution only";
+}
+
+TEST_F(KernelCallTest, NameTheDeviceCannotRunIsRefused) {
+  const char* name = "process_declaredWithoutBody";
+  const std::uint64_t hash = qv::util::fnv1a64(name);
+  declareFunction(hash, "func_999");
+  qv::test::AssertionCapture capture;
+  kernel->call(name).argInt32(1);
+  const auto reports = capture.reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, "Invalid function name");
+  EXPECT_EQ(reports[0].source, kBaseSource);
+  EXPECT_EQ(reports[0].line, 471);
+  EXPECT_TRUE(kernel->calls().empty());
+  EXPECT_FALSE(kernel->execute());
+  _names.erase(hash);
+}
+
+TEST_F(KernelCallTest, ExecutionEmptiesTheQueueAndRestartsTheIndices) {
+  kernel->call(test::kWriteRow);
+  ASSERT_TRUE(kernel->execute());
+  EXPECT_TRUE(kernel->calls().empty());
+  kernel->call(test::kWriteRow);
+  EXPECT_EQ(kernel->calls().begin()->first, 0u);
+}
+
+}  // namespace
+}  // namespace parallelsdk

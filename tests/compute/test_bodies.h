@@ -1,0 +1,89 @@
+// Copyright Quorvane. All rights reserved.
+// Small kernel bodies this test executable registers in its catalogue. Each one makes
+// one launcher property visible in its output.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "compute/kernel_param.h"
+
+namespace parallelsdk::test {
+
+inline constexpr const char* kWriteRow = "process_testWriteRow";
+inline constexpr const char* kFlipRows = "process_testFlipRows";
+inline constexpr const char* kCountRows = "process_testCountRows";
+inline constexpr const char* kStamp = "process_testStamp";
+inline constexpr const char* kThreadId = "process_testThreadId";
+
+// (output image of 32-bit pixels): every pixel of the span holds its row index.
+inline void writeRowBody(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo out = reader.outImage();
+  reader.finish();
+  auto* row = out.row<std::uint32_t>(span.row);
+  for (std::int32_t c = span.firstColumn; c < span.endColumn; ++c) {
+    row[c] = static_cast<std::uint32_t>(span.row);
+  }
+}
+
+// (input image, output image, 32-bit pixels): output row r is input row height - 1 - r,
+// so every row depends on a row that another worker may have written.
+inline void flipRowsBody(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo in = reader.inImage();
+  const TImageInfo out = reader.outImage();
+  reader.finish();
+  const auto* source = in.row<std::uint32_t>(in.desc.height - 1 - span.row);
+  auto* target = out.row<std::uint32_t>(span.row);
+  std::copy(source + span.firstColumn, source + span.endColumn, target + span.firstColumn);
+}
+
+// (output buffer of 32-bit counters): counter[row] += 1.
+inline void countRowsBody(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TBufferInfo counters = reader.outBuffer();
+  reader.finish();
+  if (span.row < counters.size / 4) counters.as<std::int32_t>()[span.row] += 1;
+}
+
+// (output buffer log, 32-bit value id), launched with one row: appends id to the log,
+// whose first element counts the entries, so the log shows the order calls ran in.
+inline void stampBody(xParamRange params, xRowSpan) {
+  ParamReader reader(params);
+  const TBufferInfo log = reader.outBuffer();
+  const auto id = reader.value<std::int32_t>();
+  reader.finish();
+  auto* entries = log.as<std::int32_t>();
+  const std::int32_t n = entries[0];
+  if (n + 1 < log.size / 4) entries[1 + n] = id;
+  entries[0] = n + 1;
+}
+
+// (output buffer of 64-bit values): value[row] = hash of the id of the running thread.
+inline void threadIdBody(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TBufferInfo ids = reader.outBuffer();
+  reader.finish();
+  if (span.row < ids.size / 8) {
+    ids.as<std::uint64_t>()[span.row] = std::hash<std::thread::id>{}(std::this_thread::get_id());
+  }
+}
+
+// (input image, output image, 64-bit pixels): nearest-neighbour halving, pixel (r, c) of
+// the output is pixel (2r, 2c) of the input, clamped to the input's last row and column.
+inline void halveBody(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo in = reader.inImage();
+  const TImageInfo out = reader.outImage();
+  reader.finish();
+  const auto* source = in.row<std::uint64_t>(std::min(2 * span.row, in.desc.height - 1));
+  auto* target = out.row<std::uint64_t>(span.row);
+  for (std::int32_t c = span.firstColumn; c < span.endColumn; ++c) {
+    target[c] = source[std::min(2 * c, in.desc.width - 1)];
+  }
+}
+
+}  // namespace parallelsdk::test
