@@ -41,7 +41,8 @@ void xHostBuffer::write(const void* source, std::uint64_t length) {
   std::memcpy(data(), source, std::min(length, size()));
 }
 
-xDataBuffer::xDataBuffer(std::uint64_t size) : _bytes(allocateBytes(size)) {
+xDataBuffer::xDataBuffer(std::uint64_t size) {
+  _bytes = allocateBytes(size);
   if (_bytes) _size = size;
 }
 
@@ -53,19 +54,12 @@ xDataBuffer::xDataBuffer(const void* source, std::uint64_t size) {
   std::memcpy(_bytes.get(), source, size);
 }
 
+std::unique_ptr<xBuffer> xSharedHostBuffer::keep() const {
+  return std::make_unique<xKeeperBuffer>(_bytes, _size);
+}
+
 std::unique_ptr<xBuffer> xDataBuffer::view() const {
   return std::make_unique<xWrapperBuffer>(_bytes.get(), _size);
-}
-
-std::unique_ptr<xBuffer> xDataBuffer::keep() const {
-  return std::make_unique<xKeeperBuffer>(_bytes, _size);
-}
-
-// A keeper's view is another keeper: the bytes it sees stay alive with it.
-std::unique_ptr<xBuffer> xKeeperBuffer::view() const { return keep(); }
-
-std::unique_ptr<xBuffer> xKeeperBuffer::keep() const {
-  return std::make_unique<xKeeperBuffer>(_bytes, _size);
 }
 
 // A wrapper owns nothing, so there is nothing for its views or keepers to keep alive.

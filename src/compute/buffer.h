@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace parallelsdk {
 
@@ -46,7 +47,25 @@ class xHostBuffer : public xBuffer {
   void write(const void* source, std::uint64_t length) override;
 };
 
-class xDataBuffer final : public xHostBuffer {
+// Host bytes held through a shared array: every keeper made from it is another sharer,
+// so the bytes live as long as any of them.
+class xSharedHostBuffer : public xHostBuffer {
+ public:
+  std::unique_ptr<xBuffer> keep() const override;
+  void* data() const override { return _bytes.get(); }
+  std::uint64_t size() const override { return _size; }
+
+ protected:
+  xSharedHostBuffer() = default;
+  xSharedHostBuffer(std::shared_ptr<std::uint8_t[]> bytes, std::uint64_t size)
+      : _bytes(std::move(bytes)), _size(size) {}
+
+  std::shared_ptr<std::uint8_t[]> _bytes;
+  std::uint64_t _size = 0;
+};
+
+// Owns its bytes; its views do not keep them alive.
+class xDataBuffer final : public xSharedHostBuffer {
  public:
   // Allocates `size` uninitialised bytes; holds none (size 0) when size is 0 or the
   // allocation fails.
@@ -56,30 +75,18 @@ class xDataBuffer final : public xHostBuffer {
   xDataBuffer(const void* source, std::uint64_t size);
 
   std::unique_ptr<xBuffer> view() const override;
-  std::unique_ptr<xBuffer> keep() const override;
-  void* data() const override { return _bytes.get(); }
-  std::uint64_t size() const override { return _size; }
-
- private:
-  std::shared_ptr<std::uint8_t[]> _bytes;
-  std::uint64_t _size = 0;
 };
 
-class xKeeperBuffer final : public xHostBuffer {
+// Shares another buffer's bytes; even its views keep them alive.
+class xKeeperBuffer final : public xSharedHostBuffer {
  public:
   xKeeperBuffer(std::shared_ptr<std::uint8_t[]> bytes, std::uint64_t size)
-      : _bytes(std::move(bytes)), _size(size) {}
+      : xSharedHostBuffer(std::move(bytes), size) {}
 
-  std::unique_ptr<xBuffer> view() const override;
-  std::unique_ptr<xBuffer> keep() const override;
-  void* data() const override { return _bytes.get(); }
-  std::uint64_t size() const override { return _size; }
-
- private:
-  std::shared_ptr<std::uint8_t[]> _bytes;
-  std::uint64_t _size = 0;
+  std::unique_ptr<xBuffer> view() const override { return keep(); }
 };
 
+// Points at bytes someone else owns and frees nothing.
 class xWrapperBuffer final : public xHostBuffer {
  public:
   xWrapperBuffer(void* bytes, std::uint64_t size) : _bytes(bytes), _size(size) {}
