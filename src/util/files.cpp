@@ -1,0 +1,147 @@
+// Copyright Quorvane. All rights reserved.
+// File and folder helpers over C stdio and std::filesystem.
+#include "util/files.h"
+
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include "platform/folders/known_folders.h"
+#include "util/utf16.h"
+
+namespace qv::util {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openFile(const std::filesystem::path& path, const char* mode) {
+  return File(std::fopen(path.c_str(), mode));
+}
+
+// The bytes with every line feed stored as CR LF.
+Bytes withCrLf(std::span<const std::uint8_t> bytes) {
+  Bytes out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  for (std::uint8_t b : bytes) {
+    if (b == '\n') out.push_back('\r');
+    out.push_back(b);
+  }
+  return out;
+}
+
+std::filesystem::path widePath(std::wstring_view text) {
+  return std::filesystem::path(wideToUtf8(text));
+}
+
+}  // namespace
+
+bool WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                    bool append) {
+  if (path.empty() || bytes.empty()) return false;
+  File file = openFile(path, append ? "ab" : "wb");
+  if (!file) return false;
+  Bytes translated;
+  if (append) {
+    translated = withCrLf(bytes);
+    bytes = translated;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  // Closing flushes: a failure there is a short write as well.
+  return std::fclose(file.release()) == 0 && written;
+}
+
+bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  return WriteFileBytes(path, bytes, false);
+}
+
+Bytes ReadFileBytes(const std::filesystem::path& path, std::int32_t maximum) {
+  if (path.empty()) return {};
+  File file = openFile(path, "rb");
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return {};
+  const long size = std::ftell(file.get());
+  if (size < 0 || size > std::numeric_limits<std::int32_t>::max()) return {};
+  std::rewind(file.get());
+  const long count = (maximum > 0 && maximum < size) ? maximum : size;
+  Bytes bytes(static_cast<std::size_t>(count));
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {};
+  return bytes;
+}
+
+std::string ReadFileText(const std::filesystem::path& path, std::int32_t maximum) {
+  const Bytes bytes = ReadFileBytes(path, maximum);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool RemoveFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::remove(path, error) && !error;
+}
+
+std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder,
+                                              const PathFilter& filter, std::int32_t maximum) {
+  std::vector<std::filesystem::path> found;
+  if (folder.empty()) return found;
+  try {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      const std::filesystem::file_status status = it->status(error);
+      if (error) break;
+      if (std::filesystem::is_directory(status)) continue;
+      if (filter && !filter(it->path())) continue;
+      found.push_back(it->path());
+      if (maximum > 0 && found.size() >= static_cast<std::size_t>(maximum)) break;
+    }
+  } catch (const std::exception&) {
+    // A filter that throws ends the walk like any other error.
+  }
+  return found;
+}
+
+std::optional<std::filesystem::path> GetAppDataFolder() {
+  auto folder = platform::knownFolder(platform::KnownFolder::AppData);
+  if (!folder) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  if (error) return std::nullopt;
+  return folder;
+}
+
+std::filesystem::path GetProgramFilesFolder() {
+  return platform::knownFolder(platform::KnownFolder::ProgramFiles).value_or("/opt");
+}
+
+std::optional<std::filesystem::path> GetTempFolder() {
+  return platform::knownFolder(platform::KnownFolder::Temp);
+}
+
+std::filesystem::path GetAppDataPath(std::wstring_view company, std::wstring_view suite,
+                                     std::wstring_view version, std::wstring_view subFolder,
+                                     std::wstring_view fileName, std::wstring_view extension) {
+  if (company.empty() || suite.empty() || version.empty()) return {};
+  auto appData = GetAppDataFolder();
+  if (!appData) return {};
+  std::filesystem::path path = *appData / widePath(company) / widePath(suite) / widePath(version);
+  if (!subFolder.empty()) path /= widePath(subFolder);
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) return {};
+  if (!fileName.empty()) {
+    path /= widePath(fileName);
+    if (!extension.empty()) path.replace_extension(widePath(extension));
+  }
+  return path;
+}
+
+OnnxRuntimePaths GetOnnxRuntimePaths() {
+  const std::filesystem::path common =
+      GetProgramFilesFolder() / "Quorvane" / "Kite Suite" / "Common" / "v3";
+  return {common / "onnxruntime.dll", common / "DirectML.dll"};
+}
+
+}  // namespace qv::util

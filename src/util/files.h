@@ -1,0 +1,75 @@
+// Copyright Quorvane. All rights reserved.
+// Whole-file reads and writes, file removal, folder listings and the standard folders.
+//
+// Common principles: no function here keeps state or takes a lock, and none raises for
+// file-system trouble: a failure is a false result, an empty result or an empty
+// optional, as each function says. Wide texts become paths through the UTF-8 helpers of
+// util/utf16.h (never by std::filesystem's own wide conversion, which depends on the
+// process locale). Sizes are signed 32-bit, so files are limited to less than 2 GiB.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::util {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes the bytes to `path`; false when the path or the bytes are empty, when the file
+// can't be opened or when not every byte was written. Appending creates a missing file
+// and stores every line feed as CR LF (the text-append form of the suite's log files);
+// otherwise the bytes replace the file unchanged.
+bool WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                    bool append);
+bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// The file's bytes: the first `maximum` when 0 < maximum < size, else the whole file.
+// Empty when the path is empty, the file can't be opened or read, or is 2 GiB or more.
+Bytes ReadFileBytes(const std::filesystem::path& path, std::int32_t maximum);
+std::string ReadFileText(const std::filesystem::path& path, std::int32_t maximum);
+
+// Removes one file; true when a file was removed.
+bool RemoveFile(const std::filesystem::path& path);
+
+using PathFilter = std::function<bool(const std::filesystem::path&)>;
+
+// The full paths of the files (not directories; links followed) directly in `folder`, in
+// the order the system lists them, kept when `filter` is empty or accepts them, at most
+// `maximum` when maximum > 0. Any error (the folder can't be opened, an entry's status
+// can't be read, the filter throws) ends the walk with the paths gathered so far.
+std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder,
+                                              const PathFilter& filter, std::int32_t maximum);
+
+// The user's application-data folder, created when missing; empty when there is none or
+// it can't be created.
+std::optional<std::filesystem::path> GetAppDataFolder();
+
+// The folder of installed shared files; /opt when no valid folder is configured.
+std::filesystem::path GetProgramFilesFolder();
+
+// The temporary folder; empty when none is configured.
+std::optional<std::filesystem::path> GetTempFolder();
+
+// application data / company / suite / version [/ subFolder], created with all missing
+// parents, then [/ fileName[.extension]]. Empty when company, suite or version is empty,
+// when there is no application-data folder or the folder can't be created. A leading dot
+// is added to an extension that has none.
+std::filesystem::path GetAppDataPath(std::wstring_view company, std::wstring_view suite,
+                                     std::wstring_view version, std::wstring_view subFolder,
+                                     std::wstring_view fileName, std::wstring_view extension);
+
+// Where the skin effect's model runtime and its GPU execution provider are installed:
+// the suite's common folder below the program-files folder. Existence is not checked.
+struct OnnxRuntimePaths {
+  std::filesystem::path runtime;
+  std::filesystem::path directMl;
+};
+OnnxRuntimePaths GetOnnxRuntimePaths();
+
+}  // namespace qv::util

@@ -1,0 +1,167 @@
+// Copyright Quorvane. All rights reserved.
+#include "util/files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "support/temp_folder.h"
+
+namespace qv::util {
+namespace {
+
+Bytes asBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+class FilesTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file(const char* name) const { return _root.path() / name; }
+
+  test::TempFolder _root;
+};
+
+TEST_F(FilesTest, AppendStoresLineFeedsAsCrLfAndWriteReplacesUnchanged) {
+  const Bytes line = asBytes("a\n");
+  ASSERT_TRUE(WriteFileBytes(file("log"), line, true));
+  ASSERT_TRUE(WriteFileBytes(file("log"), line, true));
+  EXPECT_EQ(ReadFileBytes(file("log"), 0), asBytes("a\r\na\r\n"));
+
+  ASSERT_TRUE(WriteFile(file("data"), asBytes("old contents\n")));
+  ASSERT_TRUE(WriteFile(file("data"), line));
+  EXPECT_EQ(ReadFileBytes(file("data"), 0), line);
+}
+
+TEST_F(FilesTest, NothingToWriteOrNowhereToWriteIsFalse) {
+  EXPECT_FALSE(WriteFileBytes(file("empty"), {}, true));
+  EXPECT_FALSE(WriteFile(file("empty"), {}));
+  EXPECT_FALSE(std::filesystem::exists(file("empty")));
+  EXPECT_FALSE(WriteFile({}, asBytes("x")));
+  EXPECT_FALSE(WriteFile(_root.path() / "missing" / "file", asBytes("x")));
+}
+
+TEST_F(FilesTest, ReadTakesTheWholeFileUnlessALowerMaximumIsGiven) {
+  ASSERT_TRUE(WriteFile(file("ten"), asBytes("0123456789")));
+  struct Case {
+    std::int32_t maximum;
+    const char* expected;
+  };
+  for (const Case& c : {Case{0, "0123456789"}, Case{-1, "0123456789"}, Case{4, "0123"},
+                        Case{10, "0123456789"}, Case{20, "0123456789"}}) {
+    EXPECT_EQ(ReadFileBytes(file("ten"), c.maximum), asBytes(c.expected)) << c.maximum;
+  }
+  EXPECT_EQ(ReadFileText(file("ten"), 3), "012");
+  EXPECT_TRUE(ReadFileBytes(file("missing"), 0).empty());
+  EXPECT_TRUE(ReadFileBytes({}, 0).empty());
+  EXPECT_TRUE(ReadFileBytes(_root.path(), 0).empty());  // a folder
+}
+
+TEST_F(FilesTest, RemoveFileReportsWhetherAFileWasRemoved) {
+  ASSERT_TRUE(WriteFile(file("gone"), asBytes("x")));
+  EXPECT_TRUE(RemoveFile(file("gone")));
+  EXPECT_FALSE(std::filesystem::exists(file("gone")));
+  EXPECT_FALSE(RemoveFile(file("gone")));
+  std::filesystem::create_directories(file("full") / "inner");
+  EXPECT_FALSE(RemoveFile(file("full")));  // an error, not raised
+}
+
+class ListFolderTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a", "b", "c", "d", "e"})
+      ASSERT_TRUE(WriteFile(file(name), asBytes("x")));
+    std::filesystem::create_directory(file("sub"));
+  }
+};
+
+TEST_F(ListFolderTest, ListsFilesOnlyUpToTheMaximum) {
+  EXPECT_EQ(ListFolder(_root.path(), {}, 2).size(), 2u);
+  auto all = ListFolder(_root.path(), {}, 0);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<std::filesystem::path>{file("a"), file("b"), file("c"), file("d"),
+                                                     file("e")}));
+}
+
+TEST_F(ListFolderTest, FilterSelectsAndAThrowingFilterEndsTheWalk) {
+  EXPECT_TRUE(ListFolder(
+                  _root.path(), [](const auto&) { return false; }, 0)
+                  .empty());
+  EXPECT_EQ(ListFolder(
+                _root.path(), [](const auto& p) { return p.filename() == "c"; }, 0),
+            std::vector<std::filesystem::path>{file("c")});
+
+  int calls = 0;
+  const auto listed = ListFolder(
+      _root.path(),
+      [&](const auto&) {
+        if (++calls == 3) throw std::runtime_error("filter trouble");
+        return true;
+      },
+      0);
+  EXPECT_EQ(listed.size(), 2u);
+}
+
+TEST_F(ListFolderTest, MissingFolderGivesNothing) {
+  EXPECT_TRUE(ListFolder(file("missing"), {}, 0).empty());
+  EXPECT_TRUE(ListFolder({}, {}, 0).empty());
+}
+
+// --- Standard folders, redirected into the test's folder ---
+
+class StandardFoldersTest : public FilesTest {
+ protected:
+  std::filesystem::path appData() const { return _root.path() / "config"; }
+
+  test::ScopedEnv _appData{"QV_APPDATA_DIR", appData().string()};
+};
+
+TEST_F(StandardFoldersTest, AppDataFolderIsCreated) {
+  EXPECT_EQ(GetAppDataFolder(), appData());
+  EXPECT_TRUE(std::filesystem::is_directory(appData()));
+}
+
+TEST_F(StandardFoldersTest, AppDataFolderThatCannotBeMadeIsNone) {
+  ASSERT_TRUE(WriteFile(appData(), asBytes("a file in the way")));
+  EXPECT_EQ(GetAppDataFolder(), std::nullopt);
+  EXPECT_EQ(GetAppDataPath(L"Quorvane", L"Kitesuite", L"3.0", L"Settings", L"", L""),
+            std::filesystem::path());
+}
+
+TEST_F(StandardFoldersTest, AppDataPathCreatesItsFolderAndSetsTheExtension) {
+  const auto settings = appData() / "Quorvane" / "Kitesuite" / "3.0" / "Settings";
+  EXPECT_EQ(GetAppDataPath(L"Quorvane", L"Kitesuite", L"3.0", L"Settings", L"Preferences", L"xml"),
+            settings / "Preferences.xml");
+  EXPECT_TRUE(std::filesystem::is_directory(settings));
+  EXPECT_EQ(GetAppDataPath(L"Quorvane", L"Kitesuite", L"3.0", L"Settings", L"Preferences", L".xml"),
+            settings / "Preferences.xml");
+  EXPECT_EQ(GetAppDataPath(L"Quorvane", L"Kitesuite", L"Halvix3", L"Prefs", L"", L""),
+            appData() / "Quorvane" / "Kitesuite" / "Halvix3" / "Prefs");
+  EXPECT_EQ(GetAppDataPath(L"Quorvane", L"Kitesuite", L"", L"Settings", L"Preferences", L"xml"),
+            std::filesystem::path());
+}
+
+TEST_F(StandardFoldersTest, WideNamesBeyondAsciiBecomeUtf8Paths) {
+  const auto path =
+      GetAppDataPath(L"Quorvan\u00e9", L"K\u00eete", L"3.0", L"", L"\u00e9t\u00e9", L"");
+  EXPECT_EQ(path, appData() / "Quorvan\xC3\xA9" / "K\xC3\xAEte" / "3.0" / "\xC3\xA9t\xC3\xA9");
+  EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
+}
+
+TEST_F(StandardFoldersTest, RuntimeLibrariesLieInTheSuitesCommonFolder) {
+  const test::ScopedEnv programFiles("QV_PROGRAM_FILES_DIR", (_root.path() / "opt").string());
+  const auto common = _root.path() / "opt" / "Quorvane" / "Kite Suite" / "Common" / "v3";
+  const OnnxRuntimePaths paths = GetOnnxRuntimePaths();
+  EXPECT_EQ(paths.runtime, common / "onnxruntime.dll");
+  EXPECT_EQ(paths.directMl, common / "DirectML.dll");
+}
+
+TEST_F(StandardFoldersTest, ProgramFilesFallsBackAndTempFolderIsRedirected) {
+  {
+    const test::ScopedEnv programFiles("QV_PROGRAM_FILES_DIR", "relative");
+    EXPECT_EQ(GetProgramFilesFolder(), std::filesystem::path("/opt"));
+  }
+  const test::ScopedEnv temp("QV_TEMP_DIR", (_root.path() / "tmp").string());
+  EXPECT_EQ(GetTempFolder(), _root.path() / "tmp");
+}
+
+}  // namespace
+}  // namespace qv::util
