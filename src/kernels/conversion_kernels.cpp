@@ -1,0 +1,51 @@
+// Copyright Quorvane. All rights reserved.
+#include "kernels/conversion_kernels.h"
+
+#include "kernels/column_loop.h"
+#include "kernels/host_format_pixels.h"
+
+namespace parallelsdk::kernels {
+namespace {
+
+// (source, destination): pixel c of the launch row of the destination is Convert of
+// pixel c of the same row of the source.
+template <class In, class Out, Out (*Convert)(const In&)>
+void convertRow(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo source = reader.inImage();
+  const TImageInfo target = reader.outImage();
+  reader.finish();
+  const In* in = source.row<In>(span.row);
+  Out* out = target.row<Out>(span.row);
+  if (in == nullptr || out == nullptr) return;
+  forEachColumn(span, [&](std::int32_t c) { out[c] = Convert(in[c]); });
+}
+
+template <class Format>
+void yccFromHost(xParamRange params, xRowSpan span) {
+  convertRow<typename Format::Pixel, YccPixel, hostToYcc<Format>>(params, span);
+}
+
+}  // namespace
+
+void floatToRgb8Kernel(xParamRange params, xRowSpan span) {
+  convertRow<HostPixel<float>, Rgb8Pixel, floatToRgb8>(params, span);
+}
+void yccToRgb8Kernel(xParamRange params, xRowSpan span) {
+  convertRow<YccPixel, Rgb8Pixel, yccToRgb8>(params, span);
+}
+
+void yccFromVuya8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Vuya8Format>(p, s); }
+void yccFromVuyaFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<VuyaFloatFormat>(p, s); }
+void yccFromBgra8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Bgra8Format>(p, s); }
+void yccFromHalfKernel(xParamRange p, xRowSpan s) { yccFromHost<BgraHalfFormat>(p, s); }
+void yccFromBgraFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<BgraFloatFormat>(p, s); }
+void yccFromRgba8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Rgba8Format>(p, s); }
+void yccFromHalfBKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaHalfFormat>(p, s); }
+void yccFromHalfCKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaHalfFormat>(p, s); }
+void yccFromRgbaFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaFloatFormat>(p, s); }
+void yccFromArgb8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Argb8Format>(p, s); }
+void yccFromArgb15Kernel(xParamRange p, xRowSpan s) { yccFromHost<Argb15Format>(p, s); }
+void yccFromArgbFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<ArgbFloatFormat>(p, s); }
+
+}  // namespace parallelsdk::kernels

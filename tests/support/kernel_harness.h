@@ -1,0 +1,92 @@
+// Copyright Quorvane. All rights reserved.
+// Calls CPU kernel bodies directly, without a device: images live in std::vectors laid
+// out as the compute layer lays out its own (rows 16-byte aligned), parameter records are
+// built from them, and a body is called once per launch row with the span
+// {row, 0, columns}, as the row loop calls it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "compute/image_desc.h"
+#include "compute/kernel_param.h"
+
+namespace qv::test {
+
+// Bytes no body writes: a pixel still made of them was left alone.
+inline constexpr std::uint8_t kUntouched = 0xCD;
+
+template <class Pixel>
+class HostImage {
+ public:
+  HostImage(std::int32_t width, std::int32_t height, std::int32_t format = 0) {
+    _desc.width = width;
+    _desc.height = height;
+    _desc.pixelSize = static_cast<std::int32_t>(sizeof(Pixel));
+    _desc.pitch = parallelsdk::laidOutPitch(width, _desc.pixelSize);
+    _desc.storageRows = height;
+    _desc.format = format;
+    _bytes.assign(static_cast<std::size_t>(_desc.pitch) * static_cast<std::size_t>(height),
+                  kUntouched);
+  }
+
+  std::int32_t width() const { return _desc.width; }
+  std::int32_t height() const { return _desc.height; }
+  const parallelsdk::xImageDesc& desc() const { return _desc; }
+
+  Pixel& at(std::int32_t r, std::int32_t c) { return rowStart(r)[c]; }
+  const Pixel& at(std::int32_t r, std::int32_t c) const {
+    return const_cast<HostImage*>(this)->rowStart(r)[c];
+  }
+  void fill(const Pixel& p) {
+    for (std::int32_t r = 0; r < height(); ++r) {
+      for (std::int32_t c = 0; c < width(); ++c) at(r, c) = p;
+    }
+  }
+  // True while no byte of pixel (r, c) was written.
+  bool untouched(std::int32_t r, std::int32_t c) const {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&at(r, c));
+    for (std::size_t i = 0; i < sizeof(Pixel); ++i) {
+      if (bytes[i] != kUntouched) return false;
+    }
+    return true;
+  }
+
+  parallelsdk::TImageInfo info() const {
+    parallelsdk::TImageInfo info;
+    info.data = reinterpret_cast<std::uint64_t>(_bytes.data());
+    info.allocatedRows = _desc.height;
+    info.desc = _desc;
+    return info;
+  }
+
+ private:
+  Pixel* rowStart(std::int32_t r) {
+    return reinterpret_cast<Pixel*>(_bytes.data() + static_cast<std::size_t>(_desc.pitch) * r);
+  }
+
+  parallelsdk::xImageDesc _desc;
+  std::vector<std::uint8_t> _bytes;
+};
+
+template <class Pixel>
+parallelsdk::xKernelParam inImage(const HostImage<Pixel>& image) {
+  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamInImage>, image.info());
+}
+
+template <class Pixel>
+parallelsdk::xKernelParam outImage(const HostImage<Pixel>& image) {
+  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamOutImage>,
+                                   image.info());
+}
+
+inline void runBody(parallelsdk::xKernelBody body,
+                    const std::vector<parallelsdk::xKernelParam>& params, std::int32_t rows,
+                    std::int32_t columns) {
+  const parallelsdk::xParamRange range{params.data(), params.data() + params.size()};
+  for (std::int32_t row = 0; row < rows; ++row) body(range, parallelsdk::xRowSpan{row, 0, columns});
+}
+
+}  // namespace qv::test
