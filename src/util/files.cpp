@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/folders/known_folders.h"
+#include "util/base64.h"
 #include "util/utf16.h"
 
 namespace qv::util {
@@ -36,6 +37,26 @@ Bytes withCrLf(std::span<const std::uint8_t> bytes) {
 
 std::filesystem::path widePath(std::wstring_view text) {
   return std::filesystem::path(wideToUtf8(text));
+}
+
+// The one folder walk: `visit` sees every entry that is not a directory, in the order the
+// system lists them, until it returns false. False on any error, a throwing visitor
+// included; the entries visited before it stay visited.
+bool walkFiles(const std::filesystem::path& folder, const FileVisitor& visit) {
+  if (folder.empty()) return false;
+  try {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      const std::filesystem::file_status status = it->status(error);
+      if (error) break;
+      if (std::filesystem::is_directory(status)) continue;
+      if (!visit(it->path())) return true;
+    }
+    return !error;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -85,22 +106,20 @@ bool RemoveFile(const std::filesystem::path& path) {
 std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder,
                                               const PathFilter& filter, std::int32_t maximum) {
   std::vector<std::filesystem::path> found;
-  if (folder.empty()) return found;
-  try {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-      const std::filesystem::file_status status = it->status(error);
-      if (error) break;
-      if (std::filesystem::is_directory(status)) continue;
-      if (filter && !filter(it->path())) continue;
-      found.push_back(it->path());
-      if (maximum > 0 && found.size() >= static_cast<std::size_t>(maximum)) break;
-    }
-  } catch (const std::exception&) {
-    // A filter that throws ends the walk like any other error.
-  }
+  // An error only ends the walk: the paths gathered so far are the result.
+  walkFiles(folder, [&](const std::filesystem::path& path) {
+    if (filter && !filter(path)) return true;
+    found.push_back(path);
+    return maximum <= 0 || found.size() < static_cast<std::size_t>(maximum);
+  });
   return found;
+}
+
+bool EnumerateFolder(std::string_view storedFolder, const FileVisitor& visit) {
+  if (storedFolder.empty() || !visit) return false;
+  const std::optional<std::wstring> folder = DecodeStoredPath(storedFolder);
+  if (!folder || folder->empty()) return false;
+  return walkFiles(widePath(*folder), visit);
 }
 
 std::optional<std::filesystem::path> GetAppDataFolder() {

@@ -46,6 +46,17 @@ using PathFilter = std::function<bool(const std::filesystem::path&)>;
 std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder,
                                               const PathFilter& filter, std::int32_t maximum);
 
+// Receives each file of a walk; returns true to go on, false to stop.
+using FileVisitor = std::function<bool(const std::filesystem::path&)>;
+
+// Calls `visit` with the full path of every file (not directory; links followed) directly
+// in the folder whose stored form (util/base64.h) is `storedFolder`, in the order the
+// system lists them, until it returns false. True when the walk ended or was stopped;
+// false for an empty text or visitor, a text that decodes to no path, and any error of
+// the walk (the folder can't be opened, an entry's status can't be read, the visitor
+// throws).
+bool EnumerateFolder(std::string_view storedFolder, const FileVisitor& visit);
+
 // The user's application-data folder, created when missing; empty when there is none or
 // it can't be created.
 std::optional<std::filesystem::path> GetAppDataFolder();

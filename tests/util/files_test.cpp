@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "support/temp_folder.h"
+#include "util/base64.h"
+#include "util/utf16.h"
 
 namespace qv::util {
 namespace {
@@ -103,6 +105,58 @@ TEST_F(ListFolderTest, FilterSelectsAndAThrowingFilterEndsTheWalk) {
 TEST_F(ListFolderTest, MissingFolderGivesNothing) {
   EXPECT_TRUE(ListFolder(file("missing"), {}, 0).empty());
   EXPECT_TRUE(ListFolder({}, {}, 0).empty());
+}
+
+// The stored form of a folder, as the plug-ins remember it.
+std::string stored(const std::filesystem::path& folder) {
+  return EncodeStoredPath(utf8ToWide(folder.string())).value();
+}
+
+// The files a complete walk of the stored folder visits, sorted.
+std::vector<std::filesystem::path> enumerated(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> visited;
+  EXPECT_TRUE(EnumerateFolder(stored(folder), [&](const auto& path) {
+    visited.push_back(path);
+    return true;
+  }));
+  std::sort(visited.begin(), visited.end());
+  return visited;
+}
+
+TEST_F(ListFolderTest, EnumerateVisitsEveryFileOfTheStoredFolder) {
+  EXPECT_EQ(enumerated(_root.path()), (std::vector<std::filesystem::path>{
+                                          file("a"), file("b"), file("c"), file("d"), file("e")}));
+  const auto wide = _root.path() / "sub" / "Lut\xC3\xA9";  // a name beyond ASCII
+  std::filesystem::create_directory(wide);
+  ASSERT_TRUE(WriteFile(wide / "x.cube", asBytes("x")));
+  EXPECT_EQ(enumerated(wide), std::vector<std::filesystem::path>{wide / "x.cube"});
+}
+
+TEST_F(ListFolderTest, EnumerateStopsWhenTheVisitorSaysSo) {
+  int calls = 0;
+  EXPECT_TRUE(EnumerateFolder(stored(_root.path()), [&](const auto&) { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ListFolderTest, EnumerateWithoutAFolderOrVisitorOrAfterAnErrorIsFalse) {
+  const FileVisitor goOn = [](const auto&) { return true; };
+  const FileVisitor throws = [](const auto&) -> bool { throw std::runtime_error("trouble"); };
+  struct Case {
+    const char* what;
+    std::string storedFolder;
+    FileVisitor visit;
+  };
+  const Case cases[] = {
+      {"empty text", "", goOn},
+      {"no visitor", stored(_root.path()), {}},
+      {"text decoding to no bytes", "=", goOn},
+      {"odd byte count", "QQ==", goOn},
+      {"path of a zero unit only", "AAA=", goOn},
+      {"missing folder", stored(file("missing")), goOn},
+      {"a file, not a folder", stored(file("a")), goOn},
+      {"throwing visitor", stored(_root.path()), throws},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(EnumerateFolder(c.storedFolder, c.visit)) << c.what;
 }
 
 // --- Standard folders, redirected into the test's folder ---
