@@ -1,0 +1,86 @@
+// Copyright Quorvane. All rights reserved.
+// Host-format conversion into YCC and pyramid builds on a UHD frame, on the CPU device
+// with all cores (mode 0), as the CPU fallback path runs them.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "compute/cpu_device.h"
+#include "compute/cpu_kernel.h"
+#include "compute/image.h"
+#include "compute/pyramid.h"
+#include "kernels/kernel_names.h"
+
+namespace parallelsdk {
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+
+xImageDesc laidOut(int width, int height, int pixelSize, int format) {
+  xImageDesc d;
+  d.width = width;
+  d.height = height;
+  d.pixelSize = pixelSize;
+  d.pitch = laidOutPitch(width, pixelSize);
+  d.format = format;
+  return d;
+}
+
+struct Frame {
+  std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(0);
+  std::shared_ptr<xImage> source;
+  std::shared_ptr<xImage> ycc;
+
+  explicit Frame(int sourcePixelSize) {
+    source = device->createImage(laidOut(kWidth, kHeight, sourcePixelSize, kFormatRGBA));
+    ycc = device->createImage(laidOut(kWidth, kHeight, 8, kFormatYCC));
+    source->zero();
+  }
+};
+
+void convert(benchmark::State& state, int pixelSize, std::string_view name) {
+  Frame frame(pixelSize);
+  auto kernel = frame.device->createKernel();
+  for (auto _ : state) {
+    auto& call = kernel->call(name).argImage(frame.source, true).argImage(frame.ycc, false);
+    call.rows = kHeight;
+    call.columns = kWidth;
+    if (!kernel->execute()) state.SkipWithError("execute failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.counters["per_pixel"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kWidth * kHeight,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_YccFromRgba8(benchmark::State& state) { convert(state, 4, kernels::kYccFromRgba8Name); }
+void BM_YccFromRgbaFloat(benchmark::State& state) {
+  convert(state, 16, kernels::kYccFromRgbaFloatName);
+}
+
+// A full pyramid: level sizes laid out and every level reduced from the one above.
+void BM_PyramidBuild(benchmark::State& state) {
+  Frame frame(4);
+  frame.ycc->zero();
+  auto kernel = frame.device->createKernel();
+  const auto levels = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    xPyramid pyramid;
+    if (!pyramid.build(frame.device, frame.ycc, levels, 0) ||
+        !pyramid.downsampleAll(kernel.get()) || !kernel->execute()) {
+      state.SkipWithError("pyramid failed");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.counters["per_pixel"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kWidth * kHeight,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_YccFromRgba8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_YccFromRgbaFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidBuild)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace parallelsdk
