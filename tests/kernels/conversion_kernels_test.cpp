@@ -7,22 +7,14 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <random>
 
 #include "kernels/host_format_pixels.h"
 #include "support/assertion_capture.h"
 #include "support/kernel_harness.h"
+#include "ycc_printing.h"
 
 namespace parallelsdk::kernels {
-
-bool operator==(const YccPixel& a, const YccPixel& b) {
-  return a.luma == b.luma && a.alphaSign == b.alphaSign && a.cr == b.cr && a.cb == b.cb;
-}
-void PrintTo(const YccPixel& p, std::ostream* os) {
-  *os << "(" << p.luma << ", 0x" << std::hex << p.alphaSign << std::dec << ", " << p.cr << ", "
-      << p.cb << ")";
-}
 
 namespace {
 
