@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/conversion_kernels.h"
 
-#include "kernels/column_loop.h"
+#include "kernels/body_support.h"
 #include "kernels/host_format_pixels.h"
 
 namespace parallelsdk::kernels {
@@ -11,10 +11,7 @@ namespace {
 // pixel c of the same row of the source.
 template <class In, class Out, Out (*Convert)(const In&)>
 void convertRow(xParamRange params, xRowSpan span) {
-  ParamReader reader(params);
-  const TImageInfo source = reader.inImage();
-  const TImageInfo target = reader.outImage();
-  reader.finish();
+  const auto [source, target] = takeSourceAndTarget(params);
   const In* in = source.row<In>(span.row);
   Out* out = target.row<Out>(span.row);
   if (in == nullptr || out == nullptr) return;

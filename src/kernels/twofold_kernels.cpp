@@ -1,16 +1,13 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/twofold_kernels.h"
 
-#include "kernels/column_loop.h"
+#include "kernels/body_support.h"
 #include "kernels/twofold_pixels.h"
 
 namespace parallelsdk::kernels {
 
 void yccRowSum3Kernel(xParamRange params, xRowSpan span) {
-  ParamReader reader(params);
-  const TImageInfo source = reader.inImage();
-  const TImageInfo sums = reader.outImage();
-  reader.finish();
+  const auto [source, sums] = takeSourceAndTarget(params);
   const YccPixel* in = source.row<YccPixel>(span.row);
   Ycc4i* out = sums.row<Ycc4i>(span.row);
   if (in == nullptr || out == nullptr) return;
@@ -19,10 +16,7 @@ void yccRowSum3Kernel(xParamRange params, xRowSpan span) {
 }
 
 void yccDownsample2Kernel(xParamRange params, xRowSpan span) {
-  ParamReader reader(params);
-  const TImageInfo sums = reader.inImage();
-  const TImageInfo target = reader.outImage();
-  reader.finish();
+  const auto [sums, target] = takeSourceAndTarget(params);
   YccPixel* out = target.row<YccPixel>(span.row);
   if (out == nullptr) return;
   const SumRows rows = downsample2Rows(span.row, target.desc.height, sums.desc.height);
@@ -35,10 +29,7 @@ void yccDownsample2Kernel(xParamRange params, xRowSpan span) {
 }
 
 void yccBoxDown2Kernel(xParamRange params, xRowSpan span) {
-  ParamReader reader(params);
-  const TImageInfo source = reader.inImage();
-  const TImageInfo target = reader.outImage();
-  reader.finish();
+  const auto [source, target] = takeSourceAndTarget(params);
   YccPixel* out = target.row<YccPixel>(span.row);
   const BoxRows rows = boxDown2Rows(span.row, source.desc.height);
   const YccPixel* above = source.row<YccPixel>(rows.above);
@@ -81,10 +72,7 @@ void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span) {
 
 // Writes destination row 2r + 1 from the enlargement rows around it.
 void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan span) {
-  ParamReader reader(params);
-  const TImageInfo enlargement = reader.inImage();
-  const TImageInfo target = reader.outImage();
-  reader.finish();
+  const auto [enlargement, target] = takeSourceAndTarget(params);
   YccPixel* out = target.row<YccPixel>(2 * span.row + 1);
   if (out == nullptr) return;
   const TapRows rows = upsample2Stage2Rows(span.row, target.desc.height);

@@ -15,6 +15,7 @@
 #include "runner/kernel_name.h"
 #include "shared_kernels.h"
 #include "support/assertion_capture.h"
+#include "support/kernel_harness.h"
 
 namespace parallelsdk::kernels::test {
 namespace {
@@ -63,13 +64,7 @@ TEST(SharedKernelBodies, WithoutParametersReportAndWriteNothing) {
 
 std::shared_ptr<xImage> laidOutImage(xDevice& device, int width, int height, int pixelSize,
                                      int format) {
-  xImageDesc d;
-  d.width = width;
-  d.height = height;
-  d.pixelSize = pixelSize;
-  d.pitch = laidOutPitch(width, pixelSize);
-  d.format = format;
-  return device.createImage(d);
+  return device.createImage(qv::test::laidOutDesc(width, height, pixelSize, format));
 }
 
 std::uint8_t* pixelAt(const xImage& image, int row, int column) {

@@ -235,43 +235,44 @@ const Size kSources[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {4, 5}, {7, 6},
 
 std::string sizeText(Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
+using Run = Image (*)(const Image&, int, int);
+using Reference = Grid (*)(const Grid&, int, int);
+
+// The body against the reference on a generated image of every source size, for each
+// destination size `destinations` gives.
+template <class Destinations>
+void expectReferenceResults(const char* what, Run run, Reference reference, int minHeight,
+                            std::uint32_t seed, Destinations destinations) {
+  for (const Size s : kSources) {
+    if (s.height < minHeight) continue;
+    const Image source = generated(s.width, s.height, seed++);
+    for (const Size d : destinations(s)) {
+      expectImage(run(source, d.width, d.height), reference(decodeAll(source), d.width, d.height),
+                  std::string(what) + " " + sizeText(s) + " to " + sizeText(d));
+    }
+  }
+}
+
+// Reductions as the pyramid sizes them, and to exactly half where that is smaller.
 TEST(TwofoldOracle, BoxDown2) {
-  std::uint32_t seed = 1;
-  for (const Size s : kSources) {
-    const Image source = generated(s.width, s.height, seed++);
-    // As the pyramid sizes it, and exactly half where that is smaller.
-    for (const Size d : {halved(s), Size{std::max(1, s.width / 2), std::max(1, s.height / 2)}}) {
-      expectImage(boxDown2(source, d.width, d.height),
-                  referenceBoxDown2(decodeAll(source), d.width, d.height),
-                  "box " + sizeText(s) + " to " + sizeText(d));
-    }
-  }
+  expectReferenceResults("box", boxDown2, referenceBoxDown2, 1, 1, [](Size s) {
+    return std::vector{halved(s), Size{std::max(1, s.width / 2), std::max(1, s.height / 2)}};
+  });
 }
 
+// The vertical pass needs two row sums.
 TEST(TwofoldOracle, TwoPassDown2) {
-  std::uint32_t seed = 100;
-  for (const Size s : kSources) {
-    if (s.height < 2) continue;  // the vertical pass needs two row sums
-    const Image source = generated(s.width, s.height, seed++);
-    for (const Size d : {halved(s), Size{std::max(1, s.width / 2), s.height / 2}}) {
-      expectImage(twoPassDown2(source, d.width, d.height),
-                  referenceTwoPassDown2(decodeAll(source), d.width, d.height),
-                  "two-pass " + sizeText(s) + " to " + sizeText(d));
-    }
-  }
+  expectReferenceResults("two-pass", twoPassDown2, referenceTwoPassDown2, 2, 100, [](Size s) {
+    return std::vector{halved(s), Size{std::max(1, s.width / 2), s.height / 2}};
+  });
 }
 
+// Enlargements to twice the size and to less, as far as one row or column short.
 TEST(TwofoldOracle, Enlarge2) {
-  std::uint32_t seed = 200;
-  for (const Size s : kSources) {
-    const Image source = generated(s.width, s.height, seed++);
-    for (const Size d : {Size{2 * s.width, 2 * s.height}, Size{2 * s.width - 1, 2 * s.height - 1},
-                         Size{2 * s.width, std::max(1, 2 * s.height - 2)}}) {
-      expectImage(enlarge2(source, d.width, d.height),
-                  referenceEnlarge2(decodeAll(source), d.width, d.height),
-                  "enlarge " + sizeText(s) + " to " + sizeText(d));
-    }
-  }
+  expectReferenceResults("enlarge", enlarge2, referenceEnlarge2, 1, 200, [](Size s) {
+    return std::vector{Size{2 * s.width, 2 * s.height}, Size{2 * s.width - 1, 2 * s.height - 1},
+                       Size{2 * s.width, std::max(1, 2 * s.height - 2)}};
+  });
 }
 
 // -- Cases worth naming -------------------------------------------------------------------

@@ -18,16 +18,24 @@ namespace qv::test {
 // Bytes no body writes: a pixel still made of them was left alone.
 inline constexpr std::uint8_t kUntouched = 0xCD;
 
+// A top-down image of its own storage, rows 16-byte aligned.
+inline parallelsdk::xImageDesc laidOutDesc(std::int32_t width, std::int32_t height,
+                                           std::int32_t pixelSize, std::int32_t format) {
+  parallelsdk::xImageDesc desc;
+  desc.width = width;
+  desc.height = height;
+  desc.pixelSize = pixelSize;
+  desc.pitch = parallelsdk::laidOutPitch(width, pixelSize);
+  desc.storageRows = height;
+  desc.format = format;
+  return desc;
+}
+
 template <class Pixel>
 class HostImage {
  public:
-  HostImage(std::int32_t width, std::int32_t height, std::int32_t format = 0) {
-    _desc.width = width;
-    _desc.height = height;
-    _desc.pixelSize = static_cast<std::int32_t>(sizeof(Pixel));
-    _desc.pitch = parallelsdk::laidOutPitch(width, _desc.pixelSize);
-    _desc.storageRows = height;
-    _desc.format = format;
+  HostImage(std::int32_t width, std::int32_t height, std::int32_t format = 0)
+      : _desc(laidOutDesc(width, height, static_cast<std::int32_t>(sizeof(Pixel)), format)) {
     _bytes.assign(static_cast<std::size_t>(_desc.pitch) * static_cast<std::size_t>(height),
                   kUntouched);
   }
