@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class CValueMap {
  public:
@@ -38,16 +39,45 @@ class CValueMap {
 // The entry type of `CValueDataList`: a stored value with its id.
 using CValueData = CValueMap;
 
-// A value definition. Reading a value from a document clamps it to [minimum, maximum],
-// accepts an element named `alternativeName` as its single value, and keeps only the
-// default slot unless `keepsKeyedValues` is set.
+// A value definition: its map (the value by key, the current key and the value's id) plus
+// what a control shows and what applies when the value is read from a document. Reading
+// clamps to [minimum, maximum], accepts an element named `alternativeName` as the single
+// value, and keeps only the default slot unless `keepsKeyedValues` is set. Controls show
+// the limits multiplied by `step`.
 struct CValue {
+  enum Kind : std::int32_t {
+    kNumber = 0,
+    kPercentage = 1,  // shown with "%"
+    kChoice = 4,      // one of `choices`
+  };
+
+  CValue() = default;
+  // The map holds key -1 with `defaultValue`, current key -1 and `id`; flags 0, no choices.
+  CValue(std::int64_t id, std::wstring label, std::wstring name, std::wstring tip,
+         std::int32_t minimum, std::int32_t maximum, std::int32_t defaultValue, std::int32_t step,
+         std::int32_t page, std::int32_t kind, std::int32_t further1, std::int64_t further2,
+         std::int64_t further3, std::wstring alternativeName, std::uint8_t keepsKeyedValues);
+
+  void addChoice(const std::wstring& choice);
+
   CValueMap map;
   std::int32_t minimum = 0;
   std::int32_t maximum = 0;
-  std::wstring alternativeName;
-  std::uint32_t flags = 0;  // tested by the save mask of CValueDataList::Save
+  std::int32_t step = 0;
+  std::int32_t page = 0;
+  std::int32_t defaultValue = 0;
+  std::int32_t kind = kNumber;
+  std::wstring label;            // a control's short caption
+  std::wstring alternativeName;  // a further element name accepted on reading
+  std::wstring name;             // used in tool tips
+  std::wstring tip;
+  // Three further numbers that travel with the definition.
+  std::int32_t further1 = 0;
+  std::int64_t further2 = 0;
+  std::int64_t further3 = 0;
+  std::uint32_t flags = 0;  // tested by the save mask of CValueDataList::Save and by history
   std::uint8_t keepsKeyedValues = 0;
+  std::vector<std::wstring> choices;
 };
 
 namespace qv::util {

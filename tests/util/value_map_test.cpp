@@ -57,6 +57,23 @@ TEST(CValueMap, MoveLeavesTheSourceEmpty) {
   EXPECT_TRUE(source.values.empty());  // NOLINT(bugprone-use-after-move)
 }
 
+TEST(CValue, DefiningConstructorHoldsTheDefaultUnderTheId) {
+  CValue value(1886540909, L"Color Theme", L"Theme name", L"Theme tip", 0, 1, 1, 1, 100,
+               CValue::kChoice, 0, -1, -1, L"", 0);
+  EXPECT_EQ(value.map.values, (Values{{-1, 1}}));
+  EXPECT_EQ(value.map.currentKey, -1);
+  EXPECT_EQ(value.map.id, 1886540909);
+  EXPECT_EQ(value.defaultValue, 1);
+  EXPECT_EQ(value.name, L"Theme name");
+  EXPECT_EQ(value.tip, L"Theme tip");
+  EXPECT_EQ(value.flags, 0u);
+  EXPECT_TRUE(value.choices.empty());
+
+  value.addChoice(L"Black");
+  value.addChoice(L"Silver");
+  EXPECT_EQ(value.choices, (std::vector<std::wstring>{L"Black", L"Silver"}));
+}
+
 TEST(NextValueId, AnswersConsecutiveNumbers) {
   const std::int64_t first = qv::util::NextValueId();
   EXPECT_EQ(qv::util::NextValueId(), first + 1);
