@@ -82,6 +82,14 @@ struct CValue {
 
 namespace qv::util {
 
+// The id of a four-character code: a 32-bit number whose bytes, from the most significant,
+// are the code's characters in order ("prWw" is 1886541687).
+constexpr std::int64_t fourCharCode(const char (&code)[5]) {
+  std::uint32_t id = 0;
+  for (int i = 0; i < 4; ++i) id = (id << 8) | static_cast<unsigned char>(code[i]);
+  return id;
+}
+
 // A process-wide counter of fresh value ids, seeded on first use with the current UTC
 // time in whole seconds; each call answers the previous value + 1.
 std::int64_t NextValueId();

@@ -74,6 +74,12 @@ TEST(CValue, DefiningConstructorHoldsTheDefaultUnderTheId) {
   EXPECT_EQ(value.choices, (std::vector<std::wstring>{L"Black", L"Silver"}));
 }
 
+TEST(FourCharCode, CharactersFromTheMostSignificantByte) {
+  EXPECT_EQ(qv::util::fourCharCode("prWw"), 1886541687);
+  EXPECT_EQ(qv::util::fourCharCode("prTC"), 1886540867);
+  EXPECT_EQ(qv::util::fourCharCode("\xff\xff\xff\xff"), 4294967295);
+}
+
 TEST(NextValueId, AnswersConsecutiveNumbers) {
   const std::int64_t first = qv::util::NextValueId();
   EXPECT_EQ(qv::util::NextValueId(), first + 1);
