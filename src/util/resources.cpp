@@ -2,11 +2,13 @@
 // Module resources, FNV-1a and the restoring of stored models.
 #include "util/resources.h"
 
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/module/module_base.h"
 #include "platform/resources/resource_table.h"
+#include "util/fnv1a.h"
 
 namespace qv::util {
 namespace {
@@ -44,10 +46,10 @@ Bytes LoadModuleResource(const ResourceId& id) {
 }
 
 std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  std::uint64_t hash = kFnvOffsetBasis;
   for (std::uint8_t b : bytes) {
     hash ^= b;
-    hash *= 0x100000001b3ULL;
+    hash *= kFnvPrime;
   }
   return hash;
 }
