@@ -2,7 +2,6 @@
 // Module resources, FNV-1a and the restoring of stored models.
 #include "util/resources.h"
 
-
 #include <algorithm>
 #include <cstring>
 
