@@ -1,10 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 #include "runner/kernel_name.h"
 
-#include <string_view>
-
-#include "compute/image_desc.h"
-
 namespace filter {
 namespace {
 
@@ -40,6 +36,10 @@ std::string pixelFormatSuffix(std::int32_t format, std::int32_t pixelSize) {
     case kFormatBGRAHalf: return "BGRAHalf";
     default: return std::string(channelOrderWord(format)).append(depthWord(pixelSize));
   }
+}
+
+std::string kernelName(std::string_view base, const xImageDesc& desc) {
+  return std::string(base).append(pixelFormatSuffix(desc.format, desc.pixelSize));
 }
 
 }  // namespace filter
