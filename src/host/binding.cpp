@@ -66,8 +66,7 @@ bool vBase::applyValueMap(void* record, const ValueMap& values, const Params& pa
       continue;
     }
     if (std::holds_alternative<ParamButton>(param)) continue;
-    const std::int32_t id =
-        std::visit([](const auto& entry) { return entry.id; }, param);
+    const std::int32_t id = std::visit([](const auto& entry) { return entry.id; }, param);
     if (const auto found = values.find(id); found != values.end()) {
       _mapParam(id, record, found->second);
     }

@@ -3,8 +3,7 @@
 
 #include <utility>
 
-std::shared_ptr<parallelsdk::xDevice> makeCudaDevice(std::int32_t /*ordinal*/,
-                                                     void* /*context*/) {
+std::shared_ptr<parallelsdk::xDevice> makeCudaDevice(std::int32_t /*ordinal*/, void* /*context*/) {
   return nullptr;
 }
 

@@ -75,7 +75,8 @@ TEST_F(BindingGlobalsTest, TwoInstancesInTurnStartOnceAndFinishOnce) {
   ProbeBinding(globals, log, host).start({"DVC", "5071.V153"});
   ProbeBinding(globals, log).finish({});
 
-  EXPECT_THAT(log.events(), ElementsAre("make manager", "start manager Probe Host", "stop manager"));
+  EXPECT_THAT(log.events(),
+              ElementsAre("make manager", "start manager Probe Host", "stop manager"));
   const std::vector<std::string> lines = logLines(logFolder("PRBOFX"));
   EXPECT_THAT(logShape(lines), ElementsAre("- PRBOFX", "- start", "- down", "- done"));
   ASSERT_FALSE(lines.empty());

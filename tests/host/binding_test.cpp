@@ -24,23 +24,31 @@ using ::testing::Pair;
 Params nestedList() {
   ParamGroup inner{.name = "Inner", .id = 7, .endId = 10};
   inner.children.entries = {
-      ParamValue{.name = "Deep", .min = 0, .max = 1, .defaultValue = 1, .id = 8,
-                 .type = kParamBool},
+      ParamValue{
+          .name = "Deep", .min = 0, .max = 1, .defaultValue = 1, .id = 8, .type = kParamBool},
       ParamButton{.name = "Apply", .buttonText = "Apply", .id = 9},
   };
   ParamGroup detail{.name = "Detail", .id = 5, .endId = 10};
   detail.children.entries = {
-      ParamValue{.name = "Small", .min = -9, .max = 9, .defaultValue = 4, .id = 6,
-                 .type = kParamDouble, .secret = true},
+      ParamValue{.name = "Small",
+                 .min = -9,
+                 .max = 9,
+                 .defaultValue = 4,
+                 .id = 6,
+                 .type = kParamDouble,
+                 .secret = true},
       inner,
   };
   Params list;
   list.entries = {
       ParamValue{.name = "Amount", .min = 0, .max = 100, .defaultValue = 50, .id = 2},
-      ParamChoice{.name = "Mode", .options = "None|White|Black", .optionCount = 3,
-                  .defaultValue = 1, .id = 3},
-      ParamButton{.name = "Reset", .buttonText = "Reset", .id = 4,
-                  .action = [](vBase&) { return true; }},
+      ParamChoice{.name = "Mode",
+                  .options = "None|White|Black",
+                  .optionCount = 3,
+                  .defaultValue = 1,
+                  .id = 3},
+      ParamButton{
+          .name = "Reset", .buttonText = "Reset", .id = 4, .action = [](vBase&) { return true; }},
       detail,
   };
   return list;
@@ -54,8 +62,7 @@ struct EntryState {
 
 void collectStates(const Params& params, std::map<std::int32_t, EntryState>& states) {
   for (const Param& param : params.entries) {
-    std::visit([&](const auto& entry) { states[entry.id] = {entry.enabled, entry.secret}; },
-               param);
+    std::visit([&](const auto& entry) { states[entry.id] = {entry.enabled, entry.secret}; }, param);
     if (const auto* group = std::get_if<ParamGroup>(&param)) collectStates(group->children, states);
   }
 }
@@ -122,7 +129,8 @@ TEST_F(BindingParamsTest, ApplyValueMapMapsTheValuesAndChoicesItNames) {
       {"no parameter of the list", {{1, 3}, {12, 5}}, {}},
       {"button ids", {{4, 1}, {9, 1}}, {}},
       {"group ids", {{5, 1}, {7, 1}}, {}},
-      {"every level in list order", {{8, 0}, {2, 70}, {3, 2}, {6, -3}, {12, 1}},
+      {"every level in list order",
+       {{8, 0}, {2, 70}, {3, 2}, {6, -3}, {12, 1}},
        {{2, 70}, {3, 2}, {6, -3}, {8, 0}}},
   };
   for (const ValueMapCase& c : cases) {
@@ -140,7 +148,8 @@ TEST_F(BindingParamsTest, ApplyDependentParamsAddsNothingByDefault) {
 
 TEST_F(BindingParamsTest, ControlChangedCallsAGivenSetterOnceWithAnEmptyMap) {
   std::vector<HostValueMap> calls;
-  EXPECT_TRUE(binding.controlChanged(3, nullptr, [&](const HostValueMap& v) { calls.push_back(v); }));
+  EXPECT_TRUE(
+      binding.controlChanged(3, nullptr, [&](const HostValueMap& v) { calls.push_back(v); }));
   EXPECT_THAT(calls, ElementsAre(IsEmpty()));
 
   EXPECT_FALSE(binding.controlChanged(0, nullptr, ValueSetter()));

@@ -1,0 +1,101 @@
+// Copyright Quorvane. All rights reserved.
+#include "host/device_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "compute/buffer.h"
+#include "compute/kernel.h"
+
+namespace {
+
+using parallelsdk::xBuffer;
+using parallelsdk::xDevice;
+using parallelsdk::xKernel;
+
+// A device that only answers whether it is valid.
+class FakeDevice : public xDevice {
+ public:
+  explicit FakeDevice(bool valid) : _valid(valid) {}
+  bool isHostMemory() const override { return false; }
+  bool isValid() const override { return _valid; }
+  std::unique_ptr<xKernel> createKernel() override { return nullptr; }
+  std::unique_ptr<xBuffer> wrapBuffer(void*, std::uint64_t) override { return nullptr; }
+  std::unique_ptr<xBuffer> wrapHostBuffer(void*, std::uint64_t, bool) override { return nullptr; }
+  std::unique_ptr<xBuffer> createBuffer(std::uint64_t) override { return nullptr; }
+  std::unique_ptr<xBuffer> createBuffer(const void*, std::uint64_t) override { return nullptr; }
+  bool copy(void*, const void*, std::uint64_t) override { return false; }
+  bool read(const void*, void*, std::uint64_t) override { return false; }
+  bool write(const void*, void*, std::uint64_t) override { return false; }
+
+ private:
+  bool _valid;
+};
+
+// Makes valid devices except for the ordinals listed as invalid or absent; records what it
+// was asked for.
+struct RecordingMaker {
+  std::map<std::int32_t, bool> validity;  // absent ordinal: valid; listed false: invalid
+  std::vector<std::int32_t> absent;
+  std::vector<std::pair<std::int32_t, void*>> calls;
+
+  DeviceProvider::DeviceMaker maker() {
+    return [this](std::int32_t ordinal, void* context) -> std::shared_ptr<xDevice> {
+      calls.emplace_back(ordinal, context);
+      for (std::int32_t a : absent) {
+        if (a == ordinal) return nullptr;
+      }
+      const auto found = validity.find(ordinal);
+      return std::make_shared<FakeDevice>(found == validity.end() || found->second);
+    };
+  }
+};
+
+int contextA = 0;
+int contextB = 0;
+
+TEST(DeviceProviderTest, KeepsOneDeviceperOrdinalWhateverTheContext) {
+  RecordingMaker recording;
+  DeviceProvider provider(recording.maker());
+
+  const auto first = provider.getDevice(0, &contextA);
+  EXPECT_EQ(provider.getDevice(0, &contextB), first);
+  const auto second = provider.getDevice(1, &contextB);
+
+  EXPECT_NE(second, first);
+  EXPECT_EQ(recording.calls,
+            (std::vector<std::pair<std::int32_t, void*>>{{0, &contextA}, {1, &contextB}}));
+}
+
+TEST(DeviceProviderTest, InvalidOrMissingDevicesAreReturnedButNotKept) {
+  struct Case {
+    const char* name;
+    bool absent;
+  };
+  for (const Case c : {Case{"invalid device", false}, Case{"no device", true}}) {
+    SCOPED_TRACE(c.name);
+    RecordingMaker recording;
+    recording.validity[-1] = false;
+    if (c.absent) recording.absent = {-1};
+    DeviceProvider provider(recording.maker());
+
+    const auto first = provider.getDevice(-1, &contextA);
+    const auto second = provider.getDevice(-1, &contextA);
+
+    EXPECT_EQ(first == nullptr, c.absent);
+    EXPECT_EQ(recording.calls.size(), 2u);
+    if (!c.absent) {
+      EXPECT_NE(first, second);
+    }
+  }
+}
+
+TEST(DeviceProviderTest, MakesNoCudaDeviceInThisBuild) {
+  DeviceProvider provider;
+  EXPECT_EQ(provider.getDevice(0, &contextA), nullptr);
+}
+
+}  // namespace
