@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // Core of the OpenFX C API: status codes, handles, geometry, the host and plug-in structs.
 //
 // These declarations are the binary contract with every OpenFX host: the string values,

@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // GPU rendering: what a plug-in offers (string properties "false" / "true" on its
 // descriptor) and what the host enables for one render (integer flags and queue or
 // stream pointers in the render arguments).

@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // The image-effect API: its plug-in type, contexts, actions, properties, pixel depths and
 // components, and the image-effect suite.
 #ifndef QV_OFX_API_IMAGE_EFFECT_H

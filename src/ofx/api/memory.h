@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // The memory suite: general-purpose allocations from the host's allocator.
 #ifndef QV_OFX_API_MEMORY_H
 #define QV_OFX_API_MEMORY_H

@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // The message suite: messages to the user and the host's log, printf-style.
 //
 // Version 2 extends version 1 at its end, so a host may hand out one table for both.

@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // The multi-thread suite: the host runs a function on several of its threads and offers mutexes.
 #ifndef QV_OFX_API_MULTI_THREAD_H
 #define QV_OFX_API_MULTI_THREAD_H

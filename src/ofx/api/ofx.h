@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // Everything of the OpenFX C API that this suite and its test host use, in one include.
 #ifndef QV_OFX_API_OFX_H
 #define QV_OFX_API_OFX_H

@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // The parameter suite, the parameter types and the parameter properties.
 //
 // Values travel through C varargs: getters take pointers (int * for integer, boolean and

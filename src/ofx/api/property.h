@@ -1,4 +1,4 @@
-// Kitesuite OpenFX surface.
+// Copyright Quorvane. All rights reserved.
 // The property suite: typed, multi-dimensional values on every OpenFX object.
 //
 // Function order is the standard's; a host hands out this table for ("OfxPropertySuite", 1).
