@@ -1,0 +1,362 @@
+// Copyright Quorvane. All rights reserved.
+// The ofxhost program driving the pass-through test plug-in: renders in both depths,
+// parameters from the command line, the trace of actions and fetches, and failures.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "support/temp_folder.h"
+#include "tools/frames.h"
+#include "tools/ofxhost/png_io.h"
+
+namespace qv::ofxhost {
+namespace {
+
+constexpr int kWidth = 6;
+constexpr int kHeight = 4;
+
+std::string quoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// X.ofx.bundle/Contents/Linux-x86-64/X.ofx -> X.ofx.bundle
+std::filesystem::path bundleOf(const char* binary) {
+  return std::filesystem::path(binary).parent_path().parent_path().parent_path();
+}
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> trace;
+
+  // The action names of the trace, in order.
+  std::vector<std::string> actions() const {
+    std::vector<std::string> names;
+    for (const std::string& line : trace) {
+      if (line.starts_with("action ")) names.push_back(line.substr(7, line.find(' ', 7) - 7));
+    }
+    return names;
+  }
+  std::vector<std::string> linesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& line : trace) {
+      if (line.starts_with(prefix)) found.push_back(line);
+    }
+    return found;
+  }
+};
+
+class OfxHostProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    for (int frame = 1; frame <= 5; ++frame) {
+      ASSERT_TRUE(writePng(in(frame), test::makeFrame(kWidth, kHeight, frame), error)) << error;
+    }
+  }
+
+  std::filesystem::path in(int frame) const { return _folder.path() / fmt("in_%03d.png", frame); }
+  std::filesystem::path out(int frame) const { return _folder.path() / fmt("out_%03d.png", frame); }
+
+  // Runs ofxhost on a bundle (the pass-through plug-in's unless told) with `args` and a trace.
+  ProgramRun run(const std::vector<std::string>& args, const char* binary = QV_PASSTHROUGH_BINARY) const {
+    const std::filesystem::path trace = _folder.path() / "trace.txt";
+    std::filesystem::remove(trace);
+    std::string command = quoted(QV_OFXHOST_PROGRAM) + " " + quoted(bundleOf(binary).string());
+    for (const std::string& arg : args) command += " " + quoted(arg);
+    command += " --trace " + quoted(trace.string()) + " >" + quoted((_folder.path() / "stdout").string()) + " 2>" +
+               quoted((_folder.path() / "stderr").string());
+    const int status = std::system(command.c_str());
+    ProgramRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readText(_folder.path() / "stdout");
+    r.err = readText(_folder.path() / "stderr");
+    r.trace = linesOf(readText(trace));
+    return r;
+  }
+
+  std::vector<std::string> renderArgs(const char* frames, const char* depth) const {
+    return {"--render", (_folder.path() / "in_%03d.png").string(), "--frames", frames,
+            "--out",    (_folder.path() / "out_%03d.png").string(), "--depth", depth};
+  }
+
+  RgbaImage output(int frame) const {
+    std::string error;
+    std::optional<RgbaImage> image = readPng(out(frame), error);
+    EXPECT_TRUE(image) << error;
+    return image.value_or(RgbaImage{});
+  }
+
+ private:
+  static std::string fmt(const char* pattern, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, pattern, frame);
+    return name;
+  }
+
+  test::TempFolder _folder;
+};
+
+// Each channel of the expected output from the same channel of the input frame.
+using Expected = std::function<int(int value, int channel)>;
+
+void expectPixels(const RgbaImage& actual, const RgbaImage& input, const Expected& expected, int tolerance,
+                  const std::string& what) {
+  ASSERT_EQ(actual.width, input.width) << what;
+  ASSERT_EQ(actual.height, input.height) << what;
+  int worst = 0;
+  for (std::size_t i = 0; i < input.pixels.size(); ++i) {
+    worst = std::max(worst, std::abs(actual.pixels[i] - expected(input.pixels[i], int(i % 4))));
+  }
+  EXPECT_LE(worst, tolerance) << what;
+}
+
+TEST_F(OfxHostProgram, ListsTheBundlesPlugins) {
+  const ProgramRun r = run({"--list"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "com.quorvane.passthrough.ofx 1.2 OfxImageEffectPluginAPI 1\n");
+  EXPECT_TRUE(r.trace.empty());
+}
+
+TEST_F(OfxHostProgram, RendersByteAndFloatFramesUnchangedWithTheDefaults) {
+  for (const char* depth : {"byte", "float"}) {
+    const ProgramRun r = run(renderArgs("2-4", depth));
+    ASSERT_EQ(r.exitCode, 0) << depth << ": " << r.err;
+    for (int frame = 2; frame <= 4; ++frame) {
+      EXPECT_EQ(output(frame), test::makeFrame(kWidth, kHeight, frame)) << depth << " frame " << frame;
+    }
+    const std::vector<std::string> renders = r.linesStartingWith("action OfxImageEffectActionRender");
+    ASSERT_EQ(renders.size(), 3u) << depth;
+    EXPECT_EQ(renders[0], "action OfxImageEffectActionRender time=2 window=0,0,6,4 held=0 status=kOfxStatOK");
+    EXPECT_EQ(r.linesStartingWith("fetch Source"),
+              (std::vector<std::string>{"fetch Source time=2 frame=2", "fetch Source time=3 frame=3",
+                                        "fetch Source time=4 frame=4"}))
+        << depth;
+  }
+}
+
+TEST_F(OfxHostProgram, ParametersSetOnTheCommandLineReachThePlugin) {
+  const auto same = [](int v, int) { return v; };
+  const struct {
+    const char* what;
+    std::vector<std::string> edits;
+    Expected expected;
+    int tolerance;  // for float renders, rounded back to 8 bits
+  } cases[] = {
+      {"invert", {"--set", "CODE_5=1"}, [](int v, int c) { return c < 3 ? 255 - v : v; }, 0},
+      {"opaque by option label", {"--set", "CODE_6=Opaque"}, [](int v, int c) { return c < 3 ? v : 255; }, 0},
+      {"half gain", {"--set", "CODE_4=0.5"}, [](int v, int c) { return c < 3 ? int(std::lround(v * 0.5)) : v; }, 1},
+      {"gain clamped to its maximum 4", {"--set", "CODE_4=9"},
+       [](int v, int c) { return c < 3 ? std::min(255, v * 4) : v; }, 0},
+      {"invert, then reset by the button", {"--set", "CODE_5=true", "--press", "BTN_1"}, same, 0},
+  };
+  for (const auto& c : cases) {
+    for (const char* depth : {"byte", "float"}) {
+      std::vector<std::string> args = renderArgs("3-3", depth);
+      args.insert(args.end(), c.edits.begin(), c.edits.end());
+      const ProgramRun r = run(args);
+      ASSERT_EQ(r.exitCode, 0) << c.what << " " << depth << ": " << r.err;
+      expectPixels(output(3), test::makeFrame(kWidth, kHeight, 3), c.expected,
+                   std::string_view(depth) == "float" ? c.tolerance : 0, std::string(c.what) + " " + depth);
+    }
+  }
+}
+
+// The frame offset makes the plug-in fetch other times; it clamps them to the source
+// clip's range, which is every numbered file around the rendered frames (1 to 5).
+TEST_F(OfxHostProgram, SourceFramesAreFetchedAtTheTimesThePluginAsks) {
+  const struct {
+    const char* offset;
+    const char* frames;
+    std::vector<int> shown;
+  } cases[] = {{"1", "2-4", {3, 4, 5}}, {"3", "4-5", {5, 5}}, {"-3", "2-3", {1, 1}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = renderArgs(c.frames, "byte");
+    args.insert(args.end(), {"--set", std::string("CODE_2=") + c.offset});
+    const ProgramRun r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << c.offset << ": " << r.err;
+    std::vector<std::string> fetches;
+    for (std::size_t i = 0; i < c.shown.size(); ++i) {
+      const int frame = std::stoi(c.frames) + int(i);
+      EXPECT_EQ(output(frame), test::makeFrame(kWidth, kHeight, c.shown[i])) << c.offset << " frame " << frame;
+      fetches.push_back("fetch Source time=" + std::to_string(c.shown[i]) + " frame=" + std::to_string(c.shown[i]));
+    }
+    EXPECT_EQ(r.linesStartingWith("fetch Source"), fetches) << c.offset;
+  }
+}
+
+TEST_F(OfxHostProgram, TheTraceShowsEveryActionInOrder) {
+  std::vector<std::string> args = renderArgs("2-3", "float");
+  args.insert(args.end(), {"--set", "CODE_5=1", "--press", "BTN_1"});
+  const ProgramRun r = run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> changed = {"OfxActionBeginInstanceChanged", "OfxActionInstanceChanged",
+                                            "OfxActionEndInstanceChanged"};
+  std::vector<std::string> expected = {"OfxActionLoad", "OfxActionDescribe", "OfxImageEffectActionDescribeInContext",
+                                       "OfxActionCreateInstance"};
+  expected.insert(expected.end(), changed.begin(), changed.end());  // CODE_5
+  expected.insert(expected.end(), changed.begin(), changed.end());  // BTN_1
+  // The plug-in's own resets, reported back to it in one bracket.
+  expected.insert(expected.end(), {"OfxActionBeginInstanceChanged", "OfxActionInstanceChanged",
+                                   "OfxActionInstanceChanged", "OfxActionInstanceChanged", "OfxActionInstanceChanged",
+                                   "OfxActionEndInstanceChanged"});
+  expected.insert(expected.end(), {"OfxImageEffectActionBeginSequenceRender", "OfxImageEffectActionRender",
+                                   "OfxImageEffectActionRender", "OfxImageEffectActionEndSequenceRender",
+                                   "OfxActionPurgeCaches", "OfxActionDestroyInstance", "OfxActionUnload"});
+  EXPECT_EQ(r.actions(), expected);
+  EXPECT_EQ(r.linesStartingWith("action OfxActionInstanceChanged"),
+            (std::vector<std::string>{
+                "action OfxActionInstanceChanged type=OfxTypeParameter name=CODE_5 reason=OfxChangeUserEdited time=2 "
+                "status=kOfxStatOK",
+                "action OfxActionInstanceChanged type=OfxTypeParameter name=BTN_1 reason=OfxChangeUserEdited time=2 "
+                "status=kOfxStatOK",
+                "action OfxActionInstanceChanged type=OfxTypeParameter name=CODE_2 reason=OfxChangePluginEdited "
+                "time=2 status=kOfxStatOK",
+                "action OfxActionInstanceChanged type=OfxTypeParameter name=CODE_4 reason=OfxChangePluginEdited "
+                "time=2 status=kOfxStatOK",
+                "action OfxActionInstanceChanged type=OfxTypeParameter name=CODE_5 reason=OfxChangePluginEdited "
+                "time=2 status=kOfxStatOK",
+                "action OfxActionInstanceChanged type=OfxTypeParameter name=CODE_6 reason=OfxChangePluginEdited "
+                "time=2 status=kOfxStatOK",
+            }));
+  // Each render fetches its output, then its source.
+  const auto render = std::find(r.trace.begin(), r.trace.end(),
+                                "action OfxImageEffectActionRender time=2 window=0,0,6,4 held=0 status=kOfxStatOK");
+  ASSERT_NE(render, r.trace.end());
+  ASSERT_GE(render - r.trace.begin(), 2);
+  EXPECT_EQ(*(render - 2), "fetch Output time=2 frame=2");
+  EXPECT_EQ(*(render - 1), "fetch Source time=2 frame=2");
+}
+
+TEST_F(OfxHostProgram, DescribesTheEffectItsClipsAndItsParameters) {
+  const ProgramRun r = run({"--describe"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::map<std::string, std::vector<std::string>> blocks;
+  std::vector<std::string> headers;
+  for (const std::string& line : linesOf(r.out)) {
+    if (!line.starts_with("  ")) headers.push_back(line);
+    if (!headers.empty()) blocks[headers.back()].push_back(line);
+  }
+  EXPECT_EQ(headers, (std::vector<std::string>{
+                         "effect com.quorvane.passthrough.ofx 1.2", "clip Source", "clip Output",
+                         "param Controls OfxParamTypePage", "param BTN_1 OfxParamTypePushButton",
+                         "param CODE_2 OfxParamTypeInteger", "param GRP_3 OfxParamTypeGroup",
+                         "param CODE_4 OfxParamTypeDouble", "param CODE_5 OfxParamTypeBoolean",
+                         "param CODE_6 OfxParamTypeChoice"}));
+  const auto has = [&](const std::string& header, const std::string& line) {
+    const auto& block = blocks[header];
+    return std::find(block.begin(), block.end(), "  " + line) != block.end();
+  };
+  EXPECT_TRUE(has("effect com.quorvane.passthrough.ofx 1.2",
+                  "OfxImageEffectPropSupportedPixelDepths = \"OfxBitDepthByte\", \"OfxBitDepthFloat\""));
+  EXPECT_TRUE(has("clip Source", "OfxImageEffectPropSupportedComponents = \"OfxImageComponentRGBA\""));
+  EXPECT_TRUE(has("clip Output",
+                  "OfxImageEffectPropSupportedComponents = \"OfxImageComponentRGBA\", \"OfxImageComponentAlpha\""));
+  EXPECT_TRUE(has("param CODE_4 OfxParamTypeDouble", "OfxParamPropParent = \"GRP_3\""));
+  EXPECT_TRUE(has("param CODE_6 OfxParamTypeChoice", "OfxParamPropChoiceOption = \"Keep\", \"Opaque\""));
+  EXPECT_EQ(r.actions(), (std::vector<std::string>{"OfxActionLoad", "OfxActionDescribe",
+                                                   "OfxImageEffectActionDescribeInContext", "OfxActionUnload"}));
+}
+
+TEST_F(OfxHostProgram, RefusedRequestsFailCleanly) {
+  const std::vector<std::string> instanceLife = {"OfxActionLoad", "OfxActionDescribe",
+                                                 "OfxImageEffectActionDescribeInContext", "OfxActionCreateInstance",
+                                                 "OfxActionDestroyInstance", "OfxActionUnload"};
+  const std::vector<std::string> noInstance = {"OfxActionLoad", "OfxActionDescribe",
+                                               "OfxImageEffectActionDescribeInContext", "OfxActionUnload"};
+  const struct {
+    const char* what;
+    std::vector<std::string> extra;
+    const char* frames;
+    const char* message;
+    std::vector<std::string> actions;
+  } cases[] = {
+      {"unknown parameter", {"--set", "CODE_9=1"}, "2-3", "has no parameter CODE_9", instanceLife},
+      {"not a number", {"--set", "CODE_4=much"}, "2-3", "\"much\" is not a value of CODE_4", instanceLife},
+      {"value of a push button", {"--set", "BTN_1=1"}, "2-3", "is not a value of BTN_1", instanceLife},
+      {"press of a value", {"--press", "CODE_4"}, "2-3", "CODE_4 is a OfxParamTypeDouble, not a push button",
+       instanceLife},
+      {"missing source frame", {}, "4-6", "in_006.png is missing", noInstance},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = renderArgs(c.frames, "byte");
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const ProgramRun r = run(args);
+    EXPECT_EQ(r.exitCode, 1) << c.what;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.actions(), c.actions) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(out(2))) << c.what;
+  }
+}
+
+TEST_F(OfxHostProgram, CopesWithAPluginThatMisbehaves) {
+  // Fetches outside the clip's frames get its first and last frame, and between frames
+  // the nearest; a message reaches the trace; the untouched output is written as given.
+  std::vector<std::string> args = renderArgs("2-2", "byte");
+  args.insert(args.end(), {"--set", "mode=0"});
+  ProgramRun r = run(args, QV_HOST_PROBE_BINARY);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.linesStartingWith("fetch Source"),
+            (std::vector<std::string>{"fetch Source time=-8 frame=1", "fetch Source time=12 frame=5",
+                                      "fetch Source time=2.4 frame=2"}));
+  EXPECT_EQ(r.linesStartingWith("message"), (std::vector<std::string>{"message OfxMessageMessage rendered frame 2"}));
+  EXPECT_EQ(output(2), (RgbaImage{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 0)}));
+
+  // Images kept past their render are counted on the render's line.
+  args = renderArgs("2-3", "float");
+  args.insert(args.end(), {"--set", "mode=1"});
+  r = run(args, QV_HOST_PROBE_BINARY);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.linesStartingWith("action OfxImageEffectActionRender"),
+            (std::vector<std::string>{"action OfxImageEffectActionRender time=2 window=0,0,6,4 held=1 status=kOfxStatOK",
+                                      "action OfxImageEffectActionRender time=3 window=0,0,6,4 held=2 status=kOfxStatOK"}));
+
+  // An exception out of an action fails the run, which still shuts the plug-in down.
+  args = renderArgs("2-3", "byte");
+  args.insert(args.end(), {"--set", "mode=2"});
+  r = run(args, QV_HOST_PROBE_BINARY);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.linesStartingWith("action OfxImageEffectActionRender"),
+            (std::vector<std::string>{"action OfxImageEffectActionRender time=2 window=0,0,6,4 held=0 status=exception"}));
+  const std::vector<std::string> actions = r.actions();
+  EXPECT_EQ(std::vector<std::string>(actions.end() - 4, actions.end()),
+            (std::vector<std::string>{"OfxImageEffectActionEndSequenceRender", "OfxActionPurgeCaches",
+                                      "OfxActionDestroyInstance", "OfxActionUnload"}));
+}
+
+TEST_F(OfxHostProgram, UsageErrorsAndNonBundlesStopBeforeAnyAction) {
+  const ProgramRun usage = run({"--depth", "half", "--describe"});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_NE(usage.err.find("usage: ofxhost"), std::string::npos);
+
+  const std::string notABundle =
+      quoted(QV_OFXHOST_PROGRAM) + " " + quoted(bundleOf(QV_PASSTHROUGH_BINARY).parent_path().string()) + " --describe 2>/dev/null";
+  const int status = std::system(notABundle.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+}
+
+}  // namespace
+}  // namespace qv::ofxhost

@@ -1,0 +1,214 @@
+// Copyright Quorvane. All rights reserved.
+// Command-line parsing and the runs it asks for.
+#include "tools/ofxhost/cli.h"
+
+#include <charconv>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "tools/ofxhost/bundle.h"
+#include "tools/ofxhost/describe.h"
+#include "tools/ofxhost/feeds.h"
+#include "tools/ofxhost/host.h"
+#include "tools/ofxhost/session.h"
+
+namespace qv::ofxhost {
+
+const char* const kUsage =
+    "usage: ofxhost BUNDLE --list\n"
+    "       ofxhost BUNDLE --describe\n"
+    "       ofxhost BUNDLE --render IN_%03d.png --frames A-B --out OUT_%03d.png\n"
+    "               [--set NAME=VALUE | --press NAME]... [--depth byte|float]\n"
+    "  common options: [--host NAME] [--host-version A.B.C] [--trace FILE]\n";
+
+namespace {
+
+// "18.6.4" -> {18, 6, 4}.
+std::optional<std::vector<int>> versionNumbers(std::string_view text) {
+  std::vector<int> numbers;
+  while (true) {
+    const std::size_t dot = text.find('.');
+    const std::string_view part = text.substr(0, dot);
+    int n = 0;
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size() || n < 0) return std::nullopt;
+    numbers.push_back(n);
+    if (dot == std::string_view::npos) return numbers;
+    text.remove_prefix(dot + 1);
+  }
+}
+
+bool parseOne(Options& o, const std::string& option, const std::string& value, std::string& error) {
+  if (option == "--render") {
+    o.input = FramePattern::parse(value, error);
+    return o.input.has_value();
+  }
+  if (option == "--out") {
+    o.output = FramePattern::parse(value, error);
+    return o.output.has_value();
+  }
+  if (option == "--frames") {
+    o.frames = FrameRange::parse(value, error);
+    return o.frames.has_value();
+  }
+  if (option == "--set") {
+    const std::size_t eq = value.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      error = fmt::format("--set needs NAME=VALUE, not \"{}\"", value);
+      return false;
+    }
+    o.edits.push_back(Edit{value.substr(0, eq), value.substr(eq + 1)});
+    return true;
+  }
+  if (option == "--press") {
+    o.edits.push_back(Edit{value, std::nullopt});
+    return true;
+  }
+  if (option == "--depth") {
+    if (value != "byte" && value != "float") {
+      error = fmt::format("--depth is byte or float, not \"{}\"", value);
+      return false;
+    }
+    o.depth = value == "byte" ? Depth::Byte : Depth::Float;
+    return true;
+  }
+  if (option == "--host") {
+    o.host.name = value;
+    o.host.label = value;
+    return true;
+  }
+  if (option == "--host-version") {
+    std::optional<std::vector<int>> numbers = versionNumbers(value);
+    if (!numbers) {
+      error = fmt::format("--host-version is numbers with dots, not \"{}\"", value);
+      return false;
+    }
+    o.host.version = std::move(*numbers);
+    return true;
+  }
+  if (option == "--trace") {
+    o.trace = value;
+    return true;
+  }
+  error = fmt::format("unknown option {}", option);
+  return false;
+}
+
+int listPlugins(const Bundle& bundle, std::ostream& out) {
+  for (const OfxPlugin* p : bundle.plugins()) {
+    out << fmt::format("{} {}.{} {} {}\n", p->pluginIdentifier, p->pluginVersionMajor, p->pluginVersionMinor,
+                       p->pluginApi, p->apiVersion);
+  }
+  return kExitOk;
+}
+
+// Instance, user edits, the frames and shutdown of the instance.
+int renderFrames(Session& session, const Options& o) {
+  std::string error;
+  std::optional<SourceFrames> source = pngSequence(*o.input, *o.frames, error);
+  if (!source) {
+    std::cerr << "ofxhost: " << error << '\n';
+    return kExitFailed;
+  }
+  if (!succeeded(session.createInstance(std::move(*source), o.depth))) return kExitFailed;
+  bool ok = true;
+  for (const Edit& edit : o.edits) {
+    ok = ok && succeeded(session.changeParam(edit.name, edit.value, o.frames->first));
+  }
+  if (ok && succeeded(session.beginSequenceRender(*o.frames))) {
+    for (int frame = o.frames->first; ok && frame <= o.frames->last; ++frame) {
+      RgbaImage image;
+      ok = succeeded(session.render(frame, image));
+      if (ok && !writePng(o.output->name(frame), image, error)) {
+        std::cerr << "ofxhost: " << error << '\n';
+        ok = false;
+      }
+    }
+    ok = succeeded(session.endSequenceRender(*o.frames)) && ok;
+    ok = succeeded(session.purgeCaches()) && ok;
+  } else {
+    ok = false;
+  }
+  ok = succeeded(session.destroyInstance()) && ok;
+  return ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--list") {
+      o.list = true;
+    } else if (arg == "--describe") {
+      o.describe = true;
+    } else if (arg.starts_with("--")) {
+      if (i + 1 >= args.size()) {
+        error = fmt::format("{} needs a value", arg);
+        return std::nullopt;
+      }
+      if (!parseOne(o, arg, args[++i], error)) return std::nullopt;
+    } else if (o.bundle.empty()) {
+      o.bundle = arg;
+    } else {
+      error = fmt::format("unexpected argument \"{}\"", arg);
+      return std::nullopt;
+    }
+  }
+  if (o.help) return o;
+  const bool render = o.input || o.output || o.frames;
+  if (o.bundle.empty()) {
+    error = "no bundle given";
+  } else if (!o.list && !o.describe && !render) {
+    error = "nothing to do: give --list, --describe or --render";
+  } else if (o.list && (o.describe || render)) {
+    error = "--list runs alone";
+  } else if (render && !(o.input && o.output && o.frames)) {
+    error = "--render needs --frames and --out";
+  } else if (!o.edits.empty() && !render) {
+    error = "--set and --press need --render";
+  } else {
+    return o;
+  }
+  return std::nullopt;
+}
+
+int run(const Options& o, std::ostream& out) {
+  if (o.help) {
+    out << kUsage;
+    return kExitOk;
+  }
+  Trace trace;
+  std::string error;
+  if (o.trace && !trace.open(*o.trace, error)) {
+    std::cerr << "ofxhost: " << error << '\n';
+    return kExitFailed;
+  }
+  std::unique_ptr<Bundle> bundle = Bundle::open(o.bundle, error);
+  if (!bundle) {
+    std::cerr << "ofxhost: " << error << '\n';
+    return kExitFailed;
+  }
+  if (o.list) return listPlugins(*bundle, out);
+  if (bundle->plugins().empty()) {
+    std::cerr << "ofxhost: " << o.bundle.string() << " holds no plug-in\n";
+    return kExitFailed;
+  }
+  Host host(o.host, trace);
+  OfxPlugin& plugin = *bundle->plugins().front();
+  Session session(host, plugin, bundle->binary().string());
+  if (!succeeded(session.load())) return kExitFailed;
+  if (!succeeded(session.describe()) || !succeeded(session.describeInContext())) {
+    session.unload();
+    return kExitFailed;
+  }
+  if (o.describe) printDescription(plugin, *session.descriptor(), out);
+  const int result = o.input ? renderFrames(session, o) : kExitOk;
+  return succeeded(session.unload()) ? result : kExitFailed;
+}
+
+}  // namespace qv::ofxhost

@@ -1,0 +1,32 @@
+// Copyright Quorvane. All rights reserved.
+// PNG frames in and out of the host, through libpng.
+//
+// Every PNG libpng can read (grey, palette, RGB, with or without alpha, 8 or 16 bits)
+// becomes 8-bit RGBA; frames are written as 8-bit RGBA. Rows are top-down, as the file
+// stores them; the host turns them into bottom-up images itself.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv::ofxhost {
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes, top row first
+
+  friend bool operator==(const RgbaImage&, const RgbaImage&) = default;
+};
+
+// None, with a message in `error`, when the file can't be read as a PNG.
+std::optional<RgbaImage> readPng(const std::filesystem::path& path, std::string& error);
+
+// False, with a message in `error`, when the image is empty or inconsistent or the file
+// can't be written.
+bool writePng(const std::filesystem::path& path, const RgbaImage& image, std::string& error);
+
+}  // namespace qv::ofxhost

@@ -1,0 +1,44 @@
+// Copyright Quorvane. All rights reserved.
+// The host's machine-readable trace: one line per action the host sends, per clip image
+// a plug-in fetches and per message it posts, in the order they happen.
+//
+//   action <action name> [key=value ...] status=<status name, or "exception">
+//   fetch <clip name> time=<asked time> frame=<frame delivered>
+//   message <message type> <text>
+//
+// An action's line is written when the action returns, so the fetches a render makes
+// come before that render's line; a render's line also says how many images the
+// plug-in still holds (held=N). Values never contain blanks, except a message's text,
+// which runs to the end of its line (line breaks in it become blanks). Writing is
+// thread-safe: plug-ins fetch images from their own threads.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "ofx/api/core.h"
+
+namespace qv::ofxhost {
+
+class Trace {
+ public:
+  // A trace that writes nothing.
+  Trace() = default;
+
+  // False, with a message in `error`, when the file can't be created.
+  bool open(const std::filesystem::path& path, std::string& error);
+
+  void write(std::string_view line);
+
+ private:
+  std::mutex _mutex;
+  std::ofstream _file;
+};
+
+// "kOfxStatOK", "kOfxStatErrValue", ...; the number for a code the standard does not name.
+std::string statusName(OfxStatus status);
+
+}  // namespace qv::ofxhost
