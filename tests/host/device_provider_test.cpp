@@ -57,7 +57,7 @@ struct RecordingMaker {
 int contextA = 0;
 int contextB = 0;
 
-TEST(DeviceProviderTest, KeepsOneDeviceperOrdinalWhateverTheContext) {
+TEST(DeviceProviderTest, KeepsOneDevicePerOrdinalWhateverTheContext) {
   RecordingMaker recording;
   DeviceProvider provider(recording.maker());
 
