@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compute/image_desc.h"
+#include "kernels/kernel_names.h"
 
 namespace filter {
 namespace {
@@ -52,6 +53,32 @@ TEST(PixelFormatSuffix, Table) {
   for (const auto& c : cases) {
     EXPECT_EQ(pixelFormatSuffix(c.format, c.pixelSize), c.suffix)
         << "format " << c.format << ", " << c.pixelSize << " bytes";
+  }
+}
+
+TEST(KernelName, BaseNameFollowedByTheImagesFormatSuffix) {
+  struct Case {
+    std::string_view base;
+    std::int32_t format;
+    std::int32_t pixelSize;
+    std::string_view name;
+  };
+  using namespace parallelsdk::kernels;
+  const Case cases[] = {
+      {kYccFromPrefix, kFormatRGBA, 4, kYccFromRgba8Name},
+      {kYccFromPrefix, kFormatRGBA, 16, kYccFromRgbaFloatName},
+      {kYccFromPrefix, kFormatVUYA, 16, kYccFromVuyaFloatName},
+      {kYccFromPrefix, kFormatBGRAHalf, 8, kYccFromHalfName},
+      {kYccFromPrefix, kFormatARGB15, 8, kYccFromArgb15Name},
+      {"process_apply3DLUT_", kFormatBGRA, 4, "process_apply3DLUT_BGRA8"},
+      {"process_output_", kFormatYCC, 8, "process_output_YCC"},
+      {"", kFormatARGB, 4, "ARGB8"},
+  };
+  for (const auto& c : cases) {
+    xImageDesc desc;
+    desc.format = c.format;
+    desc.pixelSize = c.pixelSize;
+    EXPECT_EQ(kernelName(c.base, desc), c.name) << c.base << ", format " << c.format;
   }
 }
 

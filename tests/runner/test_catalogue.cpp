@@ -1,10 +1,30 @@
 // Copyright Quorvane. All rights reserved.
-// The runner tests register no kernels of their own; the compute library still needs the
-// module's catalogue to link.
+// The runner tests' catalogue: the probe kernel only.
+#include <array>
+#include <cstdint>
+
 #include "compute/catalogue.h"
+#include "probe_kernel.h"
 
 namespace parallelsdk {
+namespace {
 
-std::span<const xCatalogueEntry> moduleCatalogue() { return {}; }
+// source (read), target (written); launch = target height x width.
+void invertBytes(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo source = reader.inImage();
+  const TImageInfo target = reader.outImage();
+  reader.finish();
+  const auto* in = source.row<std::uint32_t>(span.row);
+  auto* out = target.row<std::uint32_t>(span.row);
+  if (in == nullptr || out == nullptr) return;
+  for (std::int32_t c = span.firstColumn; c < span.endColumn; ++c) out[c] = ~in[c];
+}
+
+constexpr std::array kEntries{kernelEntry<invertBytes>("func_1", filter::test::kProbeInvertRgba8)};
+
+}  // namespace
+
+std::span<const xCatalogueEntry> moduleCatalogue() { return kEntries; }
 
 }  // namespace parallelsdk
