@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/system_info.h"
+#include "host/ofx/description.h"
 #include "ofx/host.h"
 
 namespace qv {
@@ -42,7 +43,8 @@ HostInfo HostInfo::identify() { return identify(OFX::getImageEffectHostDescripti
 HostInfo HostInfo::identify(const OFX::ImageEffectHostDescription* description) {
   if (description == nullptr) return {};
   const std::string name = upperCased(description->hostName);
-  if (name.starts_with("DAVINCI")) return familyHost(*description, "DVC", name.ends_with("LITE"));
+  // The same rule that decides whether the host is offered CUDA rendering.
+  if (isDaVinciHostName(name)) return familyHost(*description, "DVC", name.ends_with("LITE"));
   if (name.find("VEGAS") != std::string::npos) return familyHost(*description, "VGP", false);
   return {};
 }

@@ -1,0 +1,202 @@
+// Copyright Quorvane. All rights reserved.
+#include "host/ofx/render_job.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/preferences.h"
+#include "app/video_application.h"
+#include "compute/cpu_device.h"
+#include "host/ofx/instance.h"
+#include "host/ofx/instance_host.h"
+#include "host/ofx/params.h"
+#include "runner/runner.h"
+
+namespace qv {
+namespace {
+
+using OFX::BitDepthEnum;
+using OFX::PixelComponentEnum;
+using pluginroot::ProcessJob;
+
+// Offsets of t, t-1, t+1, t-2, t+2, t-3, t+3.
+constexpr double kFrameOffsets[kMaxJobFrames] = {0, -1, 1, -2, 2, -3, 3};
+
+// The CPU path's device: half the hardware threads.
+constexpr std::int32_t kCpuDeviceMode = 2;
+
+bool isEmpty(const OfxRectI& r) { return r.x2 <= r.x1 || r.y2 <= r.y1; }
+
+bool operator==(const OfxRectI& a, const OfxRectI& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+bool isSupportedDepth(BitDepthEnum depth) {
+  return depth == BitDepthEnum::eBitDepthUByte || depth == BitDepthEnum::eBitDepthFloat;
+}
+
+std::int32_t pixelBytes(BitDepthEnum depth) { return depth == BitDepthEnum::eBitDepthUByte ? 4 : 16; }
+
+[[noreturn]] void refuse(OfxStatus status, const std::string& why) {
+  throw OFX::Exception::Suite(status, why);
+}
+
+// The geometry every image of the render must have: the output's.
+struct FrameShape {
+  OfxRectI bounds;
+  int rowBytes;
+  BitDepthEnum depth;
+  PixelComponentEnum components;
+};
+
+// The output image fixes the shape: 8-bit or float RGBA, bounds of the render window and
+// rows that hold them.
+FrameShape outputShape(const OFX::Image* output, const OfxRectI& window) {
+  if (output == nullptr || output->getPixelData() == nullptr) refuse(kOfxStatFailed, "the host gave no output image");
+  const FrameShape shape{output->getBounds(), output->getRowBytes(), output->getPixelDepth(),
+                         output->getPixelComponents()};
+  if (!isSupportedDepth(shape.depth) || shape.components != PixelComponentEnum::ePixelComponentRGBA) {
+    refuse(kOfxStatErrUnsupported, "the output image is not 8-bit or float RGBA");
+  }
+  if (!(shape.bounds == window)) refuse(kOfxStatErrValue, "the output image is not the render window's size");
+  const std::int64_t rowPixels = static_cast<std::int64_t>(window.x2 - window.x1) * pixelBytes(shape.depth);
+  if (shape.rowBytes < rowPixels) refuse(kOfxStatErrValue, "the output image's rows are shorter than its pixels");
+  return shape;
+}
+
+// Every source frame is described with the output's descriptor, so it must match it.
+void requireSourceShape(const OFX::Image* source, double time, const FrameShape& shape) {
+  if (source == nullptr || source->getPixelData() == nullptr) {
+    refuse(kOfxStatFailed, fmt::format("the host gave no source image at {}", time));
+  }
+  if (source->getPixelDepth() != shape.depth || source->getPixelComponents() != shape.components) {
+    refuse(kOfxStatErrValue, fmt::format("the source image at {} differs in depth or components from the output", time));
+  }
+  if (!(source->getBounds() == shape.bounds) || source->getRowBytes() != shape.rowBytes) {
+    refuse(kOfxStatErrValue, fmt::format("the source image at {} differs in size from the output", time));
+  }
+}
+
+}  // namespace
+
+std::vector<double> jobFrameTimes(double time, std::int32_t frameCount) {
+  const std::int32_t count = std::clamp(frameCount, 1, kMaxJobFrames);
+  std::vector<double> times;
+  for (std::int32_t i = 0; i < count; ++i) times.push_back(time + kFrameOffsets[i]);
+  return times;
+}
+
+void xImageFilter::processImagesCUDA() { multiThreadProcessImages(_renderWindow); }
+
+void xImageFilter::multiThreadProcessImages(OfxRectI /*window*/) {
+  runJob(cpuJob(std::make_shared<parallelsdk::xCPUDevice>(kCpuDeviceMode)));
+}
+
+ProcessJob xImageFilter::cpuJob(std::shared_ptr<parallelsdk::xDevice> device) const {
+  const OFX::Image& current = *_sources.at(_time);
+  const OfxRectI bounds = current.getBounds();
+  ProcessJob job;
+  job.usePool = true;
+  job.pool = _pool;
+  job.poolKey = pluginroot::kCpuPoolKey;
+  job.device = std::move(device);
+  for (const double time : jobFrameTimes(_time, kMaxJobFrames)) {
+    if (const auto found = _sources.find(time); found != _sources.end()) {
+      job.frames.push_back({static_cast<std::int64_t>(std::trunc(time)), found->second->getPixelData()});
+    }
+  }
+  job.outputPixels = _dstImg->getPixelData();
+  parallelsdk::xImageDesc& desc = job.sourceDesc;
+  desc.bottomUp = 1;
+  desc.width = bounds.x2 - bounds.x1;
+  desc.height = bounds.y2 - bounds.y1;
+  desc.pitch = current.getRowBytes();
+  desc.pixelSize = pixelBytes(_dstImg->getPixelDepth());
+  desc.planes = 1;
+  desc.storageRows = desc.height;
+  desc.format = parallelsdk::kFormatRGBA;
+  job.outputDesc = desc;
+  job.instanceId = _instanceId;
+  job.auxValue = 1;
+  job.memoryKind = pluginroot::kMemoryHost;
+  job.deviceMemory = true;
+  return job;
+}
+
+void xImageFilter::runJob(const ProcessJob& job) {
+  if (!_data) {
+    passThrough(job, "reading the parameters");
+    return;
+  }
+  const std::unique_ptr<pluginroot::vBase> binding = video::makeBuildBinding({});
+  binding->renderEngineHost = app::isRenderEngineHost() != 0;
+  binding->previewOffOnExport = app::isTurnOffPreviewOnExport() && binding->renderEngineHost;
+  binding->memoryCache = app::isMemoryCacheEnabled();
+  binding->collectStatistics = app::isDataCollectionAccepted();
+  const pluginroot::RenderExtents extents{_renderWindow.y2 - _renderWindow.y1, job.sourceDesc.height};
+  if (binding->ProcessData(job, extents, _data->record)) {
+    _outcome = Outcome::processed;
+    return;
+  }
+  passThrough(job, "ProcessData");
+}
+
+void xImageFilter::passThrough(const ProcessJob& job, const char* failure) {
+  filter::FrameSource current;
+  current.desc = job.sourceDesc;
+  current.pixels = job.frames.front().pixels;
+  current.deviceMemory = job.deviceMemory;
+  filter::FrameSource output;
+  output.desc = job.outputDesc;
+  output.pixels = job.outputPixels;
+  output.deviceMemory = job.deviceMemory;
+  const bool delivered = filter::passSourceThrough(job.device, current, output, failure);
+  _outcome = delivered ? Outcome::passedThrough : Outcome::failed;
+}
+
+void MZPlugin::render(const OFX::RenderArguments& args) {
+  if (!isSupportedDepth(_outputClip->getPixelDepth()) ||
+      _outputClip->getPixelComponents() != PixelComponentEnum::ePixelComponentRGBA) {
+    refuse(kOfxStatErrUnsupported, "the output clip is not 8-bit or float RGBA");
+  }
+  xImageFilter filter(*this);
+  setupAndProcess(filter, args);
+  if (filter.outcome() == xImageFilter::Outcome::failed) {
+    refuse(kOfxStatFailed, "the frame could neither be processed nor passed through");
+  }
+}
+
+void MZPlugin::setupAndProcess(xImageFilter& filter, const OFX::RenderArguments& args) {
+  // Nothing to render, and no image to check against the window.
+  if (isEmpty(args.renderWindow)) return;
+  const std::unique_ptr<OFX::Image> output = _outputClip->fetchImage(args.time);
+  const FrameShape shape = outputShape(output.get(), args.renderWindow);
+
+  const std::shared_ptr<video::vOFX> host = video::vOFX::make();
+  std::unique_ptr<pluginroot::InternalData> data = video::loadInternalData(host->base(), _valueGetter(args.time));
+  const std::int32_t frameCount = data ? host->base().temporalFrameCount(data->record) : 1;
+  filter._data = std::move(data);
+  filter._pool = _pool;
+  filter._deviceProvider = _deviceProvider;
+
+  std::vector<double> times = jobFrameTimes(args.time, frameCount);
+  std::sort(times.begin(), times.end());
+  const OfxRangeD range = _sourceClip->getFrameRange();
+  std::vector<std::unique_ptr<OFX::Image>> fetched;
+  for (const double time : times) {
+    fetched.push_back(_sourceClip->fetchImage(std::fmax(range.min, std::fmin(time, range.max))));
+    requireSourceShape(fetched.back().get(), time, shape);
+    filter._sources[time] = fetched.back().get();
+  }
+
+  filter.setDstImg(output.get());
+  filter._time = args.time;
+  filter._instanceId = _instanceId;
+  filter.setGPURenderArgs(args);
+  filter.setRenderWindow(args.renderWindow);
+  filter.process();
+}
+
+}  // namespace qv

@@ -1,0 +1,80 @@
+// Copyright Quorvane. All rights reserved.
+// One OpenFX render turned into one call of the binding's processing.
+//
+// A render checks the host's images, reads the parameters at the render time into a
+// record, fetches the frames the binding needs around the current one and hands the
+// binding one job over the host's own image memory (nothing is copied). The frames are
+// fetched in ascending time order, each at its time clamped to the source clip's frame
+// range, and the job lists them current first (t, t-1, t+1, t-2, t+2, t-3, t+3) under
+// their unclamped times, so near the ends of a clip several entries are separately fetched
+// images of the same frame.
+//
+// Host images are refused, with a failure status and before any kernel runs, when one is
+// missing, when its bounds are not the render window, when its rows are not those of the
+// output (or too short for its pixels) and when its depth or components are not the
+// output's: the job describes every frame with one descriptor, so every image must fit it.
+// A render the binding cannot process does not leave the host's output as it was: the
+// output gets the unprocessed current frame (the runner framework's passthrough, which
+// logs the failure), and only when even that is impossible does the render fail.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "host/context_pool.h"
+#include "host/device_provider.h"
+#include "host/internal_data.h"
+#include "host/process_job.h"
+#include "ofx/support.h"
+
+namespace qv {
+
+// Most frames a binding can ask for: the current one and three on either side.
+inline constexpr std::int32_t kMaxJobFrames = 7;
+
+// The times of the first `frameCount` frames of t, t-1, t+1, t-2, t+2, t-3, t+3, with
+// `frameCount` limited to 1..7.
+std::vector<double> jobFrameTimes(double time, std::int32_t frameCount);
+
+// The pixel work of one render, built on the stack of MZPlugin::render.
+class xImageFilter : public OFX::ImageProcessor {
+ public:
+  // What became of the output.
+  enum class Outcome {
+    untouched,      // nothing to do (an empty render window)
+    processed,      // the binding processed the frame
+    passedThrough,  // the binding could not; the output holds the current frame
+    failed,         // not even the current frame could be passed through
+  };
+
+  explicit xImageFilter(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
+
+  // The host enables CUDA only for hosts offered CUDA rendering; without a CUDA driver
+  // binding in this build, such a render runs on the CPU path.
+  void processImagesCUDA() override;
+  // A CPU device with half the hardware threads, for the whole frame at once.
+  void multiThreadProcessImages(OfxRectI window) override;
+
+  Outcome outcome() const { return _outcome; }
+
+  double _time = 0;
+  std::uint64_t _instanceId = 0;
+  // The fetched source images by requested (unclamped) time; owned by the render.
+  std::map<double, OFX::Image*> _sources;
+  std::unique_ptr<pluginroot::InternalData> _data;
+  std::weak_ptr<pluginroot::ContextPool> _pool;
+  std::weak_ptr<DeviceProvider> _deviceProvider;
+
+ private:
+  // The job over the host's images for `device` on the CPU path.
+  pluginroot::ProcessJob cpuJob(std::shared_ptr<parallelsdk::xDevice> device) const;
+  // Hands the job to a temporary binding; passes the source through when it fails.
+  void runJob(const pluginroot::ProcessJob& job);
+  void passThrough(const pluginroot::ProcessJob& job, const char* failure);
+
+  Outcome _outcome = Outcome::untouched;
+};
+
+}  // namespace qv
