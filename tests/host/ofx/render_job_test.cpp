@@ -1,0 +1,239 @@
+// Copyright Quorvane. All rights reserved.
+// Renders through the adapter: the frames a job carries and the order they are fetched in,
+// the job's descriptors, pool key and CPU device, the source passed through when the
+// binding fails, and host images refused before anything is processed.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <thread>
+
+#include "compute/cpu_device.h"
+#include "host/ofx/adapter_session.h"
+#include "ofx/fake_host.h"
+
+namespace qv::test {
+namespace {
+
+using ofxhost::Depth;
+using ofxhost::RgbaImage;
+using ofxhost::Session;
+
+// The probe's text of the frames of a job: each listed time with the frame it shows.
+std::string jobFramesText(const std::vector<std::pair<int, int>>& timeAndFrame, Depth depth = Depth::Byte) {
+  std::string text;
+  for (const auto& [time, frame] : timeAndFrame) {
+    text += fmt::format("{}{}@{}", text.empty() ? "" : ",", time, firstPixelText(frame, depth));
+  }
+  return text;
+}
+
+std::string cpuDeviceText() {
+  return fmt::format("cpu:{}", parallelsdk::xCPUDevice::threadCountFor(2, std::thread::hardware_concurrency()));
+}
+
+RgbaImage inverted(RgbaImage image) {
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    if (i % 4 != 3) image.pixels[i] = static_cast<std::uint8_t>(255 - image.pixels[i]);
+  }
+  return image;
+}
+
+class RenderJobTest : public AdapterTest {};
+
+// Frames 0 to 9; the probe asks for as many frames as its Frames parameter says.
+TEST_F(RenderJobTest, FetchesInAscendingOrderClampedAndListsCurrentFirstUnderUnclampedTimes) {
+  const struct {
+    int frames;  // the binding's frame count
+    int time;
+    std::vector<int> fetched;                      // in fetch order
+    std::vector<std::pair<int, int>> job;          // listed time, frame shown
+  } cases[] = {
+      {1, 0, {0}, {{0, 0}}},
+      {0, 4, {4}, {{4, 4}}},
+      {3, 0, {0, 0, 1}, {{0, 0}, {-1, 0}, {1, 1}}},
+      {3, 9, {8, 9, 9}, {{9, 9}, {8, 8}, {10, 9}}},
+      {5, 0, {0, 0, 0, 1, 2}, {{0, 0}, {-1, 0}, {1, 1}, {-2, 0}, {2, 2}}},
+      {5, 9, {7, 8, 9, 9, 9}, {{9, 9}, {8, 8}, {10, 9}, {7, 7}, {11, 9}}},
+      {7, 1, {0, 0, 0, 1, 2, 3, 4}, {{1, 1}, {0, 0}, {2, 2}, {-1, 0}, {3, 3}, {-2, 0}, {4, 4}}},
+      {7, 8, {5, 6, 7, 8, 9, 9, 9}, {{8, 8}, {7, 7}, {9, 9}, {6, 6}, {10, 9}, {5, 5}, {11, 9}}},
+      {9, 5, {2, 3, 4, 5, 6, 7, 8}, {{5, 5}, {4, 4}, {6, 6}, {3, 3}, {7, 7}, {2, 2}, {8, 8}}},
+  };
+  const std::unique_ptr<Session> session = open(_host, {0, 9});
+  ASSERT_NE(session, nullptr);
+  for (const auto& c : cases) {
+    const std::string what = fmt::format("{} frames at {}", c.frames, c.time);
+    set(*session, "CODE_2", std::to_string(c.frames));
+    const std::size_t fetchesBefore = traceLines("fetch Source").size();
+    RgbaImage output;
+    ASSERT_EQ(session->render(c.time, output), kOfxStatOK) << what;
+
+    std::vector<std::string> expectedFetches;
+    for (const int frame : c.fetched) expectedFetches.push_back(fmt::format("fetch Source time={} frame={}", frame, frame));
+    const std::vector<std::string> fetches = traceLines("fetch Source");
+    EXPECT_EQ(std::vector<std::string>(fetches.begin() + static_cast<std::ptrdiff_t>(fetchesBefore), fetches.end()),
+              expectedFetches)
+        << what;
+    EXPECT_EQ(eventFields(probeEvents("render").back())["frames"], jobFramesText(c.job)) << what;
+  }
+}
+
+TEST_F(RenderJobTest, CpuJobDescribesTheHostImagesBottomUpAsRgbaOfTheOutputsDepth) {
+  for (const auto& [depth, pixelBytes] : {std::pair{Depth::Byte, 4}, std::pair{Depth::Float, 16}}) {
+    probe::reset();
+    const std::unique_ptr<Session> session = open(_host, {0, 9}, depth);
+    ASSERT_NE(session, nullptr);
+    RgbaImage output;
+    ASSERT_EQ(session->render(2, output), kOfxStatOK) << pixelBytes;
+
+    const std::vector<std::string> renders = probeEvents("render");
+    ASSERT_EQ(renders.size(), 1u) << pixelBytes;
+    std::map<std::string, std::string> job = eventFields(renders[0]);
+    const std::string desc = fmt::format("0,0,1,{},{},{},{},1,{},{}", kFrameWidth, kFrameHeight,
+                                         kFrameWidth * pixelBytes, pixelBytes, kFrameHeight, 0x3001);
+    EXPECT_EQ(job["source"], desc) << pixelBytes;
+    EXPECT_EQ(job["output"], desc) << pixelBytes;
+    EXPECT_EQ(job["frames"], jobFramesText({{2, 2}}, depth)) << pixelBytes;
+    EXPECT_EQ(job["pool"], "13") << pixelBytes;
+    EXPECT_EQ(job["usePool"], "1") << pixelBytes;
+    EXPECT_EQ(job["device"], cpuDeviceText()) << pixelBytes;
+    EXPECT_EQ(job["memory"], "0") << pixelBytes;
+    EXPECT_EQ(job["deviceMemory"], "1") << pixelBytes;
+    EXPECT_EQ(job["aux"], "1") << pixelBytes;
+    EXPECT_EQ(job["instance"], "1") << pixelBytes;
+    EXPECT_EQ(job["extents"], fmt::format("{},{}", kFrameHeight, kFrameHeight)) << pixelBytes;
+    EXPECT_EQ(job["result"], "processed") << pixelBytes;
+    // The probe wrote through the job's output address and pitch.
+    EXPECT_EQ(output, inverted(makeFrame(kFrameWidth, kFrameHeight, 2))) << pixelBytes;
+  }
+}
+
+TEST_F(RenderJobTest, BindingThatCannotProcessLeavesTheSourceInTheOutputAndLogsIt) {
+  const std::unique_ptr<Session> session = open(_host, {0, 9});
+  ASSERT_NE(session, nullptr);
+  set(*session, "CODE_7", "1");
+  RgbaImage output;
+  ASSERT_EQ(session->render(3, output), kOfxStatOK);
+  EXPECT_EQ(eventFields(probeEvents("render").back())["result"], "failed");
+  EXPECT_EQ(output, makeFrame(kFrameWidth, kFrameHeight, 3));
+  const std::vector<std::string> log = logLines("PRBOFX");
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("run failed at ProcessData, source passed through") != std::string::npos;
+  }));
+}
+
+// Images a host hands over that the job could not describe.
+class RefusedImagesTest : public AdapterTest {
+ protected:
+  using FakeImage = ofx::FakeImage;
+
+  void SetUp() override {
+    ASSERT_EQ(_fake.load(_plugin), kOfxStatOK);
+    _descriptor = _fake.makeDescriptor();
+    ofx::FakeProps in;
+    in.set(kOfxImageEffectPropContext, {std::string(kOfxImageEffectContextFilter)});
+    ASSERT_EQ(_fake.call(_plugin, kOfxActionDescribe, _descriptor->handle()), kOfxStatOK);
+    ASSERT_EQ(_fake.call(_plugin, kOfxImageEffectActionDescribeInContext, _descriptor->handle(), &in), kOfxStatOK);
+  }
+  void TearDown() override {
+    if (_instance) _fake.call(_plugin, kOfxActionDestroyInstance, _instance->handle());
+    _fake.call(_plugin, kOfxActionUnload, nullptr);
+  }
+
+  // A fresh instance whose clips give good images: 8-bit RGBA of the window's size.
+  void create() {
+    if (_instance) _fake.call(_plugin, kOfxActionDestroyInstance, _instance->handle());
+    _instance = _fake.makeInstance(*_descriptor);
+    for (const char* clip : {"Source", "Output"}) _instance->clip(clip).source = [](double) { return image(false); };
+    ASSERT_EQ(_fake.call(_plugin, kOfxActionCreateInstance, _instance->handle()), kOfxStatOK);
+  }
+
+  static std::unique_ptr<FakeImage> image(bool floatDepth, int width = kFrameWidth, int height = kFrameHeight) {
+    return ofx::makeImage(floatDepth, width, height, [](int x, int y, int c) { return (x + y + c) / 16.0; });
+  }
+
+  OfxStatus render(double time, bool cuda = false) {
+    ofx::FakeProps in;
+    in.set(kOfxPropTime, {time});
+    in.set(kOfxImageEffectPropRenderWindow, {0, 0, kFrameWidth, kFrameHeight});
+    if (cuda) in.set(kOfxImageEffectPropCudaEnabled, {1});
+    return _fake.call(_plugin, kOfxImageEffectActionRender, _instance->handle(), &in);
+  }
+
+  ofx::FakeHost _fake;
+  OfxPlugin* _plugin = OfxGetPlugin(0);
+  std::unique_ptr<ofx::FakeEffect> _descriptor;
+  std::unique_ptr<ofx::FakeEffect> _instance;
+};
+
+TEST_F(RefusedImagesTest, RefusesImagesTheJobCannotDescribeBeforeProcessing) {
+  using Source = ofx::ImageSource;
+  const Source none = [](double) { return std::unique_ptr<FakeImage>(); };
+  const struct {
+    const char* what;
+    Source output;
+    Source source;
+    int frames;
+    OfxStatus status;
+  } cases[] = {
+      {"no output image", none, {}, 1, kOfxStatFailed},
+      {"no source image", {}, none, 1, kOfxStatFailed},
+      {"no neighbour", {}, [](double t) { return t == 6 ? nullptr : image(false); }, 3, kOfxStatFailed},
+      {"output without pixels", [](double) {
+         auto i = image(false);
+         i->set(kOfxImagePropData, {static_cast<void*>(nullptr)});
+         return i;
+       }, {}, 1, kOfxStatFailed},
+      {"output larger than the window", [](double) { return image(false, kFrameWidth, kFrameHeight + 1); }, {}, 1,
+       kOfxStatErrValue},
+      {"source narrower", {}, [](double) { return image(false, kFrameWidth - 1); }, 1, kOfxStatErrValue},
+      {"neighbour shorter", {}, [](double t) { return image(false, kFrameWidth, t == 4 ? 1 : kFrameHeight); }, 3,
+       kOfxStatErrValue},
+      {"source rows longer than the output's", {}, [](double) {
+         auto i = image(false);
+         i->pixels.resize(i->pixels.size() * 2);
+         i->set(kOfxImagePropData, {static_cast<void*>(i->pixels.data())});
+         i->set(kOfxImagePropRowBytes, {kFrameWidth * 8});
+         return i;
+       }, 1, kOfxStatErrValue},
+      {"float source, 8-bit output", {}, [](double) { return image(true); }, 1, kOfxStatErrValue},
+      {"16-bit output image", [](double) {
+         auto i = image(false);
+         i->set(kOfxImageEffectPropPixelDepth, {std::string(kOfxBitDepthShort)});
+         return i;
+       }, {}, 1, kOfxStatErrUnsupported},
+  };
+  for (const auto& c : cases) {
+    create();
+    if (c.output) _instance->clip("Output").source = c.output;
+    if (c.source) _instance->clip("Source").source = c.source;
+    _instance->param("CODE_2").value = c.frames;
+    probe::reset();
+    EXPECT_EQ(render(5), c.status) << c.what;
+    EXPECT_TRUE(probeEvents("render").empty()) << c.what;
+  }
+}
+
+TEST_F(RefusedImagesTest, RefusesAnOutputClipOfAnotherDepthBeforeFetching) {
+  create();
+  _instance->clip("Output").props.set(kOfxImageEffectPropPixelDepth, {std::string(kOfxBitDepthShort)});
+  EXPECT_EQ(render(5), kOfxStatErrUnsupported);
+  EXPECT_TRUE(_instance->clip("Output").fetchedTimes.empty());
+  EXPECT_TRUE(_instance->clip("Source").fetchedTimes.empty());
+}
+
+// No CUDA driver binding exists in this build: a host that enables CUDA gets the CPU path.
+TEST_F(RefusedImagesTest, CudaEnabledRenderRunsOnTheCpuPath) {
+  create();
+  ASSERT_EQ(render(5, true), kOfxStatOK);
+  const std::vector<std::string> renders = probeEvents("render");
+  ASSERT_EQ(renders.size(), 1u);
+  std::map<std::string, std::string> job = eventFields(renders[0]);
+  EXPECT_EQ(job["device"], cpuDeviceText());
+  EXPECT_EQ(job["pool"], "13");
+  EXPECT_EQ(job["memory"], "0");
+  EXPECT_EQ(job["result"], "processed");
+}
+
+}  // namespace
+}  // namespace qv::test
