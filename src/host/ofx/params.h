@@ -29,7 +29,6 @@ class ImageEffectDescriptor;
 
 namespace video {
 
-
 // One host parameter's value as read: none (no such parameter), an integer (integer,
 // boolean and choice parameters, and 0 for a group or a failed read) or a float (double
 // parameters, in host units).
@@ -41,7 +40,8 @@ using ValueGetter = std::function<ParamReading(const std::string& name)>;
 
 // Links one host parameter to the instance; false when the host has no parameter of that
 // name and kind.
-using ParamRegistrar = std::function<bool(const std::string& name, pluginroot::ParamType type, pluginroot::ParamControlType control)>;
+using ParamRegistrar =
+    std::function<bool(const std::string& name, pluginroot::ParamType type, pluginroot::ParamControlType control)>;
 
 // Sets one host parameter's enabled or hidden state.
 using StateSetter = std::function<void(const std::string& name, bool state)>;
@@ -91,7 +91,8 @@ std::int32_t registerParams(const pluginroot::vBase& binding, const ParamRegistr
 
 // A record with the binding's defaults and every value `getter` reads applied; none with
 // an empty getter or when the binding refuses the values.
-std::unique_ptr<pluginroot::InternalData> loadInternalData(pluginroot::vBase& binding, const ValueGetter& getter);
+std::unique_ptr<pluginroot::InternalData> loadInternalData(pluginroot::vBase& binding,
+                                                           const ValueGetter& getter);
 
 // For the record `getter` reads: hands the binding's enabled state of every value, choice
 // and group to `enabledSetter`, then its hidden overrides to `hiddenSetter`, in list order.

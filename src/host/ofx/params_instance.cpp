@@ -199,7 +199,8 @@ void ParamEffect::changedParam(const OFX::InstanceChangedArgs& args, const std::
   if (args.reason == OFX::InstanceChangeReason::eChangeUserEdit) {
     if (name == video::buttonName(video::kSettingsButtonId)) _openSettingsDialog();
     if (const std::int32_t button = video::buttonIndex(name)) {
-      const std::unique_ptr<pluginroot::InternalData> data = video::loadInternalData(host->base(), _valueGetter(args.time));
+      const std::unique_ptr<pluginroot::InternalData> data =
+          video::loadInternalData(host->base(), _valueGetter(args.time));
       host->base().controlChanged(button, data.get(), [&](const HostValueMap& values) {
         _setParamValues(values);
         if (!values.empty()) _handleControlChange(std::nullopt, args.time);

@@ -83,7 +83,9 @@ class OfxParamsInstance : public ::testing::Test {
   int flag(const std::string& name, const char* property) {
     return param(name).props.has(property) ? param(name).props.get<int>(property) : -1;
   }
-  std::vector<std::string> options(const std::string& name) { return param(name).props.strings(kOfxParamPropChoiceOption); }
+  std::vector<std::string> options(const std::string& name) {
+    return param(name).props.strings(kOfxParamPropChoiceOption);
+  }
 
   qv::test::TempFolder folder;
   qv::test::ScopedEnv appData{"QV_APPDATA_DIR", folder.path().string()};
@@ -188,7 +190,8 @@ TEST_F(OfxParamsInstance, ChoiceListsFollowTheBinding) {
   param("CODE_15").value = 0;
   // Grow lengthens the list; with the edit's time the value returns to the default although
   // index 0 is still an option.
-  EXPECT_EQ(controlChanges(change("BTN_14")), (std::vector<std::string>{"controlChanged id=14", "controlChanged id=0"}));
+  EXPECT_EQ(controlChanges(change("BTN_14")),
+            (std::vector<std::string>{"controlChanged id=14", "controlChanged id=0"}));
   EXPECT_EQ(options("CODE_15"), (std::vector<std::string>{"One", "Two", "Three"}));
   EXPECT_EQ(std::get<int>(param("CODE_15").value), 1);
   // Nothing more changes on the next edit.

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 #include "host/ofx/probe_binding.h"
@@ -230,10 +232,12 @@ TEST_F(ProbeParamsTest, StatesFollowTheRecordInListOrder) {
         binding, readingsOf({{"CODE_8", c.mode}}),
         [&](const std::string& name, bool state) { enabled.emplace_back(name, state); },
         [&](const std::string& name, bool state) { hidden.emplace_back(name, state); });
-    if (!c.enabled.empty()) EXPECT_EQ(enabled, c.enabled) << "mode " << c.mode;
+    if (!c.enabled.empty()) {
+      EXPECT_EQ(enabled, c.enabled) << "mode " << c.mode;
+    }
     EXPECT_EQ(hidden, c.hidden) << "mode " << c.mode;
-    const bool levelEnabled = std::find(enabled.begin(), enabled.end(), std::pair<std::string, bool>{"CODE_10", true}) !=
-                              enabled.end();
+    const std::pair<std::string, bool> levelOn{"CODE_10", true};
+    const bool levelEnabled = std::find(enabled.begin(), enabled.end(), levelOn) != enabled.end();
     EXPECT_EQ(levelEnabled, c.mode != 2) << "mode " << c.mode;
   }
 }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +105,8 @@ std::string framesText(const ProcessJob& job) {
       text += "null";
       continue;
     }
-    for (std::size_t i = 0; i < bytes; ++i) text += fmt::format("{:02x}", static_cast<const std::uint8_t*>(frame.pixels)[i]);
+    const auto* bytesOf = static_cast<const std::uint8_t*>(frame.pixels);
+    for (std::size_t i = 0; i < bytes; ++i) text += fmt::format("{:02x}", bytesOf[i]);
   }
   return text;
 }

@@ -83,7 +83,8 @@ class ProbeBundle : public ::testing::Test {
                           " QV_APPDATA_DIR=" + quoted((_folder.path() / "appdata").string()) + " " +
                           quoted(QV_OFXHOST_PROGRAM) + " " + quoted(bundle.string());
     for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " >" + quoted((_folder.path() / "stdout").string()) + " 2>" + quoted((_folder.path() / "stderr").string());
+    command += " >" + quoted((_folder.path() / "stdout").string()) + " 2>" +
+               quoted((_folder.path() / "stderr").string());
     const int status = std::system(command.c_str());
     ProgramRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
