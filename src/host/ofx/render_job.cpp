@@ -179,7 +179,6 @@ void MZPlugin::setupAndProcess(xImageFilter& filter, const OFX::RenderArguments&
   const std::int32_t frameCount = data ? host->base().temporalFrameCount(data->record) : 1;
   filter._data = std::move(data);
   filter._pool = _pool;
-  filter._deviceProvider = _deviceProvider;
 
   std::vector<double> times = jobFrameTimes(args.time, frameCount);
   std::sort(times.begin(), times.end());

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "host/context_pool.h"
-#include "host/device_provider.h"
 #include "host/internal_data.h"
 #include "host/process_job.h"
 #include "ofx/support.h"
@@ -51,8 +50,8 @@ class xImageFilter : public OFX::ImageProcessor {
 
   explicit xImageFilter(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
 
-  // The host enables CUDA only for hosts offered CUDA rendering; without a CUDA driver
-  // binding in this build, such a render runs on the CPU path.
+  // The host enables CUDA only for hosts offered CUDA rendering. This build has no CUDA
+  // driver binding (startup.h), so no CUDA device: such a render runs on the CPU path.
   void processImagesCUDA() override;
   // A CPU device with half the hardware threads, for the whole frame at once.
   void multiThreadProcessImages(OfxRectI window) override;
@@ -65,7 +64,6 @@ class xImageFilter : public OFX::ImageProcessor {
   std::map<double, OFX::Image*> _sources;
   std::unique_ptr<pluginroot::InternalData> _data;
   std::weak_ptr<pluginroot::ContextPool> _pool;
-  std::weak_ptr<DeviceProvider> _deviceProvider;
 
  private:
   // The job over the host's images for `device` on the CPU path.

@@ -89,4 +89,37 @@ std::vector<std::string> AdapterTest::logLines(const std::string& key) const {
   return lines;
 }
 
+void FakeHostTest::SetUp() {
+  ASSERT_EQ(_fake.load(_plugin), kOfxStatOK);
+  _descriptor = _fake.makeDescriptor();
+  ofx::FakeProps in;
+  in.set(kOfxImageEffectPropContext, {std::string(kOfxImageEffectContextFilter)});
+  ASSERT_EQ(call(kOfxActionDescribe, *_descriptor), kOfxStatOK);
+  ASSERT_EQ(call(kOfxImageEffectActionDescribeInContext, *_descriptor, &in), kOfxStatOK);
+}
+
+void FakeHostTest::TearDown() { _fake.call(_plugin, kOfxActionUnload, nullptr); }
+
+std::unique_ptr<ofx::FakeEffect> FakeHostTest::makeInstance() {
+  std::unique_ptr<ofx::FakeEffect> instance = _fake.makeInstance(*_descriptor);
+  for (const char* clip : {"Source", "Output"}) instance->clip(clip).source = [](double) { return image(false); };
+  return instance;
+}
+
+OfxStatus FakeHostTest::call(const char* action, ofx::FakeEffect& effect, ofx::FakeProps* in) {
+  return _fake.call(_plugin, action, effect.handle(), in);
+}
+
+OfxStatus FakeHostTest::render(ofx::FakeEffect& instance, double time, bool cuda) {
+  ofx::FakeProps in;
+  in.set(kOfxPropTime, {time});
+  in.set(kOfxImageEffectPropRenderWindow, {0, 0, kFrameWidth, kFrameHeight});
+  if (cuda) in.set(kOfxImageEffectPropCudaEnabled, {1});
+  return call(kOfxImageEffectActionRender, instance, &in);
+}
+
+std::unique_ptr<ofx::FakeImage> FakeHostTest::image(bool floatDepth, int width, int height) {
+  return ofx::makeImage(floatDepth, width, height, [](int x, int y, int c) { return (x + y + c) / 16.0; });
+}
+
 }  // namespace qv::test

@@ -1,6 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // The OpenFX adapter with the probe binding, linked into the test and driven through the
-// test host's library, one Session per effect instance, on small generated frames.
+// test host's library, one Session per effect instance, on small generated frames; and the
+// same plug-in in the fake host of the support layer's tests, for host images no real host
+// would hand over and for actions the test host does not send.
 //
 // Every test runs in a fresh temporary root (preferences, logs) with the probe's events
 // forgotten; the instances a test makes must be gone when it ends, so that the next one
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "host/ofx/probe_binding.h"
+#include "ofx/fake_host.h"
 #include "ofx/plugin_factory.h"
 #include "support/temp_folder.h"
 #include "tools/frames.h"
@@ -60,6 +63,27 @@ class AdapterTest : public ::testing::Test {
   std::filesystem::path _tracePath = _root.path() / "trace.txt";
   ofxhost::Trace _trace;
   ofxhost::Host _host{ofxhost::HostIdentity{}, _trace};
+};
+
+class FakeHostTest : public AdapterTest {
+ protected:
+  // Loads and describes the plug-in in the fake host.
+  void SetUp() override;
+  void TearDown() override;
+
+  // A new instance (not yet created in the plug-in) whose clips give 8-bit RGBA images of
+  // the frame size at every time of frames 0 to 10.
+  std::unique_ptr<ofx::FakeEffect> makeInstance();
+  OfxStatus call(const char* action, ofx::FakeEffect& effect, ofx::FakeProps* in = nullptr);
+  // A render of the whole frame at `time`, with the host's CUDA switch on when told.
+  OfxStatus render(ofx::FakeEffect& instance, double time, bool cuda = false);
+
+  static std::unique_ptr<ofx::FakeImage> image(bool floatDepth, int width = kFrameWidth,
+                                               int height = kFrameHeight);
+
+  ofx::FakeHost _fake;
+  OfxPlugin* _plugin = OfxGetPlugin(0);
+  std::unique_ptr<ofx::FakeEffect> _descriptor;
 };
 
 }  // namespace qv::test

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <thread>
 
+#include "app/preferences.h"
 #include "app/video_application.h"
 #include "host/ofx/adapter_session.h"
 #include "host/ofx/startup.h"
-#include "ofx/fake_host.h"
 
 namespace qv::test {
 namespace {
@@ -130,45 +130,60 @@ TEST_F(InstanceTest, StartUpKeepsTheFiftyNewestOldLogs) {
   EXPECT_EQ(names.front(), "log_0000_05.yaml");
 }
 
-// Hosts create and destroy instances on several threads. A start-up that overlapped the
-// last instance's shutdown would find the binding still running, skip its start, and be
-// left with a binding the shutdown then finished: its renders would find nothing running.
-TEST_F(InstanceTest, InstancesMadeAndDestroyedOnSeveralThreadsAlwaysFindTheSuiteRunning) {
-  ofx::FakeHost fake;
-  OfxPlugin* plugin = OfxGetPlugin(0);
-  ASSERT_EQ(fake.load(plugin), kOfxStatOK);
-  const std::unique_ptr<ofx::FakeEffect> descriptor = fake.makeDescriptor();
-  ofx::FakeProps context;
-  context.set(kOfxImageEffectPropContext, {std::string(kOfxImageEffectContextFilter)});
-  ASSERT_EQ(fake.call(plugin, kOfxActionDescribe, descriptor->handle()), kOfxStatOK);
-  ASSERT_EQ(fake.call(plugin, kOfxImageEffectActionDescribeInContext, descriptor->handle(), &context), kOfxStatOK);
+class InstanceActionsTest : public FakeHostTest {};
 
+TEST_F(InstanceActionsTest, PurgeAndClipChangesSetTheCachesUpAsThePreferenceSays) {
+  const std::unique_ptr<ofx::FakeEffect> instance = makeInstance();
+  ASSERT_EQ(call(kOfxActionCreateInstance, *instance), kOfxStatOK);
+  ofx::FakeProps clipChanged;
+  clipChanged.set(kOfxPropType, {std::string(kOfxTypeClip)});
+  clipChanged.set(kOfxPropName, {std::string("Source")});
+  clipChanged.set(kOfxPropChangeReason, {std::string(kOfxChangeTime)});
+  clipChanged.set(kOfxPropTime, {0.0});
+  for (const int memoryCache : {1, 0}) {
+    CPreferences preferences = app::application()->copyPreferences();
+    preferences.find(prMc)->map.SetValue(memoryCache);
+    app::application()->setPreferences(preferences);
+    probe::reset();
+    EXPECT_EQ(call(kOfxActionPurgeCaches, *instance), kOfxStatOK);
+    EXPECT_EQ(call(kOfxActionInstanceChanged, *instance, &clipChanged), kOfxStatOK);
+    const std::string expected = fmt::format("setupCaches memoryCache={}", memoryCache);
+    EXPECT_EQ(probe::events(), (std::vector<std::string>{expected, expected}));
+  }
+  call(kOfxActionDestroyInstance, *instance);
+}
+
+TEST_F(InstanceActionsTest, TheEffectNeverAsksTheHostToPassAFrameThrough) {
+  const std::unique_ptr<ofx::FakeEffect> instance = makeInstance();
+  ASSERT_EQ(call(kOfxActionCreateInstance, *instance), kOfxStatOK);
+  ofx::FakeProps in;
+  in.set(kOfxPropTime, {2.0});
+  ofx::FakeProps out;
+  EXPECT_EQ(_fake.call(_plugin, kOfxImageEffectActionIsIdentity, instance->handle(), &in, &out), kOfxStatReplyDefault);
+  call(kOfxActionDestroyInstance, *instance);
+}
+
+// Hosts create and destroy instances on several threads; every render in between must
+// find the suite running, and the process must end as it began.
+TEST_F(InstanceActionsTest, InstancesMadeAndDestroyedOnSeveralThreadsAlwaysFindTheSuiteRunning) {
   constexpr int kThreads = 4;
   constexpr int kRounds = 50;
-  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<ofx::FakeEffect>> instances;
+  for (int i = 0; i < kThreads * kRounds; ++i) instances.push_back(makeInstance());
   std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, t] {
       for (int round = 0; round < kRounds; ++round) {
-        const std::unique_ptr<ofx::FakeEffect> instance = fake.makeInstance(*descriptor);
-        for (const char* clip : {"Source", "Output"}) {
-          instance->clip(clip).source = [](double) {
-            return ofx::makeImage(false, 2, 2, [](int, int, int) { return 0.5; });
-          };
-        }
-        ofx::FakeProps render;
-        render.set(kOfxPropTime, {1.0});
-        render.set(kOfxImageEffectPropRenderWindow, {0, 0, 2, 2});
-        if (fake.call(plugin, kOfxActionCreateInstance, instance->handle()) != kOfxStatOK ||
-            fake.call(plugin, kOfxImageEffectActionRender, instance->handle(), &render) != kOfxStatOK ||
-            fake.call(plugin, kOfxActionDestroyInstance, instance->handle()) != kOfxStatOK) {
+        ofx::FakeEffect& instance = *instances[static_cast<std::size_t>(t * kRounds + round)];
+        if (call(kOfxActionCreateInstance, instance) != kOfxStatOK || render(instance, 1) != kOfxStatOK ||
+            call(kOfxActionDestroyInstance, instance) != kOfxStatOK) {
           ++failures;
         }
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
-  fake.call(plugin, kOfxActionUnload, nullptr);
 
   EXPECT_EQ(failures, 0);
   const std::vector<std::string> events = probe::events();

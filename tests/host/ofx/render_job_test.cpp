@@ -10,7 +10,6 @@
 
 #include "compute/cpu_device.h"
 #include "host/ofx/adapter_session.h"
-#include "ofx/fake_host.h"
 
 namespace qv::test {
 namespace {
@@ -123,46 +122,22 @@ TEST_F(RenderJobTest, BindingThatCannotProcessLeavesTheSourceInTheOutputAndLogsI
 }
 
 // Images a host hands over that the job could not describe.
-class RefusedImagesTest : public AdapterTest {
+class RefusedImagesTest : public FakeHostTest {
  protected:
   using FakeImage = ofx::FakeImage;
 
-  void SetUp() override {
-    ASSERT_EQ(_fake.load(_plugin), kOfxStatOK);
-    _descriptor = _fake.makeDescriptor();
-    ofx::FakeProps in;
-    in.set(kOfxImageEffectPropContext, {std::string(kOfxImageEffectContextFilter)});
-    ASSERT_EQ(_fake.call(_plugin, kOfxActionDescribe, _descriptor->handle()), kOfxStatOK);
-    ASSERT_EQ(_fake.call(_plugin, kOfxImageEffectActionDescribeInContext, _descriptor->handle(), &in), kOfxStatOK);
-  }
   void TearDown() override {
-    if (_instance) _fake.call(_plugin, kOfxActionDestroyInstance, _instance->handle());
-    _fake.call(_plugin, kOfxActionUnload, nullptr);
+    if (_instance) call(kOfxActionDestroyInstance, *_instance);
+    FakeHostTest::TearDown();
   }
 
-  // A fresh instance whose clips give good images: 8-bit RGBA of the window's size.
+  // A fresh instance in place of the last one.
   void create() {
-    if (_instance) _fake.call(_plugin, kOfxActionDestroyInstance, _instance->handle());
-    _instance = _fake.makeInstance(*_descriptor);
-    for (const char* clip : {"Source", "Output"}) _instance->clip(clip).source = [](double) { return image(false); };
-    ASSERT_EQ(_fake.call(_plugin, kOfxActionCreateInstance, _instance->handle()), kOfxStatOK);
+    if (_instance) call(kOfxActionDestroyInstance, *_instance);
+    _instance = makeInstance();
+    ASSERT_EQ(call(kOfxActionCreateInstance, *_instance), kOfxStatOK);
   }
 
-  static std::unique_ptr<FakeImage> image(bool floatDepth, int width = kFrameWidth, int height = kFrameHeight) {
-    return ofx::makeImage(floatDepth, width, height, [](int x, int y, int c) { return (x + y + c) / 16.0; });
-  }
-
-  OfxStatus render(double time, bool cuda = false) {
-    ofx::FakeProps in;
-    in.set(kOfxPropTime, {time});
-    in.set(kOfxImageEffectPropRenderWindow, {0, 0, kFrameWidth, kFrameHeight});
-    if (cuda) in.set(kOfxImageEffectPropCudaEnabled, {1});
-    return _fake.call(_plugin, kOfxImageEffectActionRender, _instance->handle(), &in);
-  }
-
-  ofx::FakeHost _fake;
-  OfxPlugin* _plugin = OfxGetPlugin(0);
-  std::unique_ptr<ofx::FakeEffect> _descriptor;
   std::unique_ptr<ofx::FakeEffect> _instance;
 };
 
@@ -209,7 +184,7 @@ TEST_F(RefusedImagesTest, RefusesImagesTheJobCannotDescribeBeforeProcessing) {
     if (c.source) _instance->clip("Source").source = c.source;
     _instance->param("CODE_2").value = c.frames;
     probe::reset();
-    EXPECT_EQ(render(5), c.status) << c.what;
+    EXPECT_EQ(render(*_instance, 5), c.status) << c.what;
     EXPECT_TRUE(probeEvents("render").empty()) << c.what;
   }
 }
@@ -217,7 +192,7 @@ TEST_F(RefusedImagesTest, RefusesImagesTheJobCannotDescribeBeforeProcessing) {
 TEST_F(RefusedImagesTest, RefusesAnOutputClipOfAnotherDepthBeforeFetching) {
   create();
   _instance->clip("Output").props.set(kOfxImageEffectPropPixelDepth, {std::string(kOfxBitDepthShort)});
-  EXPECT_EQ(render(5), kOfxStatErrUnsupported);
+  EXPECT_EQ(render(*_instance, 5), kOfxStatErrUnsupported);
   EXPECT_TRUE(_instance->clip("Output").fetchedTimes.empty());
   EXPECT_TRUE(_instance->clip("Source").fetchedTimes.empty());
 }
@@ -225,7 +200,7 @@ TEST_F(RefusedImagesTest, RefusesAnOutputClipOfAnotherDepthBeforeFetching) {
 // No CUDA driver binding exists in this build: a host that enables CUDA gets the CPU path.
 TEST_F(RefusedImagesTest, CudaEnabledRenderRunsOnTheCpuPath) {
   create();
-  ASSERT_EQ(render(5, true), kOfxStatOK);
+  ASSERT_EQ(render(*_instance, 5, true), kOfxStatOK);
   const std::vector<std::string> renders = probeEvents("render");
   ASSERT_EQ(renders.size(), 1u);
   std::map<std::string, std::string> job = eventFields(renders[0]);
