@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // Effect instances and the process-wide start-up and shutdown they share: one global
 // start and one finish however many instances overlap, a fresh start after the last one
-// went, the host each start-up identifies, log pruning, and instances made and destroyed
-// on several host threads at once.
+// went, the host each start-up identifies, log pruning, the cache and identity actions,
+// and instances made and destroyed on several host threads at once.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -163,9 +163,12 @@ TEST_F(InstanceActionsTest, TheEffectNeverAsksTheHostToPassAFrameThrough) {
   call(kOfxActionDestroyInstance, *instance);
 }
 
-// Hosts create and destroy instances on several threads; every render in between must
-// find the suite running, and the process must end as it began.
-TEST_F(InstanceActionsTest, InstancesMadeAndDestroyedOnSeveralThreadsAlwaysFindTheSuiteRunning) {
+// Hosts create and destroy instances on several threads: every render in between finds the
+// suite running, each finish is answered by a fresh start, and the process ends as it
+// began. (The start-up lock keeps a start-up out of the last instance's shutdown; that
+// interleaving is too narrow to be forced from a host, so this is the sanity check around
+// it.)
+TEST_F(InstanceActionsTest, InstancesMadeAndDestroyedOnSeveralThreadsLeaveTheProcessAsItBegan) {
   constexpr int kThreads = 4;
   constexpr int kRounds = 50;
   std::vector<std::unique_ptr<ofx::FakeEffect>> instances;
