@@ -3,7 +3,9 @@
 #include <array>
 
 #include "compute/catalogue.h"
+#include "kernels/box_blur_kernels.h"
 #include "kernels/conversion_kernels.h"
+#include "kernels/iir_gauss_kernels.h"
 #include "kernels/kernel_names.h"
 #include "kernels/twofold_kernels.h"
 
@@ -31,6 +33,28 @@ std::span<const xCatalogueEntry> moduleCatalogue() {
       kernelEntry<yccBoxDown2Kernel>("func_83", kYccBoxDown2Name),
       kernelEntry<yccUpsample2Stage1Kernel>("func_84", kYccUpsample2Stage1Name),
       kernelEntry<yccUpsample2Stage2Kernel>("func_85", kYccUpsample2Stage2Name),
+      // Recursive Gaussian passes and the running-sum box blur.
+      kernelEntry<iirGaussMonoBackwardKernel>("func_42", kIirGaussYccLumaHName),
+      kernelEntry<iirGaussMonoVerticalKernel>("func_43", kIirGaussYccLumaVDownName),
+      kernelEntry<iirGaussMonoBlendYccKernel>("func_44", kIirGaussYccLumaVUpName),
+      kernelEntry<iirGaussQuadHorizontalKernel>("func_45", kIirGaussYccHName),
+      kernelEntry<iirGaussQuadVerticalKernel>("func_46", kIirGaussYccVDownName),
+      kernelEntry<iirGaussQuadBlendYccKernel>("func_47", kIirGaussYccVUpName),
+      kernelEntry<iirGaussQuadHorizontalBKernel>("func_48", kIirGaussRgba8HName),
+      kernelEntry<iirGaussQuadVerticalBKernel>("func_49", kIirGaussRgba8VDownName),
+      kernelEntry<iirGaussQuadBlendRgba8Kernel>("func_50", kIirGaussRgba8VUpName),
+      kernelEntry<iirGaussMonoBackwardBKernel>("func_51", kIirGaussGray8HName),
+      kernelEntry<iirGaussMonoVerticalBKernel>("func_52", kIirGaussGray8VDownName),
+      kernelEntry<iirGaussMonoBlendGray8Kernel>("func_53", kIirGaussGray8VUpName),
+      kernelEntry<iirGaussQuadHorizontalCKernel>("func_109", kIirGaussMask8Stage1Name),
+      kernelEntry<iirGaussQuadHorizontalDKernel>("func_110", kIirGaussMask16Stage1Name),
+      kernelEntry<iirGaussQuadVerticalCKernel>("func_111", kIirGaussMaskStage2Name),
+      kernelEntry<iirGaussQuadBlendMaskKernel>("func_112", kIirGaussMaskStage3Name),
+      kernelEntry<boxBlurRowsTransposed16Kernel>("func_117", kBoxBlurMask16Name),
+      kernelEntry<boxBlurRowsTransposed8Kernel>("func_118", kBoxBlurMask8Name),
+      kernelEntry<boxBlurRowsTransposed16BKernel>("func_119", kBoxBlurChannels16Name),
+      kernelEntry<boxBlurRowsTransposed16CKernel>("func_120", kBoxBlurChannels8To16Name),
+      kernelEntry<boxBlurRowsTransposed8BKernel>("func_121", kBoxBlurChannels16To8Name),
   };
   return entries;
 }

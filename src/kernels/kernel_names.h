@@ -41,4 +41,40 @@ inline constexpr std::string_view kYccBoxDown2Name = kScaleDownKernel;
 inline constexpr std::string_view kYccUpsample2Stage1Name = "process_scaleUp2Bicubic_stage1";
 inline constexpr std::string_view kYccUpsample2Stage2Name = "process_scaleUp2Bicubic_stage2";
 
+// --- Recursive Gaussian blur passes ------------------------------------------------------
+// Each chain is a horizontal pass ("_H"), a vertical downward pass ("_V_down") and the
+// final upward pass ("_V_up"). The 8-bit chains are asked for by no pipeline and carry
+// names of the same pattern. The vertical passes of the mask chain and of the 8-bit
+// four-channel chain compute what the YCC four-word vertical pass computes, and the
+// vertical pass of the byte-0 chain what the luma one computes, under names of their own.
+inline constexpr std::string_view kIirGaussYccLumaHName = "process_gaussianPixelYccY_H";
+inline constexpr std::string_view kIirGaussYccLumaVDownName = "process_gaussianPixelYccY_V_down";
+inline constexpr std::string_view kIirGaussYccLumaVUpName = "process_gaussianPixelYccY_V_up";
+inline constexpr std::string_view kIirGaussYccHName = "process_gaussianPixelYcc_H";
+inline constexpr std::string_view kIirGaussYccVDownName = "process_gaussianPixelYcc_V_down";
+inline constexpr std::string_view kIirGaussYccVUpName = "process_gaussianPixelYcc_V_up";
+inline constexpr std::string_view kIirGaussRgba8HName = "process_gaussianPixelRgba8_H";
+inline constexpr std::string_view kIirGaussRgba8VDownName = "process_gaussianPixelRgba8_V_down";
+inline constexpr std::string_view kIirGaussRgba8VUpName = "process_gaussianPixelRgba8_V_up";
+inline constexpr std::string_view kIirGaussGray8HName = "process_gaussianPixelGray8_H";
+inline constexpr std::string_view kIirGaussGray8VDownName = "process_gaussianPixelGray8_V_down";
+inline constexpr std::string_view kIirGaussGray8VUpName = "process_gaussianPixelGray8_V_up";
+// The mask chain: stage 1 from an 8-bit or a 16-bit mask, then stages 2 and 3. The names
+// are spelled "guassian" in every build; pipelines ask for them that way.
+inline constexpr std::string_view kIirGaussMask8Stage1Name = "process_guassianBlurMask8_stage1";
+inline constexpr std::string_view kIirGaussMask16Stage1Name =
+    "process_guassianBlurMaskMask_stage1";
+inline constexpr std::string_view kIirGaussMaskStage2Name = "process_guassianBlurMask_stage2";
+inline constexpr std::string_view kIirGaussMaskStage3Name = "process_guassianBlurMask_stage3";
+
+// --- Running-sum box blur with transposed output -----------------------------------------
+// The 8-bit single-radius member blurs masks; the others are asked for by no pipeline.
+inline constexpr std::string_view kBoxBlurMask8Name = "process_boxBlurHorTransposeMask8";
+inline constexpr std::string_view kBoxBlurMask16Name = "process_boxBlurHorTransposeMask16";
+inline constexpr std::string_view kBoxBlurChannels16Name = "process_boxBlurHorTransposeChannels16";
+inline constexpr std::string_view kBoxBlurChannels8To16Name =
+    "process_boxBlurHorTransposeChannels8to16";
+inline constexpr std::string_view kBoxBlurChannels16To8Name =
+    "process_boxBlurHorTransposeChannels16to8";
+
 }  // namespace parallelsdk::kernels
