@@ -7,6 +7,10 @@
 #include "kernels/conversion_kernels.h"
 #include "kernels/iir_gauss_kernels.h"
 #include "kernels/kernel_names.h"
+#include "kernels/label_mask_kernels.h"
+#include "kernels/mask_combine_kernels.h"
+#include "kernels/resample_kernels.h"
+#include "kernels/tensor_kernels.h"
 #include "kernels/twofold_kernels.h"
 
 namespace parallelsdk {
@@ -33,6 +37,34 @@ std::span<const xCatalogueEntry> moduleCatalogue() {
       kernelEntry<yccBoxDown2Kernel>("func_83", kYccBoxDown2Name),
       kernelEntry<yccUpsample2Stage1Kernel>("func_84", kYccUpsample2Stage1Name),
       kernelEntry<yccUpsample2Stage2Kernel>("func_85", kYccUpsample2Stage2Name),
+      // Resampling, model input tensors, label masks and mask combination.
+      kernelEntry<stridedGatherKernel>("func_86", kStridedGatherName),
+      kernelEntry<resample4Tap8Kernel>("func_87", kResample4Tap8Name),
+      kernelEntry<resample4TapFloatKernel>("func_88", kResample4TapFloatName),
+      kernelEntry<areaDownscaleMonoKernel>("func_89", kAreaDownscaleMonoName),
+      kernelEntry<areaDownscaleGray8Kernel>("func_90", kAreaDownscaleGray8Name),
+      kernelEntry<yccLinearToFloatKernel>("func_91", kYccLinearToFloatName),
+      kernelEntry<yccLinearToRgb8Kernel>("func_92", kYccLinearToRgb8Name),
+      kernelEntry<yccAreaDownscaleKernel>("func_93", kYccAreaDownscaleName),
+      kernelEntry<yccAreaDownscaleRgb8Kernel>("func_94", kYccAreaDownscaleRgb8Name),
+      kernelEntry<yccToTensorLinearKernel>("func_95", kTensorFaceLinearName),
+      kernelEntry<yccToTensorAreaKernel>("func_96", kTensorFaceAreaName),
+      kernelEntry<yccToTensorImageNetKernel>("func_97", kTensorFeatLinearName),
+      kernelEntry<yccToTensorImageNetBKernel>("func_98", kTensorHumanLinearName),
+      kernelEntry<labelMaskLinearKernel>("func_99", kLabelMaskLinearName),
+      kernelEntry<labelMaskAreaKernel>("func_100", kLabelMaskAreaName),
+      kernelEntry<labelBitMaskLinearKernel>("func_101", kLabelBitMaskLinearName),
+      kernelEntry<labelBitMaskAreaKernel>("func_102", kLabelBitMaskAreaName),
+      kernelEntry<labelIndexMaskLinearKernel>("func_103", kLabelIndexMaskLinearName),
+      kernelEntry<labelIndexMaskAreaKernel>("func_104", kLabelIndexMaskAreaName),
+      kernelEntry<areaResampleRgba8Kernel>("func_105", kAreaResampleRgba8Name),
+      kernelEntry<linearResampleRgba8Kernel>("func_106", kLinearResampleRgba8Name),
+      kernelEntry<yccToTensorImageNetAreaKernel>("func_107", kTensorFeatAreaName),
+      kernelEntry<yccToTensorImageNetAreaBKernel>("func_108", kTensorHumanAreaName),
+      kernelEntry<maskMaxKernel>("func_113", kMaskMaxName),
+      kernelEntry<planeAverage3Kernel>("func_114", kPlaneAverage3Name),
+      kernelEntry<maskAverage3Kernel>("func_115", kMaskAverage3Name),
+      kernelEntry<maskAverage5Kernel>("func_116", kMaskAverage5Name),
       // Recursive Gaussian passes and the running-sum box blur.
       kernelEntry<iirGaussMonoBackwardKernel>("func_42", kIirGaussYccLumaHName),
       kernelEntry<iirGaussMonoVerticalKernel>("func_43", kIirGaussYccLumaVDownName),

@@ -41,6 +41,55 @@ inline constexpr std::string_view kYccBoxDown2Name = kScaleDownKernel;
 inline constexpr std::string_view kYccUpsample2Stage1Name = "process_scaleUp2Bicubic_stage1";
 inline constexpr std::string_view kYccUpsample2Stage2Name = "process_scaleUp2Bicubic_stage2";
 
+// --- Resampling, model input tensors, label masks and mask combination ---------------------
+// A rescale is a pass across ("_stage1") and a pass down ("_stage2"), each by area when
+// that direction shrinks ("scaleDown") and linear otherwise ("scaleBilinear"). The cubic
+// and 8-bit plane rescalers and the passes down to 3-byte RGB are asked for by no
+// pipeline and carry names of the same pattern.
+inline constexpr std::string_view kStridedGatherName = "process_fillHashBuffer";
+inline constexpr std::string_view kResample4Tap8Name = "process_scaleBicubicGray8_stage1";
+inline constexpr std::string_view kResample4TapFloatName = "process_scaleBicubicGray8_stage2";
+inline constexpr std::string_view kAreaDownscaleMonoName = "process_scaleDownGray8_stage1";
+inline constexpr std::string_view kAreaDownscaleGray8Name = "process_scaleDownGray8_stage2";
+inline constexpr std::string_view kYccLinearToFloatName = "process_scaleBilinearYCC_stage1";
+inline constexpr std::string_view kYccLinearToRgb8Name = "process_scaleBilinearYCCtoRGB8_stage2";
+inline constexpr std::string_view kYccAreaDownscaleName = "process_scaleDownYCC_stage1";
+inline constexpr std::string_view kYccAreaDownscaleRgb8Name = "process_scaleDownYCCtoRGB8_stage2";
+inline constexpr std::string_view kAreaResampleRgba8Name = "process_scaleDownModelMask_stage2";
+inline constexpr std::string_view kLinearResampleRgba8Name =
+    "process_scaleBilinearModelMask_stage2";
+
+// Model input tensors, the pass down after a YCC pass across: "process_scaleDownFloat" or
+// "process_scaleBilinearFloat", the model's name, "_stage2". The face detector takes the
+// symmetric normalisation, the feature and person models the ImageNet one, each under
+// keys of its own.
+inline constexpr std::string_view kTensorFaceLinearName = "process_scaleBilinearFloatFace3_stage2";
+inline constexpr std::string_view kTensorFaceAreaName = "process_scaleDownFloatFace3_stage2";
+inline constexpr std::string_view kTensorFeatLinearName = "process_scaleBilinearFloatFeat_stage2";
+inline constexpr std::string_view kTensorHumanLinearName = "process_scaleBilinearFloatHuman_stage2";
+inline constexpr std::string_view kTensorFeatAreaName = "process_scaleDownFloatFeat_stage2";
+inline constexpr std::string_view kTensorHumanAreaName = "process_scaleDownFloatHuman_stage2";
+
+// Label passes across, "process_scaleBilinearModelMask" or "process_scaleDownModelMask",
+// the model's name, "_stage1": the person model ("Human") takes the label variant, the
+// per-face model ("Full") the bit-set variant; the index variant answers to "Index".
+inline constexpr std::string_view kLabelMaskLinearName =
+    "process_scaleBilinearModelMaskHuman_stage1";
+inline constexpr std::string_view kLabelMaskAreaName = "process_scaleDownModelMaskHuman_stage1";
+inline constexpr std::string_view kLabelBitMaskLinearName =
+    "process_scaleBilinearModelMaskFull_stage1";
+inline constexpr std::string_view kLabelBitMaskAreaName = "process_scaleDownModelMaskFull_stage1";
+inline constexpr std::string_view kLabelIndexMaskLinearName =
+    "process_scaleBilinearModelMaskIndex_stage1";
+inline constexpr std::string_view kLabelIndexMaskAreaName =
+    "process_scaleDownModelMaskIndex_stage1";
+
+// Mask combination.
+inline constexpr std::string_view kMaskMaxName = "process_faceMasksCombine";
+inline constexpr std::string_view kPlaneAverage3Name = "process_averagePlanes3";
+inline constexpr std::string_view kMaskAverage3Name = "process_combineMasks3";
+inline constexpr std::string_view kMaskAverage5Name = "process_combineMasks5";
+
 // --- Recursive Gaussian blur passes ------------------------------------------------------
 // Each chain is a horizontal pass ("_H"), a vertical downward pass ("_V_down") and the
 // final upward pass ("_V_up"). The 8-bit chains are asked for by no pipeline and carry
