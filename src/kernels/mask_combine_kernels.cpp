@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/mask_combine_kernels.h"
 
-#include "kernels/column_loop.h"
+#include "kernels/body_support.h"
 #include "kernels/mask_combine_pixels.h"
 
 namespace parallelsdk::kernels {

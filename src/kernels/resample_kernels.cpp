@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/resample_kernels.h"
 
-#include "kernels/column_loop.h"
+#include "kernels/body_support.h"
 #include "kernels/resample_passes.h"
 
 namespace parallelsdk::kernels {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "compute/kernel_param.h"
-#include "kernels/column_loop.h"
+#include "kernels/body_support.h"
 #include "kernels/resample_pixels.h"
 
 namespace parallelsdk::kernels {
@@ -56,19 +56,6 @@ struct PixelRows {
   static Pixel* locate(const TImageInfo& target, std::int32_t r) { return target.row<Pixel>(r); }
   static void store(Pixel* row, std::int32_t c, Value v) { row[c] = Store(v); }
 };
-
-// The parameters most passes take, (source, read; destination, write), the list closed.
-struct SourceAndTarget {
-  TImageInfo source;
-  TImageInfo target;
-};
-
-inline SourceAndTarget takeSourceAndTarget(xParamRange params) {
-  ParamReader reader(params);
-  SourceAndTarget images{reader.inImage(), reader.outImage()};
-  reader.finish();
-  return images;
-}
 
 template <class Filter, class Value, class Sample>
 void acrossBody(xParamRange params, xRowSpan span) {
