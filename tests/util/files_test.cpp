@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "util/base64.h"
 #include "util/utf16.h"
@@ -101,6 +102,17 @@ TEST_F(WriteInOneStepTest, FailedAtomicWriteKeepsTheTargetAndRemovesItsNewFile) 
   EXPECT_FALSE(WriteFileAtomically(file("missing") / "prefs", TextBytes("x")));
   EXPECT_FALSE(WriteFileAtomically({}, TextBytes("x")));
   EXPECT_EQ(names(), std::vector<std::string>{"occupied"});
+}
+
+TEST_F(WriteInOneStepTest, WriteThatFailsHalfWayKeepsTheOldContent) {
+  ASSERT_TRUE(WriteFile(file("prefs"), TextBytes("old")));
+  {
+    test::FileSizeLimit full(4);
+    EXPECT_FALSE(WriteFileAtomically(file("prefs"), TextBytes("longer new content")));
+    EXPECT_FALSE(WriteNewFile(file("lut"), TextBytes("longer new content")));
+  }
+  EXPECT_EQ(ReadFileText(file("prefs"), 0), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"prefs"});
 }
 
 TEST_F(WriteInOneStepTest, NewFileNeverReplacesOrFollowsWhatIsThere) {
