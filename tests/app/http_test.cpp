@@ -2,11 +2,15 @@
 #include "app/http.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -83,19 +87,44 @@ TEST(HttpPostJson, WideRequestJoinsPathAndSuffix) {
   EXPECT_EQ(requests[0].body, "{\"t\":\"\xc3\xa9\"}");
 }
 
-TEST(HttpPostJson, FailedExchangesGive4000AndNoText) {
-  std::string closedPort;
-  {
-    LocalHttpServer server({HttpAnswer{}});
-    closedPort = server.host();
+// A port on 127.0.0.1 that is taken but not listening, so every connection is refused.
+class RefusingPort {
+ public:
+  RefusingPort() : _socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (_socket < 0 || ::bind(_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("no port on 127.0.0.1");
+    }
+    _host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
   }
-  for (const std::string& host : {std::string(), closedPort, closedPort + "/x",
-                                  "user@" + closedPort, std::string("127.0.0.1 :1")}) {
+  ~RefusingPort() { ::close(_socket); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  const std::string& host() const { return _host; }
+
+ private:
+  int _socket;
+  std::string _host;
+};
+
+TEST(HttpPostJson, FailedExchangesGive4000AndNoText) {
+  const RefusingPort refusing;
+  LocalHttpServer server({HttpAnswer::reply(200, "ok")});
+  // A host text that would change the URL asked for is refused before anything is sent.
+  for (const std::string& host :
+       {std::string(), refusing.host(), server.host() + "/x", "user@" + server.host(),
+        server.host() + "?q", " " + server.host()}) {
     const std::atomic<bool> cancel{false};
     const HttpReply reply = httpPostJson(host, "/p", "{}", cancel);
     EXPECT_EQ(reply.error, kHttpFailed) << host;
     EXPECT_EQ(reply.text, "") << host;
   }
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(HttpPostJson, AServerThatNeverAnswersFailsAfterTheTimeOut) {
