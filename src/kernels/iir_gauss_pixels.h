@@ -23,7 +23,7 @@
 #include "compute/host_device.h"
 #include "compute/image_desc.h"
 #include "kernels/host_format_pixels.h"
-#include "kernels/twofold_pixels.h"
+#include "kernels/scalar_math.h"
 #include "kernels/ycc_codec.h"
 
 namespace parallelsdk::kernels {

@@ -13,7 +13,7 @@
 
 #include "compute/host_device.h"
 #include "kernels/host_format_pixels.h"
-#include "kernels/twofold_pixels.h"
+#include "kernels/scalar_math.h"
 
 namespace parallelsdk::kernels {
 

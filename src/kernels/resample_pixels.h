@@ -30,7 +30,7 @@
 
 #include "compute/host_device.h"
 #include "kernels/host_format_pixels.h"
-#include "kernels/twofold_pixels.h"
+#include "kernels/scalar_math.h"
 #include "kernels/ycc_codec.h"
 
 namespace parallelsdk::kernels {
@@ -45,9 +45,6 @@ struct GatherSettings {
   std::int32_t stride;
 };
 static_assert(sizeof(GatherSettings) == 4);
-
-QV_HD float minFloat(float a, float b) { return a < b ? a : b; }
-QV_HD float maxFloat(float a, float b) { return a > b ? a : b; }
 
 QV_HD Float4 operator+(const Float4& l, const Float4& r) {
   return Float4{{l.c[0] + r.c[0], l.c[1] + r.c[1], l.c[2] + r.c[2], l.c[3] + r.c[3]}};
@@ -202,12 +199,18 @@ QV_HD std::uint8_t gray8From(float v) {
   return static_cast<std::uint8_t>(i < 0 ? 0 : (i > 255 ? 255 : i));
 }
 
-// Y, Cr, Cb as a YCC pixel (luma as a 16-bit magnitude with its sign, differences in their
-// low 16 bits), decoded and reduced to 8 bits; alpha is not used.
+// Filtered Y, Cr, Cb as a YCC pixel, each by the filter's integer rounding (luma as a 16-bit
+// magnitude with its sign, differences in their low 16 bits); alpha is not used.
+template <class Filter>
+QV_HD YccPixel yccFrom(const Float4& v) {
+  return packYcc(Filter::toInteger(v.c[0]), Filter::toInteger(v.c[1]),
+                 Filter::toInteger(v.c[2]), 0);
+}
+
+// That YCC pixel decoded and reduced to 8 bits.
 template <class Filter>
 QV_HD Rgb8Pixel rgb8From(const Float4& v) {
-  return yccToRgb8(
-      packYcc(Filter::toInteger(v.c[0]), Filter::toInteger(v.c[1]), Filter::toInteger(v.c[2]), 0));
+  return yccToRgb8(yccFrom<Filter>(v));
 }
 
 // Four channels on a 0..65535 scale to bytes: >> 8, low 8 bits kept.

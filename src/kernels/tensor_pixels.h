@@ -20,6 +20,7 @@
 #include "compute/host_device.h"
 #include "compute/image_desc.h"
 #include "kernels/resample_pixels.h"
+#include "kernels/scalar_math.h"
 #include "kernels/ycc_codec.h"
 
 namespace parallelsdk::kernels {
@@ -58,8 +59,7 @@ struct TensorPixel {
 // The three planes of one tensor pixel from the filtered Y, Cr, Cb.
 template <class Filter, class Normalisation>
 QV_HD TensorPixel tensorFrom(const Float4& v) {
-  const Rgb16 rgb = decodeYcc(
-      packYcc(Filter::toInteger(v.c[0]), Filter::toInteger(v.c[1]), Filter::toInteger(v.c[2]), 0));
+  const Rgb16 rgb = decodeYcc(yccFrom<Filter>(v));
   return TensorPixel{{Normalisation::normalise(rgb.r, 0), Normalisation::normalise(rgb.g, 1),
                       Normalisation::normalise(rgb.b, 2)}};
 }
