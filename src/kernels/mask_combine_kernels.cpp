@@ -7,20 +7,6 @@
 namespace parallelsdk::kernels {
 namespace {
 
-// The image's storage as a flat array of elements; null without storage.
-template <class Element>
-Element* elements(const TImageInfo& image) {
-  return reinterpret_cast<Element*>(image.data);
-}
-
-// Element m = row x columns + column for every column of the span.
-template <class Visit>
-void forEachElement(xRowSpan span, Visit visit) {
-  const std::uint32_t first =
-      static_cast<std::uint32_t>(span.row) * static_cast<std::uint32_t>(span.endColumn);
-  forEachColumn(span, [&](std::int32_t c) { visit(first + static_cast<std::uint32_t>(c)); });
-}
-
 template <std::int32_t Count>
 struct MaskInputs {
   TImageInfo image[Count];

@@ -22,15 +22,10 @@ void stridedGatherKernel(xParamRange params, xRowSpan span) {
   const TBufferInfo bytes = reader.outBuffer();
   const auto settings = reader.value<GatherSettings>();
   reader.finish();
-  const auto* in = reinterpret_cast<const std::uint8_t*>(image.data);
+  const auto* in = elements<const std::uint8_t>(image);
   auto* out = bytes.as<std::uint8_t>();
   if (in == nullptr || out == nullptr) return;
-  const std::uint32_t first =
-      static_cast<std::uint32_t>(span.row) * static_cast<std::uint32_t>(span.endColumn);
-  forEachColumn(span, [&](std::int32_t c) {
-    const std::uint32_t m = first + static_cast<std::uint32_t>(c);
-    out[m] = gatheredByte(in, m, settings.stride);
-  });
+  forEachElement(span, [&](std::uint32_t m) { out[m] = gatheredByte(in, m, settings.stride); });
 }
 
 void resample4Tap8Kernel(xParamRange p, xRowSpan s) {
