@@ -1,11 +1,9 @@
 // Copyright Quorvane. All rights reserved.
-// Public names of the shared conversion and twofold scaling kernels, as pipelines ask for
-// them and as every build's catalogue declares them under its own keys.
-//
-// An input conversion is asked for as kYccFromPrefix followed by the source's format
-// suffix (filter::pixelFormatSuffix). The second RGBA half-float entry of the host-format
-// list has the same layout as the first and no suffix of its own, so it is declared as
-// "RGBAHalf", which no image's format produces.
+// Public names of the shared kernels, as pipelines ask for them and as every build's
+// catalogue declares them under its own keys: the conversions between host formats and
+// YCC, the twofold reduction and enlargement, the resampling passes with the model input
+// tensors, label masks and mask combinations, the recursive Gaussian blur passes and the
+// running-sum box blur. Each family's section says how its names are formed.
 #pragma once
 
 #include <string_view>
@@ -14,6 +12,11 @@
 
 namespace parallelsdk::kernels {
 
+// --- Conversions and twofold scaling ------------------------------------------------------
+// An input conversion is asked for as kYccFromPrefix followed by the source's format
+// suffix (filter::pixelFormatSuffix). The second RGBA half-float entry of the host-format
+// list has the same layout as the first and no suffix of its own, so it is declared as
+// "RGBAHalf", which no image's format produces.
 inline constexpr std::string_view kYccFromPrefix = "process_YCC_from_";
 
 inline constexpr std::string_view kFloatToRgb8Name = "process_RGB8_from_Float";
