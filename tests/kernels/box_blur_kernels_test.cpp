@@ -16,6 +16,7 @@
 namespace parallelsdk::kernels {
 namespace {
 
+using qv::test::bytesParam;
 using qv::test::HostImage;
 using qv::test::inImage;
 using qv::test::outImage;
@@ -24,13 +25,6 @@ using qv::test::runBody;
 using U8 = HostPixel<std::uint8_t>;
 using U16 = HostPixel<std::uint16_t>;
 using Channels = std::array<int, 4>;
-
-template <class T>
-xKernelParam settingsParam(const T& record) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-  return xKernelParam(std::in_place_index<kParamBytes>,
-                      std::vector<std::uint8_t>(bytes, bytes + sizeof(T)));
-}
 
 template <class Pixel>
 Pixel pixelOf(const Channels& v) {
@@ -69,10 +63,10 @@ Blur allChannels(float radius, float threshold = 0.0f) {
 
 xKernelParam settingsFor(const Member& m, const Blur& blur, std::int32_t rowLength) {
   if (m.perChannel) {
-    return settingsParam(BoxBlurPerChannelSettings{
+    return bytesParam(BoxBlurPerChannelSettings{
         {blur.radius[0], blur.radius[1], blur.radius[2], blur.radius[3]}, rowLength});
   }
-  return settingsParam(BoxBlurThresholdSettings{blur.radius[0], rowLength, blur.threshold});
+  return bytesParam(BoxBlurThresholdSettings{blur.radius[0], rowLength, blur.threshold});
 }
 
 // An image of channel values in the member's input format.
@@ -314,7 +308,7 @@ TEST(BoxBlur, WrongSizedSettingsWriteNothing) {
   HostImage<U16> in(4, 3);
   in.fill(U16{{1, 2, 3, 4}});
   HostImage<U16> out(3, 4);
-  const xKernelParam wrong = settingsParam(std::array<std::uint8_t, 16>{});
+  const xKernelParam wrong = bytesParam(std::array<std::uint8_t, 16>{});
   runBody(boxBlurRowsTransposed16Kernel, {inImage(in), outImage(out), wrong}, 3, 1);
   runBody(boxBlurRowsTransposed16BKernel, {inImage(in), outImage(out), wrong}, 3, 1);
   for (int r = 0; r < 4; ++r) {

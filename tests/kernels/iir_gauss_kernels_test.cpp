@@ -15,10 +15,12 @@
 #include "kernels/iir_gauss_pixels.h"
 #include "support/assertion_capture.h"
 #include "support/kernel_harness.h"
+#include "ycc_printing.h"
 
 namespace parallelsdk::kernels {
 namespace {
 
+using qv::test::bytesParam;
 using qv::test::HostImage;
 using qv::test::inImage;
 using qv::test::outImage;
@@ -26,13 +28,6 @@ using qv::test::runBody;
 
 using U8 = HostPixel<std::uint8_t>;
 using U16 = HostPixel<std::uint16_t>;
-
-template <class T>
-xKernelParam settingsParam(const T& record) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-  return xKernelParam(std::in_place_index<kParamBytes>,
-                      std::vector<std::uint8_t>(bytes, bytes + sizeof(T)));
-}
 
 template <int Lanes>
 IirGaussBlock<Lanes> settingsFor(double sigma, std::int32_t sharpen, std::int32_t bandWidth) {
@@ -58,7 +53,7 @@ template <int Lanes, class SourcePixel, class OutPixel>
 void runChain(const Passes& passes, const HostImage<SourcePixel>& source,
               HostImage<Samples<Lanes>>& work, HostImage<OutPixel>& output,
               const IirGaussBlock<Lanes>& s) {
-  const xKernelParam block = settingsParam(s);
+  const xKernelParam block = bytesParam(s);
   const std::int32_t bands = bandsOf(work.width(), s.bandWidth);
   runBody(passes.horizontal, {inImage(source), outImage(work), block}, source.height(), 1);
   runBody(passes.vertical, {outImage(work), block}, bands, 1);
@@ -408,7 +403,7 @@ TYPED_TEST(IirGaussChain, BlurKeepsTheSum) {
 TYPED_TEST(IirGaussChain, WrongSizedSettingsChangeNothingButTheHorizontalOutput) {
   using Chain = TypeParam;
   constexpr int kLanes = Chain::kLanes;
-  const xKernelParam wrong = settingsParam(std::array<std::uint8_t, sizeof(IirGaussBlock<kLanes>) + 1>{});
+  const xKernelParam wrong = bytesParam(std::array<std::uint8_t, sizeof(IirGaussBlock<kLanes>) + 1>{});
   HostImage<typename Chain::Source> source(5, 3);
   source.fill(Chain::constant());
   HostImage<Samples<kLanes>> work(5, 3);
@@ -449,12 +444,8 @@ Output finalPixel(xKernelBody body, const Samples<Lanes>& b, const Output& befor
   work.at(0, 0) = b;
   HostImage<Output> output(1, 1);
   output.at(0, 0) = before;
-  runBody(body, {inImage(source), outImage(work), outImage(output), settingsParam(s)}, 1, 1);
+  runBody(body, {inImage(source), outImage(work), outImage(output), bytesParam(s)}, 1, 1);
   return output.at(0, 0);
-}
-
-bool sameYcc(const YccPixel& a, const YccPixel& b) {
-  return a.luma == b.luma && a.alphaSign == b.alphaSign && a.cr == b.cr && a.cb == b.cb;
 }
 
 TEST(IirGaussStore, YccLumaReplacesMagnitudeAndSignOnly) {
@@ -472,9 +463,7 @@ TEST(IirGaussStore, YccLumaReplacesMagnitudeAndSignOnly) {
   for (const Case& c : cases) {
     const YccPixel got =
         finalPixel<1>(iirGaussMonoBlendYccKernel, Samples<1>{{c.b}}, c.before, c.before, 0);
-    EXPECT_TRUE(sameYcc(got, c.want)) << c.b << ": " << got.luma << ", 0x" << std::hex
-                                      << got.alphaSign << std::dec << ", " << got.cr << ", "
-                                      << got.cb;
+    EXPECT_EQ(got, c.want) << c.b;
   }
 }
 
@@ -493,9 +482,7 @@ TEST(IirGaussStore, YccFourWords) {
   const YccPixel before{1, 2, 3, 4};
   for (const Case& c : cases) {
     const YccPixel got = finalPixel<4>(iirGaussQuadBlendYccKernel, c.b, before, before, 0);
-    EXPECT_TRUE(sameYcc(got, c.want)) << c.what << ": " << got.luma << ", 0x" << std::hex
-                                      << got.alphaSign << std::dec << ", " << got.cr << ", "
-                                      << got.cb;
+    EXPECT_EQ(got, c.want) << c.what;
   }
 }
 
@@ -571,14 +558,14 @@ TEST(IirGaussStore, UnsharpenedFinalPassNeedsNoSource) {
   HostImage<U8> output(3, 2);
   output.fill(U8{});
   runBody(iirGaussMonoBlendGray8Kernel,
-          {inImage(noSource), outImage(work), outImage(output), settingsParam(s)}, 1, 1);
+          {inImage(noSource), outImage(work), outImage(output), bytesParam(s)}, 1, 1);
   for (int r = 0; r < 2; ++r) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(output.at(r, c).c[0], 77) << r << "," << c;
   }
   s.sharpenAmount = 1;
   output.fill(U8{});
   runBody(iirGaussMonoBlendGray8Kernel,
-          {inImage(noSource), outImage(work), outImage(output), settingsParam(s)}, 1, 1);
+          {inImage(noSource), outImage(work), outImage(output), bytesParam(s)}, 1, 1);
   for (int r = 0; r < 2; ++r) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(output.at(r, c).c[0], 0) << r << "," << c;
   }
@@ -595,12 +582,12 @@ TEST(IirGaussGeometry, CallsStayInTheirBand) {
     for (int c = 0; c < 10; ++c) source.at(r, c) = randomYcc(random);
   }
   HostImage<Samples<4>> work(10, 6);
-  runBody(iirGaussQuadHorizontalKernel, {inImage(source), outImage(work), settingsParam(s)}, 6, 1);
+  runBody(iirGaussQuadHorizontalKernel, {inImage(source), outImage(work), bytesParam(s)}, 6, 1);
   const HostImage<Samples<4>> horizontal = work;
   HostImage<YccPixel> output(10, 6);
-  const std::vector<xKernelParam> vertical{outImage(work), settingsParam(s)};
+  const std::vector<xKernelParam> vertical{outImage(work), bytesParam(s)};
   const std::vector<xKernelParam> final{inImage(source), outImage(work), outImage(output),
-                                        settingsParam(s)};
+                                        bytesParam(s)};
   iirGaussQuadVerticalKernel({vertical.data(), vertical.data() + vertical.size()}, xRowSpan{1, 0, 1});
   iirGaussQuadBlendYccKernel({final.data(), final.data() + final.size()}, xRowSpan{1, 0, 1});
   for (int r = 0; r < 6; ++r) {
@@ -620,7 +607,7 @@ TEST(IirGaussGeometry, MismatchedSizesStayInsideEachImage) {
   HostImage<YccPixel> wide(12, 1);
   wide.fill(YccPixel{1000, 0, 0, 0});
   HostImage<Samples<1>> narrowWork(3, 2);
-  runBody(iirGaussMonoBackwardKernel, {inImage(wide), outImage(narrowWork), settingsParam(s)}, 1, 1);
+  runBody(iirGaussMonoBackwardKernel, {inImage(wide), outImage(narrowWork), bytesParam(s)}, 1, 1);
   for (int c = 0; c < 3; ++c) {
     EXPECT_NEAR(narrowWork.at(0, c).c[0], 1000.0f, 0.01f) << c;
     EXPECT_TRUE(narrowWork.untouched(1, c)) << c;
@@ -630,7 +617,7 @@ TEST(IirGaussGeometry, MismatchedSizesStayInsideEachImage) {
   wideWork.fill(Samples<1>{{1000.0f}});
   HostImage<YccPixel> narrowOutput(3, 2);
   runBody(iirGaussMonoBlendYccKernel,
-          {inImage(wide), outImage(wideWork), outImage(narrowOutput), settingsParam(s)}, 1, 1);
+          {inImage(wide), outImage(wideWork), outImage(narrowOutput), bytesParam(s)}, 1, 1);
   for (int c = 0; c < 3; ++c) {
     EXPECT_NEAR(narrowOutput.at(0, c).luma, 1000, 1) << c;
     EXPECT_TRUE(narrowOutput.untouched(1, c)) << c;
@@ -649,7 +636,7 @@ TEST(IirGaussVertical, SharedComputationsAgree) {
         for (float& v : start.at(r, c).c) v = value(random);
       }
     }
-    const xKernelParam block = settingsParam(settingsFor<kLanes>(3.0, 0, 8));
+    const xKernelParam block = bytesParam(settingsFor<kLanes>(3.0, 0, 8));
     std::vector<HostImage<Samples<kLanes>>> results;
     for (const xKernelBody body : bodies) {
       results.push_back(start);

@@ -206,10 +206,9 @@ TEST(LabelChain, MasksMatchTheReference) {
                 if (qv::test::nearIntegerStep(want.at(r, c), down.filter)) continue;
                 EXPECT_EQ(target.at(r, c).c[k],
                           qv::test::referenceInteger(want.at(r, c), down.filter) >> 8)
-                    << variant.name << ", " << qv::test::filterName(acrossFilter) << " across, "
-                    << qv::test::filterName(down.filter) << " down, " << size.sourceWidth << "x"
-                    << size.sourceHeight << " to " << size.width << "x" << size.height << ", pixel "
-                    << r << "," << c << " channel " << k << " ref " << std::setprecision(12)
+                    << variant.name << ", "
+                    << qv::test::chainName(acrossFilter, down.filter, size) << ", pixel " << r
+                    << "," << c << " channel " << k << " ref " << std::setprecision(12)
                     << want.at(r, c);
               }
             }
@@ -234,8 +233,8 @@ TEST(LabelChain, FlatMapGivesFlatMasks) {
               for (int c = 0; c < size.width; ++c) {
                 for (int k = 0; k < 4; ++k) {
                   ASSERT_EQ(target.at(r, c).c[k], inChannel(variant.channels[k], label) ? 255 : 0)
-                      << variant.name << ", label " << label << ", " << size.sourceWidth << "x"
-                      << size.sourceHeight << " to " << size.width << "x" << size.height;
+                      << variant.name << ", label " << label << ", "
+                      << qv::test::sizeName(size);
                 }
               }
             }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernels/mask_combine_pixels.h"
-#include "resample_test_support.h"
+#include "support/kernel_harness.h"
 
 namespace parallelsdk::kernels {
 namespace {

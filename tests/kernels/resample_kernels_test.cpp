@@ -16,6 +16,7 @@ namespace parallelsdk::kernels {
 namespace {
 
 using qv::test::ChainSize;
+using qv::test::chainName;
 using qv::test::Filter;
 using qv::test::HostImage;
 using qv::test::inImage;
@@ -252,12 +253,6 @@ constexpr Chain kYccChains[] = {
     {Filter::kArea, Filter::kLinear, yccAreaDownscaleKernel, yccLinearToRgb8Kernel},
     {Filter::kLinear, Filter::kArea, yccLinearToFloatKernel, yccAreaDownscaleRgb8Kernel},
 };
-
-std::string chainName(Filter across, Filter down, const ChainSize& size) {
-  return std::string(qv::test::filterName(across)) + " across, " + qv::test::filterName(down) +
-         " down, " + std::to_string(size.sourceWidth) + "x" + std::to_string(size.sourceHeight) +
-         " to " + std::to_string(size.width) + "x" + std::to_string(size.height);
-}
 
 template <class Pixel>
 void expectIntermediate(const HostImage<Pixel>& between, const Plane& want, int channel,

@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
-// What the resampling, tensor and label-mask tests share: parameter records for settings
-// blocks and buffers, a two-pass chain runner over the kernel harness, deterministic test
-// images, and a plain reference of the three filters.
+// What the resampling, tensor and label-mask tests share: the parameter record of an output
+// buffer, a two-pass chain runner over the kernel harness, deterministic test images, and a
+// plain reference of the three filters.
 //
 // The reference follows the filters' definitions directly: positions and weights in single
 // precision as the kernels take them (s = n_s / n_d, p = s x i), the weighted sums in
@@ -14,8 +14,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,13 +25,6 @@
 #include "support/kernel_harness.h"
 
 namespace qv::test {
-
-template <class T>
-parallelsdk::xKernelParam bytesParam(const T& record) {
-  std::vector<std::uint8_t> bytes(sizeof(T));
-  std::memcpy(bytes.data(), &record, sizeof(T));
-  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamBytes>, std::move(bytes));
-}
 
 inline parallelsdk::xKernelParam outBufferParam(std::vector<std::uint8_t>& bytes) {
   parallelsdk::TBufferInfo info;
@@ -188,6 +181,18 @@ inline constexpr ChainSize kChainSizes[] = {
     {13, 9, 5, 4}, {13, 9, 29, 17}, {8, 8, 2, 2}, {3, 3, 2, 2},
     {7, 5, 7, 5},  {10, 10, 3, 7},  {1, 1, 4, 3}, {16, 12, 15, 11},
 };
+
+// "13x9 to 5x4", for failure messages.
+inline std::string sizeName(const ChainSize& size) {
+  return std::to_string(size.sourceWidth) + "x" + std::to_string(size.sourceHeight) + " to " +
+         std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// "area across, linear down, 13x9 to 5x4".
+inline std::string chainName(Filter across, Filter down, const ChainSize& size) {
+  return std::string(filterName(across)) + " across, " + filterName(down) + " down, " +
+         sizeName(size);
+}
 
 // Seeded generator for the oracle images.
 inline std::mt19937 testRandom() { return std::mt19937(20240917); }

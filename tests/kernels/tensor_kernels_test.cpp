@@ -189,8 +189,7 @@ Tensor tensorOf(const HostImage<YccPixel>& source, const qv::test::Pass& across,
 std::string chainName(const qv::test::Pass& across, const TensorKernel& kernel,
                       const ChainSize& size) {
   return std::string(qv::test::filterName(across.filter)) + " across, " + kernel.name + ", " +
-         std::to_string(size.sourceWidth) + "x" + std::to_string(size.sourceHeight) + " to " +
-         std::to_string(size.width) + "x" + std::to_string(size.height);
+         qv::test::sizeName(size);
 }
 
 // Against the reference filters, the decoding and the normalisation written down in the
