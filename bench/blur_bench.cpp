@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "compute/cpu_device.h"
 #include "compute/cpu_kernel.h"
 #include "compute/image.h"
@@ -18,25 +19,17 @@
 namespace parallelsdk {
 namespace {
 
+using bench::countFramePixels;
+using bench::kHeight;
+using bench::kWidth;
+using bench::laidOutImage;
+using bench::queuePass;
 using kernels::BoxBlurThresholdSettings;
 using kernels::IirGaussBlock;
 
-constexpr int kWidth = 3840;
-constexpr int kHeight = 2160;
 // Columns per vertical call: 60 bands keep every worker busy, and 64 four-float pixels
 // of one row are sixteen whole cache lines.
 constexpr std::int32_t kBandWidth = 64;
-
-std::shared_ptr<xImage> createImage(xCPUDevice& device, int width, int height, int pixelSize,
-                                    int format) {
-  xImageDesc d;
-  d.width = width;
-  d.height = height;
-  d.pixelSize = pixelSize;
-  d.pitch = laidOutPitch(width, pixelSize);
-  d.format = format;
-  return device.createImage(d);
-}
 
 // Deterministic, non-constant bytes, so no pass runs on zeros only.
 void fillPattern(xImage& image) {
@@ -49,21 +42,14 @@ void fillPattern(xImage& image) {
   image.write(bytes.data(), bytes.size());
 }
 
-void countPixels(benchmark::State& state) {
-  const double pixels = static_cast<double>(state.iterations()) * kWidth * kHeight;
-  state.SetItemsProcessed(static_cast<std::int64_t>(pixels));
-  state.counters["per_pixel"] =
-      benchmark::Counter(pixels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // The three passes of a YCC blur in place (the pipelines pass the source as the output),
 // through a float working image of Lanes floats per pixel.
 template <int Lanes>
 void iirGaussYcc(benchmark::State& state, std::string_view horizontal, std::string_view down,
                  std::string_view up) {
   auto device = std::make_shared<xCPUDevice>(0);
-  auto ycc = createImage(*device, kWidth, kHeight, 8, kFormatYCC);
-  auto work = createImage(*device, kWidth, kHeight, 4 * Lanes, 0);
+  auto ycc = laidOutImage(*device, kWidth, kHeight, 8, kFormatYCC);
+  auto work = laidOutImage(*device, kWidth, kHeight, 4 * Lanes, 0);
   fillPattern(*ycc);
   IirGaussBlock<Lanes> settings{};
   const double sigma = static_cast<double>(state.range(0));
@@ -74,22 +60,14 @@ void iirGaussYcc(benchmark::State& state, std::string_view horizontal, std::stri
   const std::int32_t bands = (kWidth + kBandWidth - 1) / kBandWidth;
   auto kernel = device->createKernel();
   for (auto _ : state) {
-    auto& h = kernel->call(horizontal).argImage(ycc, true).argImage(work, false).argBytes(settings);
-    h.rows = kHeight;
-    h.columns = 1;
+    queuePass(*kernel, horizontal, ycc, work, kHeight, 1).argBytes(settings);
     auto& v = kernel->call(down).argImage(work, false).argBytes(settings);
     v.rows = bands;
     v.columns = 1;
-    auto& f = kernel->call(up)
-                  .argImage(ycc, true)
-                  .argImage(work, false)
-                  .argImage(ycc, false)
-                  .argBytes(settings);
-    f.rows = bands;
-    f.columns = 1;
+    queuePass(*kernel, up, ycc, work, bands, 1).argImage(ycc, false).argBytes(settings);
     if (!kernel->execute()) state.SkipWithError("execute failed");
   }
-  countPixels(state);
+  countFramePixels(state);
 }
 
 void BM_IirGaussYcc(benchmark::State& state) {
@@ -105,29 +83,21 @@ void BM_IirGaussYccLuma(benchmark::State& state) {
 // temporary, executed, then across the temporary back into the mask with a threshold.
 void BM_BoxBlurMask8(benchmark::State& state) {
   auto device = std::make_shared<xCPUDevice>(0);
-  auto mask = createImage(*device, kWidth, kHeight, 4, kFormatRGBA);
-  auto transposed = createImage(*device, kHeight, kWidth, 4, kFormatRGBA);
+  auto mask = laidOutImage(*device, kWidth, kHeight, 4, kFormatRGBA);
+  auto transposed = laidOutImage(*device, kHeight, kWidth, 4, kFormatRGBA);
   fillPattern(*mask);
   const auto radius = static_cast<float>(state.range(0)) + 0.5f;
   auto kernel = device->createKernel();
   for (auto _ : state) {
-    auto& first = kernel->call(kernels::kBoxBlurMask8Name)
-                      .argImage(mask, true)
-                      .argImage(transposed, false)
-                      .argBytes(BoxBlurThresholdSettings{radius, kWidth, 0.0f});
-    first.rows = kHeight;
-    first.columns = 1;
+    queuePass(*kernel, kernels::kBoxBlurMask8Name, mask, transposed, kHeight, 1)
+        .argBytes(BoxBlurThresholdSettings{radius, kWidth, 0.0f});
     bool ok = kernel->execute();
-    auto& second = kernel->call(kernels::kBoxBlurMask8Name)
-                       .argImage(transposed, true)
-                       .argImage(mask, false)
-                       .argBytes(BoxBlurThresholdSettings{radius, kHeight, 16384.0f});
-    second.rows = kWidth;
-    second.columns = 1;
+    queuePass(*kernel, kernels::kBoxBlurMask8Name, transposed, mask, kWidth, 1)
+        .argBytes(BoxBlurThresholdSettings{radius, kHeight, 16384.0f});
     ok = kernel->execute() && ok;
     if (!ok) state.SkipWithError("execute failed");
   }
-  countPixels(state);
+  countFramePixels(state);
 }
 
 // Small and large sigma (radius 8 and 200 at sigma = radius / 4); radius 2.5 and 60.5.

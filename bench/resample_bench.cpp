@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "bench_support.h"
 #include "compute/cpu_device.h"
 #include "compute/cpu_kernel.h"
 #include "compute/image.h"
@@ -18,38 +19,17 @@
 namespace parallelsdk {
 namespace {
 
-constexpr int kWidth = 3840;
-constexpr int kHeight = 2160;
+using bench::countFramePixels;
+using bench::kHeight;
+using bench::kWidth;
+using bench::laidOutImage;
+using bench::queuePass;
 
 std::shared_ptr<xImage> makeImage(xDevice& device, int width, int height, int pixelSize,
                                   int format = 0, int planes = 1) {
-  xImageDesc d;
-  d.width = width;
-  d.height = height;
-  d.pixelSize = pixelSize;
-  d.pitch = laidOutPitch(width, pixelSize);
-  d.planes = planes;
-  d.storageRows = height;
-  d.format = format;
-  std::shared_ptr<xImage> image = device.createImage(d);
+  std::shared_ptr<xImage> image = laidOutImage(device, width, height, pixelSize, format, planes);
   image->zero();
   return image;
-}
-
-void countFramePixels(benchmark::State& state) {
-  const double pixels = static_cast<double>(state.iterations()) * kWidth * kHeight;
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-  state.counters["per_pixel"] =
-      benchmark::Counter(pixels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// Queues one pass over rows x columns.
-xKernelCall& pass(xKernel& kernel, std::string_view name, const std::shared_ptr<xImage>& in,
-                  const std::shared_ptr<xImage>& out, int rows, int columns) {
-  xKernelCall& call = kernel.call(name).argImage(in, true).argImage(out, false);
-  call.rows = rows;
-  call.columns = columns;
-  return call;
 }
 
 struct Rescale {
@@ -69,9 +49,9 @@ void rescale(benchmark::State& state, const Rescale& r) {
   const auto target = makeImage(*device, r.width, r.height, r.pixelSize, 0, r.planes);
   auto kernel = device->createKernel();
   for (auto _ : state) {
-    xKernelCall& first = pass(*kernel, r.across, source, between, r.sourceHeight, r.width);
+    xKernelCall& first = queuePass(*kernel, r.across, source, between, r.sourceHeight, r.width);
     if (r.labelSettings) first.argBytes(kernels::ModelMaskSettings{});
-    pass(*kernel, r.down, between, target, r.height, r.width);
+    queuePass(*kernel, r.down, between, target, r.height, r.width);
     if (!kernel->execute()) state.SkipWithError("execute failed");
   }
   countFramePixels(state);
@@ -111,7 +91,7 @@ void BM_ScaleDown2(benchmark::State& state) {
   const auto target = makeImage(*device, width, height, 8, kFormatYCC);
   auto kernel = device->createKernel();
   for (auto _ : state) {
-    pass(*kernel, kernels::kYccBoxDown2Name, source, target, height, width);
+    queuePass(*kernel, kernels::kYccBoxDown2Name, source, target, height, width);
     if (!kernel->execute()) state.SkipWithError("execute failed");
   }
   countFramePixels(state);
@@ -127,9 +107,9 @@ void BM_ScaleUp2(benchmark::State& state) {
   const auto enlargement = makeImage(*device, kWidth, kHeight + 4, 16);
   auto kernel = device->createKernel();
   for (auto _ : state) {
-    pass(*kernel, kernels::kYccUpsample2Stage1Name, source, target, height + 1, width)
+    queuePass(*kernel, kernels::kYccUpsample2Stage1Name, source, target, height + 1, width)
         .argImage(enlargement, false);
-    pass(*kernel, kernels::kYccUpsample2Stage2Name, enlargement, target, height + 1, kWidth);
+    queuePass(*kernel, kernels::kYccUpsample2Stage2Name, enlargement, target, height + 1, kWidth);
     if (!kernel->execute()) state.SkipWithError("execute failed");
   }
   countFramePixels(state);
