@@ -1,37 +1,13 @@
 // Copyright Quorvane. All rights reserved.
-// The benchmark module's kernel table: the shared kernels at the keys the skin build uses.
-#include <array>
-
+// The benchmark module's kernel table, generated from the shared-kernel list the kernel
+// tests use: the shared kernels at the keys the skin build uses.
 #include "compute/catalogue.h"
-#include "kernels/conversion_kernels.h"
-#include "kernels/kernel_names.h"
-#include "kernels/twofold_kernels.h"
+#include "support/shared_kernels.h"
 
 namespace parallelsdk {
 
 std::span<const xCatalogueEntry> moduleCatalogue() {
-  using namespace kernels;
-  static constexpr std::array entries = {
-      kernelEntry<floatToRgb8Kernel>("func_67", kFloatToRgb8Name),
-      kernelEntry<yccToRgb8Kernel>("func_68", kYccToRgb8Name),
-      kernelEntry<yccFromVuya8Kernel>("func_69", kYccFromVuya8Name),
-      kernelEntry<yccFromVuyaFloatKernel>("func_70", kYccFromVuyaFloatName),
-      kernelEntry<yccFromBgra8Kernel>("func_71", kYccFromBgra8Name),
-      kernelEntry<yccFromHalfKernel>("func_72", kYccFromHalfName),
-      kernelEntry<yccFromBgraFloatKernel>("func_73", kYccFromBgraFloatName),
-      kernelEntry<yccFromRgba8Kernel>("func_74", kYccFromRgba8Name),
-      kernelEntry<yccFromHalfBKernel>("func_75", kYccFromHalfBName),
-      kernelEntry<yccFromHalfCKernel>("func_76", kYccFromHalfCName),
-      kernelEntry<yccFromRgbaFloatKernel>("func_77", kYccFromRgbaFloatName),
-      kernelEntry<yccFromArgb8Kernel>("func_78", kYccFromArgb8Name),
-      kernelEntry<yccFromArgb15Kernel>("func_79", kYccFromArgb15Name),
-      kernelEntry<yccFromArgbFloatKernel>("func_80", kYccFromArgbFloatName),
-      kernelEntry<yccRowSum3Kernel>("func_81", kYccRowSum3Name),
-      kernelEntry<yccDownsample2Kernel>("func_82", kYccDownsample2Name),
-      kernelEntry<yccBoxDown2Kernel>("func_83", kYccBoxDown2Name),
-      kernelEntry<yccUpsample2Stage1Kernel>("func_84", kYccUpsample2Stage1Name),
-      kernelEntry<yccUpsample2Stage2Kernel>("func_85", kYccUpsample2Stage2Name),
-  };
+  static constexpr auto entries = kernels::test::sharedKernelEntries();
   return entries;
 }
 

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string_view>
 
+#include "bench_support.h"
 #include "compute/cpu_device.h"
 #include "compute/cpu_kernel.h"
 #include "compute/image.h"
@@ -14,18 +16,11 @@
 namespace parallelsdk {
 namespace {
 
-constexpr int kWidth = 3840;
-constexpr int kHeight = 2160;
-
-xImageDesc laidOut(int width, int height, int pixelSize, int format) {
-  xImageDesc d;
-  d.width = width;
-  d.height = height;
-  d.pixelSize = pixelSize;
-  d.pitch = laidOutPitch(width, pixelSize);
-  d.format = format;
-  return d;
-}
+using bench::countFramePixels;
+using bench::kHeight;
+using bench::kWidth;
+using bench::laidOutImage;
+using bench::queuePass;
 
 struct Frame {
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(0);
@@ -33,8 +28,8 @@ struct Frame {
   std::shared_ptr<xImage> ycc;
 
   explicit Frame(int sourcePixelSize) {
-    source = device->createImage(laidOut(kWidth, kHeight, sourcePixelSize, kFormatRGBA));
-    ycc = device->createImage(laidOut(kWidth, kHeight, 8, kFormatYCC));
+    source = laidOutImage(*device, kWidth, kHeight, sourcePixelSize, kFormatRGBA);
+    ycc = laidOutImage(*device, kWidth, kHeight, 8, kFormatYCC);
     source->zero();
   }
 };
@@ -43,15 +38,10 @@ void convert(benchmark::State& state, int pixelSize, std::string_view name) {
   Frame frame(pixelSize);
   auto kernel = frame.device->createKernel();
   for (auto _ : state) {
-    auto& call = kernel->call(name).argImage(frame.source, true).argImage(frame.ycc, false);
-    call.rows = kHeight;
-    call.columns = kWidth;
+    queuePass(*kernel, name, frame.source, frame.ycc, kHeight, kWidth);
     if (!kernel->execute()) state.SkipWithError("execute failed");
   }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-  state.counters["per_pixel"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kWidth * kHeight,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  countFramePixels(state);
 }
 
 void BM_YccFromRgba8(benchmark::State& state) { convert(state, 4, kernels::kYccFromRgba8Name); }
@@ -72,10 +62,7 @@ void BM_PyramidBuild(benchmark::State& state) {
       state.SkipWithError("pyramid failed");
     }
   }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-  state.counters["per_pixel"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kWidth * kHeight,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  countFramePixels(state);
 }
 
 BENCHMARK(BM_YccFromRgba8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -76,6 +76,13 @@ std::int32_t* CApplication::counterAddress() { return &counter; }
 
 void CApplication::setCounter(std::int32_t value) { counter = value; }
 
+bool CApplication::startDataCollectionUpload(const std::vector<std::filesystem::path>& files,
+                                             std::string_view name) {
+  return CDataCollectionUploader::start(uploader, files, name);
+}
+
+bool CApplication::stopDataCollectionUpload() { return qv::app::stopUploadIfAny(uploader); }
+
 qv::app::HostInfo CApplication::copyHostInfo() const {
   std::lock_guard lock(hostMutex);
   return hostInfo;

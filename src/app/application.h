@@ -11,11 +11,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/data_collection.h"
 #include "app/host_info.h"
 #include "app/preferences.h"
 #include "app/preset.h"
@@ -83,6 +87,13 @@ class CApplication : public CImageFilterValueProvider, public CSessionOwner {
   // A copy of the host description, taken under `hostMutex`.
   qv::app::HostInfo copyHostInfo() const;
 
+  // Replaces any upload in progress with one of `files` under the product code `name`
+  // (app/data_collection.h); true when sending started.
+  bool startDataCollectionUpload(const std::vector<std::filesystem::path>& files,
+                                 std::string_view name);
+  // Stops the upload, when one was started; true when there was one.
+  bool stopDataCollectionUpload();
+
   virtual std::int32_t getBuildNumber() const = 0;
   // The code of the current host family.
   virtual std::string getHostCode() const = 0;
@@ -102,4 +113,6 @@ class CApplication : public CImageFilterValueProvider, public CSessionOwner {
   std::int32_t counter = 0;
   // The preference document as the file held it when it was last read or written.
   std::optional<std::wstring> _fileDocument;
+  // Declared last, so it is stopped and joined before anything else of the application goes.
+  CDataCollectionUploader::Slot uploader;
 };

@@ -1,12 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 #include "app/preferences.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -28,31 +22,6 @@ std::filesystem::path settingsPath(std::wstring_view fileName, std::wstring_view
 }
 
 std::filesystem::path preferencesFilePath() { return settingsPath(L"Preferences", L"xml"); }
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// Writes the bytes to a new file beside `path`, flushes it to the disk and renames it over
-// `path`. The rename replaces the directory entry in one step, so every reader sees the
-// whole old file or the whole new one; of two writers at the same time the later rename
-// wins. On failure the new file is removed and `path` is left as it was.
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
-}
 
 bool isYes(std::int64_t id) {
   CVideoApplication* application = qv::app::application();
@@ -141,7 +110,7 @@ bool savePreferencesFile(CPreferences& preferences) {
   if (path.empty()) return false;
   std::wstring document;
   preferences.save(document);
-  return replaceFile(path, util::wideToUtf8(document));
+  return util::WriteFileAtomically(path, util::TextBytes(util::wideToUtf8(document)));
 }
 
 bool isMemoryCacheEnabled() { return isYes(prMc); }

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "app/system_info.h"
 #include "util/files.h"
@@ -28,28 +27,6 @@ bool isComplete(std::wstring_view document) {
   return document.substr(0, last + 1).ends_with(tail);
 }
 
-// A name beside the target that no file has yet.
-fs::path temporarySibling(const fs::path& target) {
-  std::error_code ignored;
-  for (int n = 0;; ++n) {
-    fs::path candidate = target;
-    candidate += ".~" + std::to_string(n);
-    if (!fs::exists(candidate, ignored)) return candidate;
-  }
-}
-
-bool replaceFile(const fs::path& target, std::string_view text) {
-  const fs::path temporary = temporarySibling(target);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  std::error_code error;
-  if (util::WriteFile(temporary, {bytes, text.size()})) {
-    fs::rename(temporary, target, error);
-    if (!error) return true;
-  }
-  fs::remove(temporary, error);
-  return false;
-}
-
 }  // namespace
 
 PresetFileError loadPresetFile(const std::wstring& path, const CValueList& definitions,
@@ -71,7 +48,10 @@ PresetFileError savePresetFile(CPreset& preset, const CValueList& definitions, s
   if (path.empty()) return PresetFileError::writeFailed;
   std::wstring document;
   preset.save(document, definitions, mask);
-  if (!replaceFile(toPath(path), wideToAnsi(document))) return PresetFileError::writeFailed;
+  const std::string bytes = wideToAnsi(document);
+  if (!util::WriteFileAtomically(toPath(path), util::TextBytes(bytes))) {
+    return PresetFileError::writeFailed;
+  }
   return PresetFileError::none;
 }
 

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "compute/device.h"
 #include "compute/image.h"
 #include "compute/registry.h"
 #include "util/assertion.h"
@@ -64,6 +65,22 @@ xKernelCall& xKernel::refuse(std::string_view publicName, std::string_view inter
   _refused.publicName = publicName;
   _refused.owner = this;
   return _refused;
+}
+
+std::shared_ptr<xImage> xKernel::namedImage(bool zeroFill, const std::string& key,
+                                            const xImageDesc& desc) {
+  if (const auto found = _images.find(key); found != _images.end()) return found->second;
+  const std::shared_ptr<xDevice> device = _device.lock();
+  if (!device) return nullptr;
+  std::shared_ptr<xImage> image = device->createImage(desc);
+  if (!image) return nullptr;
+  if (zeroFill) image->zero();
+  _images.emplace(key, image);
+  return image;
+}
+
+std::shared_ptr<xImage> xKernel::tempImageAt(std::int32_t number, const xImageDesc& desc) {
+  return namedImage(false, "temp_" + std::to_string(number), desc);
 }
 
 xKernel::Calls xKernel::takeCalls() { return std::exchange(_calls, {}); }

@@ -104,6 +104,14 @@ class xKernel {
   const Calls& calls() const { return _calls; }
   const std::weak_ptr<xDevice>& device() const { return _device; }
 
+  // The queue's own images, kept by key for as long as the queue lives: the stored image,
+  // or a new one on the queue's device (zero-filled when asked); null when the key is new
+  // and the device is gone or cannot make the image.
+  std::shared_ptr<xImage> namedImage(bool zeroFill, const std::string& key,
+                                     const xImageDesc& desc);
+  // The queue's scratch image "temp_<number>", not zero-filled.
+  std::shared_ptr<xImage> tempImageAt(std::int32_t number, const xImageDesc& desc);
+
  protected:
   // Hands the queued calls to an execution, leaving the queue empty.
   Calls takeCalls();
@@ -115,6 +123,7 @@ class xKernel {
 
   Calls _calls;
   std::weak_ptr<xDevice> _device;
+  std::map<std::string, std::shared_ptr<xImage>> _images;
   xKernelCall _refused;  // what a refused call's arguments go to; never run
   bool _refusedSinceExecute = false;
 };

@@ -82,4 +82,10 @@ std::unique_ptr<xPyramid> xPyramid::copyTo(const std::weak_ptr<xDevice>& device)
   return copyLevels([&device](const xImage& level) { return level.copyTo(device); });
 }
 
+std::shared_ptr<xImage> xPyramid::level(std::int64_t index) const {
+  const std::int64_t position = index - static_cast<std::int64_t>(_tag);
+  if (position < 0 || position >= static_cast<std::int64_t>(_levels.size())) return nullptr;
+  return _levels[static_cast<std::size_t>(position)];
+}
+
 }  // namespace parallelsdk

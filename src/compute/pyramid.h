@@ -33,6 +33,9 @@ class xPyramid {
 
   const Levels& levels() const { return _levels; }
   std::uint64_t tag() const { return _tag; }
+  // The level numbered `index`, counting from the pyramid's first level number (its tag);
+  // null below that number or past the last level.
+  std::shared_ptr<xImage> level(std::int64_t index) const;
 
   // Puts `base` as level 0 and makes levels 1 ... levelCount - 1 below it; false when the
   // base has no allocated rows, the device is gone or a level cannot be made. The tag is

@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // What the CPU bodies of the shared kernels have in common: taking the (source image,
-// destination image) parameter pair, and the column loop over a row span.
+// destination image) parameter pair, the column loop over a row span, and the element
+// loop of the one-dimensional kernels, which treat an image's storage as a flat array.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,21 @@ void forEachColumn(xRowSpan span, Visit visit) {
   for (auto c = static_cast<std::uint32_t>(span.firstColumn); c < end; ++c) {
     visit(static_cast<std::int32_t>(c));
   }
+}
+
+// The image's storage as a flat array of elements; null without storage.
+template <class Element>
+Element* elements(const TImageInfo& image) {
+  return reinterpret_cast<Element*>(image.data);
+}
+
+// Element m = row x columns + column for every column of the span, taken as an unsigned
+// 32-bit value: a launch of rows x columns covers the elements 0 .. rows x columns - 1.
+template <class Visit>
+void forEachElement(xRowSpan span, Visit visit) {
+  const std::uint32_t first =
+      static_cast<std::uint32_t>(span.row) * static_cast<std::uint32_t>(span.endColumn);
+  forEachColumn(span, [&](std::int32_t c) { visit(first + static_cast<std::uint32_t>(c)); });
 }
 
 }  // namespace parallelsdk::kernels

@@ -17,20 +17,12 @@
 #include <cstdint>
 
 #include "compute/host_device.h"
+#include "kernels/scalar_math.h"
 #include "kernels/ycc_codec.h"
 
 namespace parallelsdk::kernels {
 
-// A YCC pixel as four signed integers, in the order of the intermediate images: luma,
-// red difference, blue difference, 16-bit alpha.
-struct Ycc4i {
-  std::int32_t y;
-  std::int32_t cr;
-  std::int32_t cb;
-  std::int32_t a;
-};
-static_assert(sizeof(Ycc4i) == 16);
-
+// Per-channel arithmetic on the intermediate values (Ycc4i, ycc_codec.h).
 QV_HD Ycc4i operator+(const Ycc4i& l, const Ycc4i& r) {
   return Ycc4i{l.y + r.y, l.cr + r.cr, l.cb + r.cb, l.a + r.a};
 }
@@ -43,27 +35,6 @@ QV_HD Ycc4i operator*(std::int32_t k, const Ycc4i& v) {
 // Integer division truncated toward zero, per channel.
 QV_HD Ycc4i operator/(const Ycc4i& v, std::int32_t k) {
   return Ycc4i{v.y / k, v.cr / k, v.cb / k, v.a / k};
-}
-
-QV_HD std::int32_t minInt(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
-QV_HD std::int32_t maxInt(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
-
-// The 15 stored alpha bits widen to 16 by repeating the lowest bit, so 32767 gives 65535.
-QV_HD Ycc4i unpackYcc(const YccPixel& p) {
-  const std::int32_t a15 = p.alphaSign & 0x7FFF;
-  return Ycc4i{signedLuma(p), p.cr, p.cb, ((a15 << 1) & 0xFFFF) | (a15 & 1)};
-}
-
-QV_HD YccPixel packYcc(const Ycc4i& v) { return packYcc(v.y, v.cr, v.cb, v.a >> 1); }
-
-// One rounding per step: the GPU compiler would otherwise fuse the product and the
-// following addition into a single rounding and the devices would disagree.
-QV_HD float productRn(float a, float b) {
-#if defined(__CUDA_ARCH__)
-  return __fmul_rn(a, b);
-#else
-  return a * b;
-#endif
 }
 
 // trunc(s / 9 + 0.5) through the single-precision value nearest 1/9.

@@ -12,6 +12,9 @@
 // shifts; float-to-integer conversions truncate toward zero and saturate to the 32-bit
 // range, NaN giving 0, which is also what the GPU's conversion does. Storing into a word
 // keeps the low 16 bits. Nothing is clamped except where a function says so.
+//
+// Ycc4i is the same pixel as four plain integers (signed luma, the differences, 16-bit
+// alpha), the form the filters compute with before a result is packed again.
 #pragma once
 
 #include <cstdint>
@@ -134,5 +137,24 @@ QV_HD Rgb16 decodeYcc(const YccPixel& p) {
                clampToFull16(decodeRound(t - 1066 * cr - 516 * cb)),
                clampToFull16(decodeRound(t + 2644 * cb))};
 }
+
+// A YCC pixel as four signed integers, in the order of the intermediate images: luma,
+// red difference, blue difference, 16-bit alpha.
+struct Ycc4i {
+  std::int32_t y;
+  std::int32_t cr;
+  std::int32_t cb;
+  std::int32_t a;
+};
+static_assert(sizeof(Ycc4i) == 16);
+
+// The 15 stored alpha bits widen to 16 by repeating the lowest bit, so 32767 gives 65535.
+QV_HD Ycc4i unpackYcc(const YccPixel& p) {
+  const std::int32_t a15 = p.alphaSign & 0x7FFF;
+  return Ycc4i{signedLuma(p), p.cr, p.cb, ((a15 << 1) & 0xFFFF) | (a15 & 1)};
+}
+
+// The inverse of unpackYcc: alpha keeps its upper 15 bits.
+QV_HD YccPixel packYcc(const Ycc4i& v) { return packYcc(v.y, v.cr, v.cb, v.a >> 1); }
 
 }  // namespace parallelsdk::kernels

@@ -2,11 +2,18 @@
 // File and folder helpers over C stdio and std::filesystem.
 #include "util/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "platform/folders/known_folders.h"
 #include "util/base64.h"
@@ -34,6 +41,46 @@ Bytes withCrLf(std::span<const std::uint8_t> bytes) {
   }
   return out;
 }
+
+enum class NewFile { written, nameTaken, failed };
+
+// Writes every byte to `fd`, flushes the file to the disk and closes it.
+bool finishFile(int fd, std::span<const std::uint8_t> bytes) {
+  bool written = true;
+  while (written && !bytes.empty()) {
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    written = count > 0;
+    if (written) bytes = bytes.subspan(static_cast<std::size_t>(count));
+  }
+  written = written && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && written;
+}
+
+// The file is created here or not at all (O_EXCL), with the permissions any new file of
+// the user gets.
+NewFile writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == EEXIST ? NewFile::nameTaken : NewFile::failed;
+  if (finishFile(fd, bytes)) return NewFile::written;
+  ::unlink(path.c_str());
+  return NewFile::failed;
+}
+
+// A name beside `target` for the next new file of this process: the process id keeps
+// processes apart, the counter threads and successive writes. A name can only be taken
+// by a file a crashed process left behind, so a few tries always suffice.
+std::filesystem::path siblingName(const std::filesystem::path& target) {
+  static std::atomic<std::uint32_t> counter{0};
+  std::filesystem::path name = target;
+  name += fmt::format(".{}-{}.tmp", ::getpid(), counter++);
+  return name;
+}
+
+constexpr int kSiblingAttempts = 16;
 
 std::filesystem::path widePath(std::wstring_view text) {
   return std::filesystem::path(wideToUtf8(text));
@@ -96,6 +143,32 @@ Bytes ReadFileBytes(const std::filesystem::path& path, std::int32_t maximum) {
 std::string ReadFileText(const std::filesystem::path& path, std::int32_t maximum) {
   const Bytes bytes = ReadFileBytes(path, maximum);
   return std::string(bytes.begin(), bytes.end());
+}
+
+std::span<const std::uint8_t> TextBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  return !path.empty() && writeNewFile(path, bytes) == NewFile::written;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  if (path.empty()) return false;
+  for (int attempt = 0; attempt < kSiblingAttempts; ++attempt) {
+    const std::filesystem::path temporary = siblingName(path);
+    switch (writeNewFile(temporary, bytes)) {
+      case NewFile::nameTaken:
+        continue;
+      case NewFile::failed:
+        return false;
+      case NewFile::written:
+        if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+  }
+  return false;
 }
 
 bool RemoveFile(const std::filesystem::path& path) {

@@ -34,6 +34,23 @@ bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
 Bytes ReadFileBytes(const std::filesystem::path& path, std::int32_t maximum);
 std::string ReadFileText(const std::filesystem::path& path, std::int32_t maximum);
 
+// The text's bytes, unchanged, for the writers here.
+std::span<const std::uint8_t> TextBytes(std::string_view text);
+
+// Creates `path`, writes every byte and flushes the file to the disk. Never replaces
+// anything: false when the path is empty or a file of that name exists already, so two
+// writers can't end up sharing one file; false too when a byte can't be written, and the
+// partial file is then removed. Empty bytes give an empty file.
+bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Replaces `path` with the bytes in one step: they go to a new file in the same folder
+// (WriteNewFile), which is then renamed over `path`. A rename within one folder swaps the
+// directory entry at once, so a reader, or the file after a crash, holds the whole old
+// content or the whole new one, never a part; of two writers at the same time the later
+// rename wins. False when the path is empty or any step fails; then the new file is
+// removed and `path` is left as it was.
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 // Removes one file; true when a file was removed.
 bool RemoveFile(const std::filesystem::path& path);
 

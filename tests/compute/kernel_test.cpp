@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "compute/cpu_device.h"
@@ -136,6 +137,25 @@ TEST_F(KernelCallTest, ExecutionEmptiesTheQueueAndRestartsTheIndices) {
   EXPECT_TRUE(kernel->calls().empty());
   kernel->call(test::kWriteRow);
   EXPECT_EQ(kernel->calls().begin()->first, 0u);
+}
+
+TEST_F(KernelCallTest, NamedImagesLiveWithTheQueue) {
+  xImageDesc desc;
+  desc.width = 4;
+  desc.height = 3;
+  desc.pixelSize = 8;
+  desc.pitch = laidOutPitch(4, 8);
+  const auto zeroed = kernel->namedImage(true, "sums", desc);
+  ASSERT_NE(zeroed, nullptr);
+  const auto* bytes = static_cast<const std::uint8_t*>(zeroed->storage()->data());
+  EXPECT_TRUE(std::all_of(bytes, bytes + 3 * desc.pitch, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(kernel->namedImage(false, "sums", xImageDesc{}), zeroed);  // stored image wins
+  const auto temp = kernel->tempImageAt(3, desc);
+  EXPECT_NE(temp, zeroed);
+  EXPECT_EQ(kernel->namedImage(false, "temp_3", desc), temp);
+  device.reset();
+  EXPECT_EQ(kernel->tempImageAt(3, desc), temp);   // still kept
+  EXPECT_EQ(kernel->tempImageAt(4, desc), nullptr);  // nothing can make a new one
 }
 
 }  // namespace

@@ -198,5 +198,23 @@ TEST_F(PyramidTest, CopiesFailWhenALevelGivesNoImage) {
   EXPECT_FALSE(unallocatedLevel.copyTo(device));
 }
 
+TEST_F(PyramidTest, LevelsAreNumberedFromTheTag) {
+  xPyramid pyramid;
+  ASSERT_TRUE(pyramid.build(device, base(64, 32), 3, 2));
+  const struct {
+    std::int64_t index;
+    int expectedLevel;  // -1: null
+  } cases[] = {{0, -1}, {1, -1}, {2, 0}, {3, 1}, {4, 2}, {5, -1}};
+  for (const auto& c : cases) {
+    const auto image = pyramid.level(c.index);
+    if (c.expectedLevel < 0) {
+      EXPECT_EQ(image, nullptr) << c.index;
+    } else {
+      EXPECT_EQ(image, pyramid.levels()[c.expectedLevel]) << c.index;
+    }
+  }
+  EXPECT_EQ(xPyramid{}.level(0), nullptr);
+}
+
 }  // namespace
 }  // namespace parallelsdk

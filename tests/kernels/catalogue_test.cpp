@@ -13,9 +13,9 @@
 #include "compute/image.h"
 #include "compute/kernel.h"
 #include "runner/kernel_name.h"
-#include "shared_kernels.h"
 #include "support/assertion_capture.h"
 #include "support/kernel_harness.h"
+#include "support/shared_kernels.h"
 
 namespace parallelsdk::kernels::test {
 namespace {
@@ -33,11 +33,16 @@ constexpr HostFormat kHostFormats[12] = {
 // The second RGBA half-float entry has the layout of the first and no suffix of its own.
 constexpr std::size_t kSecondRgbaHalf = 7;
 
+// The input conversion a runner asks for to bring an image of this format into YCC.
+std::string inputConversionName(std::int32_t format, std::int32_t pixelSize) {
+  return std::string(kYccFromPrefix) + filter::pixelFormatSuffix(format, pixelSize);
+}
+
 TEST(SharedKernelNames, InputConversionsAreAskedForByFormatSuffix) {
   for (std::size_t order = 0; order < 12; ++order) {
     if (order == kSecondRgbaHalf) continue;
     const HostFormat& f = kHostFormats[order];
-    EXPECT_EQ(std::string(kYccFromPrefix) + filter::pixelFormatSuffix(f.format, f.pixelSize),
+    EXPECT_EQ(inputConversionName(f.format, f.pixelSize),
               kSharedKernels[kFirstInputConversion + order].publicName)
         << "host format " << order + 1;
   }
@@ -94,8 +99,7 @@ TEST(SharedKernelsOnTheCpuDevice, ConvertAFrameQueuedByPublicName) {
   }
 
   const std::unique_ptr<xKernel> kernel = device->createKernel();
-  const std::string input = std::string(kYccFromPrefix) +
-                            filter::pixelFormatSuffix(frame->desc().format, frame->desc().pixelSize);
+  const std::string input = inputConversionName(frame->desc().format, frame->desc().pixelSize);
   xKernelCall& toYcc = kernel->call(input).argImage(frame, true).argImage(working, false);
   toYcc.rows = kHeight;
   toYcc.columns = kWidth;

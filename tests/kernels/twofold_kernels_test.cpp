@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "kernels/twofold_pixels.h"
+#include "kernels/ycc_codec.h"
 #include "support/kernel_harness.h"
 #include "ycc_printing.h"
 

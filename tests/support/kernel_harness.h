@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // Calls CPU kernel bodies directly, without a device: images live in std::vectors laid
 // out as the compute layer lays out its own (rows 16-byte aligned), parameter records are
-// built from them, and a body is called once per launch row with the span
-// {row, 0, columns}, as the row loop calls it.
+// built from them and from settings records, and a body is called once per launch row with
+// the span {row, 0, columns}, as the row loop calls it.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +88,14 @@ template <class Pixel>
 parallelsdk::xKernelParam outImage(const HostImage<Pixel>& image) {
   return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamOutImage>,
                                    image.info());
+}
+
+// A settings record (or any plain value) as the byte block a body reads it from.
+template <class T>
+parallelsdk::xKernelParam bytesParam(const T& record) {
+  std::vector<std::uint8_t> bytes(sizeof(T));
+  std::memcpy(bytes.data(), &record, sizeof(T));
+  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamBytes>, std::move(bytes));
 }
 
 inline void runBody(parallelsdk::xKernelBody body,

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "util/base64.h"
 #include "util/utf16.h"
@@ -64,6 +67,66 @@ TEST_F(FilesTest, RemoveFileReportsWhetherAFileWasRemoved) {
   EXPECT_FALSE(RemoveFile(file("gone")));
   std::filesystem::create_directories(file("full") / "inner");
   EXPECT_FALSE(RemoveFile(file("full")));  // an error, not raised
+}
+
+class WriteInOneStepTest : public FilesTest {
+ protected:
+  // The names in the test folder, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(_root.path())) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+};
+
+TEST_F(WriteInOneStepTest, AtomicWriteReplacesTheWholeFileAndLeavesNothingBeside) {
+  const std::string old(10'000, 'x');  // longer than the new content
+  ASSERT_TRUE(WriteFile(file("prefs"), TextBytes(old)));
+  std::ifstream reader(file("prefs"), std::ios::binary);  // opened before the write
+  ASSERT_TRUE(WriteFileAtomically(file("prefs"), TextBytes("new")));
+  EXPECT_EQ(ReadFileText(file("prefs"), 0), "new");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), old);
+
+  ASSERT_TRUE(WriteFileAtomically(file("fresh"), {}));
+  EXPECT_EQ(std::filesystem::file_size(file("fresh")), 0u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"fresh", "prefs"}));
+}
+
+TEST_F(WriteInOneStepTest, FailedAtomicWriteKeepsTheTargetAndRemovesItsNewFile) {
+  std::filesystem::create_directories(file("occupied") / "inner");  // no file can replace it
+  EXPECT_FALSE(WriteFileAtomically(file("occupied"), TextBytes("x")));
+  EXPECT_TRUE(std::filesystem::is_directory(file("occupied") / "inner"));
+  EXPECT_FALSE(WriteFileAtomically(file("missing") / "prefs", TextBytes("x")));
+  EXPECT_FALSE(WriteFileAtomically({}, TextBytes("x")));
+  EXPECT_EQ(names(), std::vector<std::string>{"occupied"});
+}
+
+TEST_F(WriteInOneStepTest, WriteThatFailsHalfWayKeepsTheOldContent) {
+  ASSERT_TRUE(WriteFile(file("prefs"), TextBytes("old")));
+  {
+    test::FileSizeLimit full(4);
+    EXPECT_FALSE(WriteFileAtomically(file("prefs"), TextBytes("longer new content")));
+    EXPECT_FALSE(WriteNewFile(file("lut"), TextBytes("longer new content")));
+  }
+  EXPECT_EQ(ReadFileText(file("prefs"), 0), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"prefs"});
+}
+
+TEST_F(WriteInOneStepTest, NewFileNeverReplacesOrFollowsWhatIsThere) {
+  ASSERT_TRUE(WriteNewFile(file("lut"), TextBytes("first")));
+  EXPECT_FALSE(WriteNewFile(file("lut"), TextBytes("second")));
+  EXPECT_EQ(ReadFileText(file("lut"), 0), "first");
+  // A link planted under the name, even a dangling one, is not written through.
+  std::filesystem::create_symlink(file("elsewhere"), file("planted"));
+  EXPECT_FALSE(WriteNewFile(file("planted"), TextBytes("x")));
+  EXPECT_FALSE(std::filesystem::exists(file("elsewhere")));
+  EXPECT_FALSE(WriteNewFile(_root.path(), TextBytes("x")));
+  EXPECT_FALSE(WriteNewFile(file("missing") / "lut", TextBytes("x")));
+  EXPECT_FALSE(WriteNewFile({}, TextBytes("x")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"lut", "planted"}));
 }
 
 class ListFolderTest : public FilesTest {

@@ -11,14 +11,17 @@ namespace {
 struct FolderRule {
   const char* redirect;       // our own variable; a relative value gives no folder
   const char* standard;       // the platform's variable (may be null); a relative value is ignored
+  const char* perUser;        // a per-user platform variable tried next (may be null), likewise
   const char* homeSubfolder;  // default below $HOME (may be null)
   const char* fixedDefault;   // default when there is no home sub-folder
 };
 
 const FolderRule& ruleFor(KnownFolder folder) {
-  static const FolderRule appData{"QV_APPDATA_DIR", "XDG_CONFIG_HOME", ".config", nullptr};
-  static const FolderRule programFiles{"QV_PROGRAM_FILES_DIR", nullptr, nullptr, "/opt"};
-  static const FolderRule temp{"QV_TEMP_DIR", "TMPDIR", nullptr, "/tmp"};
+  static const FolderRule appData{"QV_APPDATA_DIR", "XDG_CONFIG_HOME", nullptr, ".config", nullptr};
+  static const FolderRule programFiles{"QV_PROGRAM_FILES_DIR", nullptr, nullptr, nullptr, "/opt"};
+  // Temporary files are per user, as they are on the platforms the hosts come from: the
+  // user's runtime folder (mode 0700) comes before the shared /tmp.
+  static const FolderRule temp{"QV_TEMP_DIR", "TMPDIR", "XDG_RUNTIME_DIR", nullptr, "/tmp"};
   switch (folder) {
     case KnownFolder::AppData: return appData;
     case KnownFolder::ProgramFiles: return programFiles;
@@ -43,8 +46,8 @@ std::optional<std::filesystem::path> knownFolder(KnownFolder folder) {
     if (!redirected->is_absolute()) return std::nullopt;
     return redirected;
   }
-  if (auto standard = variable(rule.standard); standard && standard->is_absolute()) {
-    return standard;
+  for (const char* name : {rule.standard, rule.perUser}) {
+    if (auto standard = variable(name); standard && standard->is_absolute()) return standard;
   }
   if (rule.homeSubfolder != nullptr) {
     auto home = variable("HOME");

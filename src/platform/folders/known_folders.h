@@ -7,10 +7,10 @@
 //   folder          variables, first set one wins          default
 //   AppData         QV_APPDATA_DIR, XDG_CONFIG_HOME         $HOME/.config
 //   ProgramFiles    QV_PROGRAM_FILES_DIR                    /opt
-//   Temp            QV_TEMP_DIR, TMPDIR                     /tmp
+//   Temp            QV_TEMP_DIR, TMPDIR, XDG_RUNTIME_DIR    /tmp
 //
 // An empty variable counts as unset. Only absolute paths are accepted: a relative
-// XDG_CONFIG_HOME or TMPDIR is ignored (the XDG rule), while a relative QV_* value gives
+// XDG_CONFIG_HOME, TMPDIR or XDG_RUNTIME_DIR is ignored (the XDG rule), while a relative QV_* value gives
 // no folder at all, so a mistyped redirection can never fall through to the real home
 // folder or to the host's current directory. Nothing here touches the file system.
 #pragma once

@@ -1,0 +1,140 @@
+// Copyright Quorvane. All rights reserved.
+#include "app/http.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "app/system_info.h"
+
+namespace qv::app {
+namespace {
+
+constexpr long kPhaseTimeoutMs = 10000;
+// A transfer slower than one byte per second over the whole phase counts as stalled.
+constexpr long kStallSeconds = kPhaseTimeoutMs / 1000;
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, CurlDeleter>;
+
+// libcurl's global state is set up once per process, before the first exchange.
+bool curlReady() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
+// A host name or address with an optional port: nothing that could change which URL is
+// asked for (no path, query, fragment, user part, blank or control character).
+bool isPlainHost(std::string_view host) {
+  if (host.empty()) return false;
+  for (const char c : host) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || c == '/' || c == '?' || c == '#' || c == '@' || c == '\\') {
+      return false;
+    }
+  }
+  return true;
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+int checkCancel(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
+HeaderList requestHeaders() {
+  curl_slist* list = nullptr;
+  // "Expect:" keeps libcurl from asking for a 100-continue before a larger body.
+  for (const char* header :
+       {"Content-Type:application/json", "Accept:application/json", "Expect:"}) {
+    curl_slist* grown = curl_slist_append(list, header);
+    if (!grown) {
+      curl_slist_free_all(list);
+      return nullptr;
+    }
+    list = grown;
+  }
+  return HeaderList(list);
+}
+
+// One POST exchange of narrow texts.
+HttpReply postExchange(const std::string& host, const std::string& target, const std::string& body,
+                       const std::atomic<bool>& cancel) {
+  HttpReply reply;
+  reply.error = kHttpFailed;
+  if (!isPlainHost(host) || !curlReady()) return reply;
+  CurlHandle curl(curl_easy_init());
+  HeaderList headers = requestHeaders();
+  if (!curl || !headers) return reply;
+  const std::string url = "http://" + host + target;
+  std::string received;
+  CURL* c = curl.get();
+  const bool configured =
+      curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_USERAGENT, "SEND INFO") == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ==
+          CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kPhaseTimeoutMs) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallSeconds) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_WRITEDATA, &received) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancel) == CURLE_OK;
+  if (!configured) return reply;
+
+  const CURLcode result = curl_easy_perform(c);
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  reply.status = static_cast<std::int32_t>(status);
+  if (result == CURLE_OK) {
+    reply.error = 0;
+    reply.text = received.substr(0, received.find('\0'));
+  } else if (result == CURLE_OPERATION_TIMEDOUT && status != 0) {
+    reply.error = kHttpReadTimedOut;
+  }
+  return reply;
+}
+
+}  // namespace
+
+WideHttpReply httpRequest(std::wstring_view host, std::wstring_view path, std::wstring_view suffix,
+                          std::wstring_view body, const std::atomic<bool>& cancel) {
+  WideHttpReply wide;
+  wide.error = kHttpFailed;
+  try {
+    std::wstring target(path);
+    target.append(suffix);
+    const HttpReply reply =
+        postExchange(wideToAnsi(host), wideToAnsi(target), wideToAnsi(body), cancel);
+    wide.error = reply.error;
+    wide.status = reply.status;
+    if (reply.error == 0) wide.text = ansiToWide(reply.text);
+  } catch (const std::exception&) {
+    // An allocation failure inside the exchange is a failed exchange.
+    wide.error = kHttpFailed;
+  }
+  return wide;
+}
+
+HttpReply httpPostJson(std::string_view host, std::string_view path, std::string_view body,
+                       const std::atomic<bool>& cancel) {
+  const WideHttpReply wide =
+      httpRequest(ansiToWide(host), ansiToWide(path), L"", ansiToWide(body), cancel);
+  return {wideToAnsi(wide.text), wide.error, wide.status};
+}
+
+}  // namespace qv::app

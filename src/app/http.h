@@ -1,0 +1,50 @@
+// Copyright Quorvane. All rights reserved.
+// One synchronous HTTP exchange: a POST of a JSON text and the server's answer, over
+// libcurl.
+//
+// The request goes to http://<host><path> (host may carry a port, "name:port"), plain HTTP
+// only, no redirects followed, the proxy as the environment configures it, with the agent
+// "SEND INFO" and the headers "Content-Type:application/json" and "Accept:application/json".
+// Time-outs of 10 s: name resolution with the connection must be done within them, and the
+// transfer fails as stalled once it moved less than one byte a second over the last 10 s
+// (so a server that goes silent is given up a little more than 10 s after its last byte).
+// The caller's cancel flag is looked at while the exchange waits (at least once a second),
+// and a set flag ends it at once as a failure.
+//
+// Error codes: 0 when the server answered, 4000 for any failure (bad host, no connection,
+// nothing sent, no answer in time, cancelled), 4016 when the answer's body stopped coming
+// after its status line and headers had arrived. The reply text is the answer's body up to
+// its first zero byte; it is empty unless the exchange succeeded. The HTTP status is
+// reported beside it and not judged here: a server's error page is an answer too, and the
+// caller decides what a status means. Plain functions without state; each call uses its
+// own connection, so calls from several threads do not meet.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv::app {
+
+inline constexpr std::int32_t kHttpFailed = 4000;
+inline constexpr std::int32_t kHttpReadTimedOut = 4016;
+
+template <class Text>
+struct BasicHttpReply {
+  Text text;  // the answer's body; empty unless error is 0
+  std::int32_t error = 0;
+  std::int32_t status = 0;  // the answer's HTTP status; 0 when none arrived
+};
+using HttpReply = BasicHttpReply<std::string>;
+using WideHttpReply = BasicHttpReply<std::wstring>;
+
+// POSTs `body` to `host` at `path` + `suffix`.
+WideHttpReply httpRequest(std::wstring_view host, std::wstring_view path, std::wstring_view suffix,
+                          std::wstring_view body, const std::atomic<bool>& cancel);
+
+// httpRequest of the narrow texts (system code page), with an empty suffix.
+HttpReply httpPostJson(std::string_view host, std::string_view path, std::string_view body,
+                       const std::atomic<bool>& cancel);
+
+}  // namespace qv::app

@@ -1,0 +1,78 @@
+// Copyright Quorvane. All rights reserved.
+#include "kernels/iir_gauss_kernels.h"
+
+#include "kernels/iir_gauss_pixels.h"
+
+namespace parallelsdk::kernels {
+namespace {
+
+template <class Source>
+void horizontalPass(xParamRange params, xRowSpan span) {
+  constexpr int kLanes = Source::kLanes;
+  ParamReader reader(params);
+  const TImageInfo source = reader.inImage();
+  const TImageInfo work = reader.outImage();
+  const auto settings = reader.value<IirGaussBlock<kLanes>>();
+  reader.finish();
+  const auto* in = source.row<typename Source::Pixel>(span.row);
+  auto* out = work.row<Samples<kLanes>>(span.row);
+  if (in == nullptr || out == nullptr) return;
+  iirHorizontalRow<Source>(settings, in, out, minInt(source.desc.width, work.desc.width));
+}
+
+template <int Lanes>
+void verticalPass(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo work = reader.outImage();
+  const auto settings = reader.value<IirGaussBlock<Lanes>>();
+  reader.finish();
+  const ColumnBand band = iirBand(span.row, settings.bandWidth, work.desc.width);
+  iirColumnPass<Lanes, true>(settings, work, band, NoRowStore{});
+}
+
+template <class Source, class Target>
+void finalPass(xParamRange params, xRowSpan span) {
+  constexpr int kLanes = Target::kLanes;
+  ParamReader reader(params);
+  const TImageInfo source = reader.inImage();
+  const TImageInfo work = reader.outImage();
+  const TImageInfo output = reader.outImage();
+  const auto settings = reader.value<IirGaussBlock<kLanes>>();
+  reader.finish();
+  const ColumnBand band = iirBand(span.row, settings.bandWidth, work.desc.width);
+  const ColumnBand stored{
+      band.first,
+      minInt(band.end, iirFinalWidth(source, work, output, settings.sharpenAmount))};
+  iirColumnPass<kLanes, false>(
+      settings, work, band,
+      IirFinalStore<Source, Target>{&source, &output, settings.sharpenAmount, stored});
+}
+
+}  // namespace
+
+void iirGaussMonoBackwardKernel(xParamRange p, xRowSpan s) { horizontalPass<YccLumaSamples>(p, s); }
+void iirGaussMonoVerticalKernel(xParamRange p, xRowSpan s) { verticalPass<1>(p, s); }
+void iirGaussMonoBlendYccKernel(xParamRange p, xRowSpan s) {
+  finalPass<YccLumaSamples, YccLumaSamples>(p, s);
+}
+void iirGaussQuadHorizontalKernel(xParamRange p, xRowSpan s) { horizontalPass<YccSamples>(p, s); }
+void iirGaussQuadVerticalKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
+void iirGaussQuadBlendYccKernel(xParamRange p, xRowSpan s) { finalPass<YccSamples, YccSamples>(p, s); }
+void iirGaussQuadHorizontalBKernel(xParamRange p, xRowSpan s) { horizontalPass<Rgba8Samples>(p, s); }
+void iirGaussQuadVerticalBKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
+void iirGaussQuadBlendRgba8Kernel(xParamRange p, xRowSpan s) {
+  finalPass<Rgba8Samples, Rgba8Samples>(p, s);
+}
+void iirGaussMonoBackwardBKernel(xParamRange p, xRowSpan s) { horizontalPass<Gray8Samples>(p, s); }
+void iirGaussMonoVerticalBKernel(xParamRange p, xRowSpan s) { verticalPass<1>(p, s); }
+void iirGaussMonoBlendGray8Kernel(xParamRange p, xRowSpan s) {
+  finalPass<Gray8Samples, Gray8Samples>(p, s);
+}
+void iirGaussQuadHorizontalCKernel(xParamRange p, xRowSpan s) { horizontalPass<Unit8Samples>(p, s); }
+void iirGaussQuadHorizontalDKernel(xParamRange p, xRowSpan s) { horizontalPass<Unit16Samples>(p, s); }
+void iirGaussQuadVerticalCKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
+void iirGaussQuadBlendMaskKernel(xParamRange p, xRowSpan s) {
+  finalPass<Unit8Samples, Mask16Samples>(p, s);
+}
+
+}  // namespace parallelsdk::kernels

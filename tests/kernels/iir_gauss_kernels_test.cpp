@@ -1,0 +1,679 @@
+// Copyright Quorvane. All rights reserved.
+#include "kernels/iir_gauss_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+#include "kernels/iir_gauss_coefficients.h"
+#include "kernels/iir_gauss_pixels.h"
+#include "support/assertion_capture.h"
+#include "support/kernel_harness.h"
+#include "ycc_printing.h"
+
+namespace parallelsdk::kernels {
+namespace {
+
+using qv::test::bytesParam;
+using qv::test::HostImage;
+using qv::test::inImage;
+using qv::test::outImage;
+using qv::test::runBody;
+
+using U8 = HostPixel<std::uint8_t>;
+using U16 = HostPixel<std::uint16_t>;
+
+template <int Lanes>
+IirGaussBlock<Lanes> settingsFor(double sigma, std::int32_t sharpen, std::int32_t bandWidth) {
+  IirGaussBlock<Lanes> s{};
+  for (int lane = 0; lane < Lanes; ++lane) setLane(s, lane, iirGaussCoefficients(sigma));
+  s.sharpenAmount = sharpen;
+  s.bandWidth = bandWidth;
+  return s;
+}
+
+struct Passes {
+  xKernelBody horizontal;
+  xKernelBody vertical;
+  xKernelBody final;
+};
+
+std::int32_t bandsOf(std::int32_t width, std::int32_t bandWidth) {
+  return (width + bandWidth - 1) / bandWidth;
+}
+
+// The three calls of a 2-D blur with the launch sizes the pipelines use.
+template <int Lanes, class SourcePixel, class OutPixel>
+void runChain(const Passes& passes, const HostImage<SourcePixel>& source,
+              HostImage<Samples<Lanes>>& work, HostImage<OutPixel>& output,
+              const IirGaussBlock<Lanes>& s) {
+  const xKernelParam block = bytesParam(s);
+  const std::int32_t bands = bandsOf(work.width(), s.bandWidth);
+  runBody(passes.horizontal, {inImage(source), outImage(work), block}, source.height(), 1);
+  runBody(passes.vertical, {outImage(work), block}, bands, 1);
+  runBody(passes.final, {inImage(source), outImage(work), outImage(output), block}, bands, 1);
+}
+
+// --- The chains, with their pixel formats spelled out again ----------------------------
+
+std::int32_t truncClamped(double v, std::int32_t lo, std::int32_t hi) {
+  const double t = std::trunc(v);
+  return static_cast<std::int32_t>(std::clamp(t, static_cast<double>(lo), static_cast<double>(hi)));
+}
+std::int32_t lumaOf(const YccPixel& p) { return (p.alphaSign & 0x8000) ? -p.luma : p.luma; }
+
+YccPixel randomYcc(std::mt19937& g) {
+  std::uniform_int_distribution<int> luma(0, 43983), alpha(0, 0x7FFF), chroma(-22472, 22479);
+  const bool negative = g() % 8 == 0;
+  return YccPixel{static_cast<std::uint16_t>(luma(g)),
+                  static_cast<std::uint16_t>(alpha(g) | (negative ? 0x8000 : 0)),
+                  static_cast<std::int16_t>(chroma(g)), static_cast<std::int16_t>(chroma(g))};
+}
+template <class Channel>
+std::array<std::int32_t, 4> channels(const HostPixel<Channel>& p) {
+  return {p.c[0], p.c[1], p.c[2], p.c[3]};
+}
+template <class Channel>
+HostPixel<Channel> randomChannels(std::mt19937& g, int top) {
+  std::uniform_int_distribution<int> value(0, top);
+  HostPixel<Channel> p;
+  for (auto& c : p.c) c = static_cast<Channel>(value(g));
+  return p;
+}
+
+// What most chains share: they sharpen, and their stores write every byte they keep.
+struct ChainDefaults {
+  static constexpr bool kSharpens = true;
+  template <class Source, class Output>
+  static bool kept(const Source&, const Output&) {
+    return true;
+  }
+};
+
+struct YccLumaChain : ChainDefaults {
+  static constexpr int kLanes = 1;
+  using Source = YccPixel;
+  using Output = YccPixel;
+  static constexpr Passes kPasses{iirGaussMonoBackwardKernel, iirGaussMonoVerticalKernel,
+                                  iirGaussMonoBlendYccKernel};
+  static constexpr double kRange = 65535;
+  static Source random(std::mt19937& g) { return randomYcc(g); }
+  static Source constant() { return YccPixel{12345, 0x8000 | 20000, -1234, 777}; }
+  static std::array<double, 1> decode(const YccPixel& p) { return {double(lumaOf(p))}; }
+  static std::array<std::int32_t, 1> stored(const YccPixel& p) { return {lumaOf(p)}; }
+  static std::array<std::int32_t, 1> store(const std::array<double, 1>& b) {
+    return {truncClamped(b[0], -65535, 65535)};
+  }
+  static bool kept(const YccPixel& before, const YccPixel& after) {
+    return (before.alphaSign & 0x7FFF) == (after.alphaSign & 0x7FFF) && before.cr == after.cr &&
+           before.cb == after.cb;
+  }
+};
+
+struct YccChain : ChainDefaults {
+  static constexpr int kLanes = 4;
+  using Source = YccPixel;
+  using Output = YccPixel;
+  static constexpr Passes kPasses{iirGaussQuadHorizontalKernel, iirGaussQuadVerticalKernel,
+                                  iirGaussQuadBlendYccKernel};
+  static constexpr double kRange = 65535;
+  static Source random(std::mt19937& g) { return randomYcc(g); }
+  static Source constant() { return YccPixel{30000, 20000, -1234, 777}; }
+  static std::array<double, 4> decode(const YccPixel& p) {
+    const int a15 = p.alphaSign & 0x7FFF;
+    return {double(lumaOf(p)), double(p.cr), double(p.cb), double((a15 << 1) | (a15 & 1))};
+  }
+  // Luma, differences and the 15 stored alpha bits.
+  static std::array<std::int32_t, 4> stored(const YccPixel& p) {
+    return {lumaOf(p), p.cr, p.cb, p.alphaSign & 0x7FFF};
+  }
+  static std::array<std::int32_t, 4> store(const std::array<double, 4>& b) {
+    return {truncClamped(b[0], -65535, 65535), truncClamped(b[1], -32768, 32767),
+            truncClamped(b[2], -32768, 32767), truncClamped(b[3], 0, 65535) >> 1};
+  }
+};
+
+struct Rgba8Chain : ChainDefaults {
+  static constexpr int kLanes = 4;
+  using Source = U8;
+  using Output = U8;
+  static constexpr Passes kPasses{iirGaussQuadHorizontalBKernel, iirGaussQuadVerticalBKernel,
+                                  iirGaussQuadBlendRgba8Kernel};
+  static constexpr double kRange = 255;
+  static Source random(std::mt19937& g) { return randomChannels<std::uint8_t>(g, 255); }
+  static Source constant() { return U8{{200, 17, 0, 255}}; }
+  static std::array<double, 4> decode(const U8& p) {
+    return {double(p.c[0]), double(p.c[1]), double(p.c[2]), double(p.c[3])};
+  }
+  static std::array<std::int32_t, 4> stored(const U8& p) { return channels(p); }
+  static std::array<std::int32_t, 4> store(const std::array<double, 4>& b) {
+    return {truncClamped(b[0], 0, 255), truncClamped(b[1], 0, 255), truncClamped(b[2], 0, 255),
+            truncClamped(b[3], 0, 255)};
+  }
+};
+
+struct Gray8Chain : ChainDefaults {
+  static constexpr int kLanes = 1;
+  using Source = U8;
+  using Output = U8;
+  static constexpr Passes kPasses{iirGaussMonoBackwardBKernel, iirGaussMonoVerticalBKernel,
+                                  iirGaussMonoBlendGray8Kernel};
+  static constexpr double kRange = 255;
+  static Source random(std::mt19937& g) { return randomChannels<std::uint8_t>(g, 255); }
+  static Source constant() { return U8{{93, 1, 2, 3}}; }
+  static std::array<double, 1> decode(const U8& p) { return {double(p.c[0])}; }
+  static std::array<std::int32_t, 1> stored(const U8& p) { return {p.c[0]}; }
+  static std::array<std::int32_t, 1> store(const std::array<double, 1>& b) {
+    return {truncClamped(b[0], 0, 255)};
+  }
+  static bool kept(const U8& before, const U8& after) {
+    return std::memcmp(before.c + 1, after.c + 1, 3) == 0;
+  }
+};
+
+// The mask chains: an 8-bit or a 16-bit source in 0..1 and the 16-bit mask store. The
+// final pass sharpens against an 8-bit mask, so the 16-bit chain runs unsharpened, as the
+// pipelines run every mask blur.
+template <class Channel, int FullScale, xKernelBody Horizontal>
+struct MaskChain : ChainDefaults {
+  static constexpr int kLanes = 4;
+  using Source = HostPixel<Channel>;
+  using Output = U16;
+  static constexpr Passes kPasses{Horizontal, iirGaussQuadVerticalCKernel,
+                                  iirGaussQuadBlendMaskKernel};
+  static constexpr bool kSharpens = FullScale == 255;
+  static constexpr double kRange = 1;
+  static Source random(std::mt19937& g) { return randomChannels<Channel>(g, FullScale); }
+  static Source constant() { return Source{{FullScale, FullScale / 2 + 1, 0, 1}}; }
+  static std::array<double, 4> decode(const Source& p) {
+    std::array<double, 4> out;
+    for (int k = 0; k < 4; ++k) out[k] = p.c[k] / double{FullScale};
+    return out;
+  }
+  static std::array<std::int32_t, 4> stored(const U16& p) { return channels(p); }
+  static std::array<std::int32_t, 4> store(const std::array<double, 4>& b) {
+    std::array<std::int32_t, 4> out;
+    for (int k = 0; k < 4; ++k) out[k] = truncClamped(b[k] * 32768.0, 0, 32768);
+    return out;
+  }
+};
+using Mask8Chain = MaskChain<std::uint8_t, 255, iirGaussQuadHorizontalCKernel>;
+using Mask16Chain = MaskChain<std::uint16_t, 65535, iirGaussQuadHorizontalDKernel>;
+
+// --- A plain reference in double precision ---------------------------------------------
+
+// One direction of the recursion. Positions before the first hold the first input sample
+// along rows; along columns, which are filtered in place, they hold the first filtered
+// sample once it exists.
+std::vector<double> direction(const std::vector<double>& x, const IirGaussCoefficients& k,
+                              bool inPlace) {
+  const int n = static_cast<int>(x.size());
+  std::vector<double> y(x.size());
+  for (int i = 0; i < n; ++i) {
+    const auto before = [&](int d) {
+      if (i - d >= 0) return y[i - d];
+      return inPlace && i > 0 ? y[0] : x[0];
+    };
+    y[i] = k.feedback1 * before(1) + k.feedback2 * before(2) + k.feedback3 * before(3) +
+           k.gain * x[i];
+  }
+  return y;
+}
+
+std::vector<double> bothWays(std::vector<double> v, const IirGaussCoefficients& k, bool inPlace) {
+  v = direction(v, k, inPlace);
+  std::reverse(v.begin(), v.end());
+  v = direction(v, k, inPlace);
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
+// A plane of width x height samples, rows first, then columns.
+std::vector<double> referenceBlur(std::vector<double> plane, int width, int height,
+                                  const IirGaussCoefficients& k) {
+  for (int r = 0; r < height; ++r) {
+    std::vector<double> row(plane.begin() + r * width, plane.begin() + (r + 1) * width);
+    row = bothWays(row, k, false);
+    std::copy(row.begin(), row.end(), plane.begin() + r * width);
+  }
+  for (int c = 0; c < width; ++c) {
+    std::vector<double> column(height);
+    for (int r = 0; r < height; ++r) column[r] = plane[r * width + c];
+    column = bothWays(column, k, true);
+    for (int r = 0; r < height; ++r) plane[r * width + c] = column[r];
+  }
+  return plane;
+}
+
+template <class Chain>
+class IirGaussChain : public testing::Test {
+ protected:
+  static constexpr int kLanes = Chain::kLanes;
+  using Source = typename Chain::Source;
+  using Output = typename Chain::Output;
+
+  // Runs the chain; in place (the source is the output) where both have one format.
+  struct Run {
+    HostImage<Source> source;
+    HostImage<Samples<kLanes>> work;
+    HostImage<Output> output;
+
+    Run(const HostImage<Source>& s, const IirGaussBlock<kLanes>& settings)
+        : source(s), work(s.width(), s.height()), output(s.width(), s.height()) {
+      if constexpr (std::is_same_v<Source, Output>) {
+        runChain(Chain::kPasses, source, work, source, settings);
+        output = source;
+      } else {
+        runChain(Chain::kPasses, source, work, output, settings);
+      }
+    }
+  };
+
+  static std::vector<double> plane(const HostImage<Source>& image, int lane) {
+    std::vector<double> out;
+    for (int r = 0; r < image.height(); ++r) {
+      for (int c = 0; c < image.width(); ++c) out.push_back(Chain::decode(image.at(r, c))[lane]);
+    }
+    return out;
+  }
+};
+
+using Chains =
+    testing::Types<YccLumaChain, YccChain, Rgba8Chain, Gray8Chain, Mask8Chain, Mask16Chain>;
+TYPED_TEST_SUITE(IirGaussChain, Chains);
+
+// Every pixel of a generated image against the reference: the working image within
+// single-precision rounding, the stored pixel within the one step truncation may take.
+TYPED_TEST(IirGaussChain, MatchesThePlainRecursion) {
+  using Chain = TypeParam;
+  constexpr int kLanes = Chain::kLanes;
+  struct Case {
+    int width, height;
+    double sigma;
+    std::int32_t sharpen, bandWidth;
+  };
+  const Case cases[] = {
+      {23, 17, 1.5, 0, 8},   // three bands, the last one partial
+      {23, 17, 3.0, 150, 8},  // sharpened past the range of every store
+      {9, 5, 2.0, 0, 64},    // one band holds every column
+      {1, 6, 2.0, 96, 16},
+      {7, 1, 2.0, 0, 4},
+  };
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    const std::int32_t sharpen = Chain::kSharpens ? c.sharpen : 0;
+    HostImage<typename Chain::Source> source(c.width, c.height);
+    for (int r = 0; r < c.height; ++r) {
+      for (int col = 0; col < c.width; ++col) source.at(r, col) = Chain::random(random);
+    }
+    const auto settings = settingsFor<kLanes>(c.sigma, sharpen, c.bandWidth);
+    const typename TestFixture::Run run(source, settings);
+    const IirGaussCoefficients k = iirGaussCoefficients(c.sigma);
+    std::array<std::vector<double>, kLanes> blurred;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      blurred[lane] = referenceBlur(TestFixture::plane(source, lane), c.width, c.height, k);
+    }
+    for (int r = 0; r < c.height; ++r) {
+      for (int col = 0; col < c.width; ++col) {
+        const auto s = Chain::decode(source.at(r, col));
+        std::array<double, kLanes> b;
+        for (int lane = 0; lane < kLanes; ++lane) {
+          b[lane] = blurred[lane][r * c.width + col];
+          ASSERT_NEAR(run.work.at(r, col).c[lane], b[lane], 2e-5 * Chain::kRange)
+              << c.width << "x" << c.height << " at " << r << "," << col << " lane " << lane;
+          if (sharpen > 0) b[lane] = (s[lane] - b[lane]) * sharpen / 192.0 + s[lane];
+        }
+        const auto want = Chain::store(b);
+        const auto got = Chain::stored(run.output.at(r, col));
+        for (int lane = 0; lane < kLanes; ++lane) {
+          ASSERT_NEAR(got[lane], want[lane], 1)
+              << c.width << "x" << c.height << " at " << r << "," << col << " lane " << lane;
+        }
+        ASSERT_TRUE(Chain::kept(source.at(r, col), run.output.at(r, col))) << r << "," << col;
+      }
+    }
+  }
+}
+
+// The coefficients sum to 1, so a constant survives every border and every image shape, up
+// to the rounding of a single-precision recursion, which grows with sigma (about 1e-5 of
+// the value at sigma 10).
+TYPED_TEST(IirGaussChain, ConstantImageStaysConstant) {
+  using Chain = TypeParam;
+  constexpr int kLanes = Chain::kLanes;
+  const auto value = Chain::decode(Chain::constant());
+  const auto want = Chain::store(value);
+  for (const auto& [width, height] : {std::pair{1, 1}, {1, 9}, {9, 1}, {13, 7}}) {
+    for (const double sigma : {1.0, 4.0, 10.0}) {
+      HostImage<typename Chain::Source> source(width, height);
+      source.fill(Chain::constant());
+      const typename TestFixture::Run run(source, settingsFor<kLanes>(sigma, 0, 4));
+      for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+          const auto got = Chain::stored(run.output.at(r, c));
+          for (int lane = 0; lane < kLanes; ++lane) {
+            ASSERT_NEAR(run.work.at(r, c).c[lane], value[lane], 5e-5 * Chain::kRange)
+                << width << "x" << height << " sigma " << sigma << " lane " << lane;
+            ASSERT_NEAR(got[lane], want[lane], 1) << width << "x" << height << " sigma " << sigma;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Content away from the borders keeps its weight: the blurred sum is the source's sum, and
+// the stored sum differs from it by less than one truncation step per pixel.
+TYPED_TEST(IirGaussChain, BlurKeepsTheSum) {
+  using Chain = TypeParam;
+  constexpr int kLanes = Chain::kLanes;
+  constexpr int kWidth = 70;
+  constexpr int kHeight = 60;
+  constexpr int kMargin = 27;
+  std::mt19937 random(11);
+  HostImage<typename Chain::Source> source(kWidth, kHeight);
+  source.fill(typename Chain::Source{});
+  for (int r = kMargin; r < kHeight - kMargin; ++r) {
+    for (int c = kMargin; c < kWidth - kMargin; ++c) source.at(r, c) = Chain::random(random);
+  }
+  const typename TestFixture::Run run(source, settingsFor<kLanes>(2.0, 0, 16));
+  for (int lane = 0; lane < kLanes; ++lane) {
+    double in = 0.0, blurred = 0.0, storedIn = 0.0, storedOut = 0.0;
+    for (int r = 0; r < kHeight; ++r) {
+      for (int c = 0; c < kWidth; ++c) {
+        in += Chain::decode(source.at(r, c))[lane];
+        blurred += run.work.at(r, c).c[lane];
+        storedIn += Chain::store(Chain::decode(source.at(r, c)))[lane];
+        storedOut += Chain::stored(run.output.at(r, c))[lane];
+      }
+    }
+    EXPECT_NEAR(blurred, in, 1e-5 * std::abs(in) + 1e-6) << "lane " << lane;
+    EXPECT_NEAR(storedOut, storedIn, kWidth * kHeight) << "lane " << lane;
+  }
+}
+
+// A settings block of the wrong size reads as zero: the horizontal pass writes zeros,
+// the vertical and final passes, whose band is then empty, leave everything alone.
+TYPED_TEST(IirGaussChain, WrongSizedSettingsChangeNothingButTheHorizontalOutput) {
+  using Chain = TypeParam;
+  constexpr int kLanes = Chain::kLanes;
+  const xKernelParam wrong = bytesParam(std::array<std::uint8_t, sizeof(IirGaussBlock<kLanes>) + 1>{});
+  HostImage<typename Chain::Source> source(5, 3);
+  source.fill(Chain::constant());
+  HostImage<Samples<kLanes>> work(5, 3);
+  HostImage<typename Chain::Output> output(5, 3);
+  runBody(Chain::kPasses.horizontal, {inImage(source), outImage(work), wrong}, 3, 1);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 5; ++c) {
+      for (int lane = 0; lane < kLanes; ++lane) ASSERT_EQ(work.at(r, c).c[lane], 0.0f);
+    }
+  }
+  Samples<kLanes> marker;
+  for (float& v : marker.c) v = 42.0f;
+  work.fill(marker);
+  runBody(Chain::kPasses.vertical, {outImage(work), wrong}, 5, 1);
+  runBody(Chain::kPasses.final, {inImage(source), outImage(work), outImage(output), wrong}, 5, 1);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 5; ++c) {
+      for (int lane = 0; lane < kLanes; ++lane) ASSERT_EQ(work.at(r, c).c[lane], 42.0f);
+      ASSERT_TRUE(output.untouched(r, c));
+    }
+  }
+}
+
+// --- Stores and sharpening, through the final pass of a 1 x 1 image ---------------------
+
+// The final pass over one pixel whose working value is b, with coefficients that pass b
+// through unchanged.
+template <int Lanes, class Source, class Output>
+Output finalPixel(xKernelBody body, const Samples<Lanes>& b, const Output& before,
+                  const Source& sourcePixel, std::int32_t sharpen) {
+  IirGaussBlock<Lanes> s{};
+  for (int lane = 0; lane < Lanes; ++lane) s.gain[lane] = 1.0f;
+  s.sharpenAmount = sharpen;
+  s.bandWidth = 1;
+  HostImage<Source> source(1, 1);
+  source.at(0, 0) = sourcePixel;
+  HostImage<Samples<Lanes>> work(1, 1);
+  work.at(0, 0) = b;
+  HostImage<Output> output(1, 1);
+  output.at(0, 0) = before;
+  runBody(body, {inImage(source), outImage(work), outImage(output), bytesParam(s)}, 1, 1);
+  return output.at(0, 0);
+}
+
+TEST(IirGaussStore, YccLumaReplacesMagnitudeAndSignOnly) {
+  struct Case {
+    float b;
+    YccPixel before, want;
+  };
+  const Case cases[] = {
+      {-3.7f, {500, 0x1234, 11, -12}, {3, 0x9234, 11, -12}},
+      {3.7f, {500, 0x9234, 11, -12}, {3, 0x1234, 11, -12}},
+      {-0.5f, {500, 0x9234, 0, 0}, {0, 0x1234, 0, 0}},  // truncates to 0, which is not negative
+      {70000.0f, {0, 0x7FFF, 0, 0}, {65535, 0x7FFF, 0, 0}},  // saturated, not wrapped to 4464
+      {-1e9f, {0, 0, 0, 0}, {65535, 0x8000, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const YccPixel got =
+        finalPixel<1>(iirGaussMonoBlendYccKernel, Samples<1>{{c.b}}, c.before, c.before, 0);
+    EXPECT_EQ(got, c.want) << c.b;
+  }
+}
+
+TEST(IirGaussStore, YccFourWords) {
+  struct Case {
+    const char* what;
+    Samples<4> b;
+    YccPixel want;
+  };
+  const Case cases[] = {
+      {"negative luma, full alpha", {{-100.0f, -5.0f, 7.0f, 65535.0f}}, {100, 0xFFFF, -5, 7}},
+      {"alpha drops its lowest bit", {{43983.0f, 0.0f, 0.0f, 32769.9f}}, {43983, 0x4000, 0, 0}},
+      {"overshoots saturate", {{70000.0f, 40000.0f, -40000.0f, 70000.0f}}, {65535, 0x7FFF, 32767, -32768}},
+      {"undershoots saturate", {{-70000.0f, 0.0f, 0.0f, -10.0f}}, {65535, 0x8000, 0, 0}},
+  };
+  const YccPixel before{1, 2, 3, 4};
+  for (const Case& c : cases) {
+    const YccPixel got = finalPixel<4>(iirGaussQuadBlendYccKernel, c.b, before, before, 0);
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+}
+
+TEST(IirGaussStore, EightBitSaturates) {
+  const U8 before{{9, 8, 7, 6}};
+  const U8 rgba =
+      finalPixel<4>(iirGaussQuadBlendRgba8Kernel, Samples<4>{{300.0f, -20.0f, 254.9f, 0.5f}},
+                    before, before, 0);
+  EXPECT_EQ((std::array<int, 4>{rgba.c[0], rgba.c[1], rgba.c[2], rgba.c[3]}),
+            (std::array<int, 4>{255, 0, 254, 0}));
+  struct Case {
+    float b;
+    int want;
+  };
+  for (const Case& c : {Case{3.7f, 3}, Case{256.5f, 255}, Case{-1.0f, 0}}) {
+    const U8 gray =
+        finalPixel<1>(iirGaussMonoBlendGray8Kernel, Samples<1>{{c.b}}, before, before, 0);
+    EXPECT_EQ((std::array<int, 4>{gray.c[0], gray.c[1], gray.c[2], gray.c[3]}),
+              (std::array<int, 4>{c.want, 8, 7, 6}))
+        << c.b;
+  }
+}
+
+TEST(IirGaussStore, MaskScalesAndLimits) {
+  const U8 source{};
+  const U16 got = finalPixel<4>(iirGaussQuadBlendMaskKernel, Samples<4>{{1.0f, 1.5f, 0.5f, -0.25f}},
+                                U16{}, source, 0);
+  EXPECT_EQ((std::array<int, 4>{got.c[0], got.c[1], got.c[2], got.c[3]}),
+            (std::array<int, 4>{32768, 32768, 16384, 0}));
+  const U16 high = finalPixel<4>(iirGaussQuadBlendMaskKernel, Samples<4>{{2.5f, 1.00001f, 0, 0}},
+                                 U16{}, source, 0);
+  EXPECT_EQ(high.c[0], 32768);
+  EXPECT_EQ(high.c[1], 32768);
+}
+
+TEST(IirGaussStore, SharpeningAgainstTheSource) {
+  struct Case {
+    const char* what;
+    float source, blurred;
+    std::int32_t amount;
+    int want;
+  };
+  const Case cases[] = {
+      {"192 gives 2s - b", 100, 80, 192, 120},
+      {"96 gives s + (s - b) / 2", 100, 80, 96, 110},
+      {"0 stores the blur", 100, 80, 0, 80},
+      {"a negative amount stores the blur", 100, 80, -5, 80},
+      {"an overshoot stays bright", 250, 100, 192, 255},
+      {"an undershoot stays dark", 10, 200, 192, 0},
+  };
+  for (const Case& c : cases) {
+    const U8 source{{static_cast<std::uint8_t>(c.source), 0, 0, 0}};
+    const U8 got =
+        finalPixel<1>(iirGaussMonoBlendGray8Kernel, Samples<1>{{c.blurred}}, U8{}, source, c.amount);
+    EXPECT_EQ(got.c[0], c.want) << c.what;
+  }
+  // Sharpened white luma, 2 x 43983 - 10000, saturates instead of wrapping to 12430.
+  const YccPixel white{43983, 0, 0, 0};
+  const YccPixel got =
+      finalPixel<1>(iirGaussMonoBlendYccKernel, Samples<1>{{10000.0f}}, white, white, 192);
+  EXPECT_EQ(got.luma, 65535);
+  EXPECT_EQ(got.alphaSign, 0);
+}
+
+// With no positive amount the source is not read: a source without rows changes nothing.
+TEST(IirGaussStore, UnsharpenedFinalPassNeedsNoSource) {
+  IirGaussSettings s{};
+  s.gain[0] = 1.0f;
+  s.bandWidth = 4;
+  HostImage<U8> noSource(0, 0);
+  HostImage<Samples<1>> work(3, 2);
+  work.fill(Samples<1>{{77.0f}});
+  HostImage<U8> output(3, 2);
+  output.fill(U8{});
+  runBody(iirGaussMonoBlendGray8Kernel,
+          {inImage(noSource), outImage(work), outImage(output), bytesParam(s)}, 1, 1);
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(output.at(r, c).c[0], 77) << r << "," << c;
+  }
+  s.sharpenAmount = 1;
+  output.fill(U8{});
+  runBody(iirGaussMonoBlendGray8Kernel,
+          {inImage(noSource), outImage(work), outImage(output), bytesParam(s)}, 1, 1);
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(output.at(r, c).c[0], 0) << r << "," << c;
+  }
+}
+
+// --- Geometry --------------------------------------------------------------------------
+
+// A vertical call touches only the columns of its own band.
+TEST(IirGaussGeometry, CallsStayInTheirBand) {
+  const auto s = settingsFor<4>(2.0, 0, 4);
+  std::mt19937 random(3);
+  HostImage<YccPixel> source(10, 6);
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 10; ++c) source.at(r, c) = randomYcc(random);
+  }
+  HostImage<Samples<4>> work(10, 6);
+  runBody(iirGaussQuadHorizontalKernel, {inImage(source), outImage(work), bytesParam(s)}, 6, 1);
+  const HostImage<Samples<4>> horizontal = work;
+  HostImage<YccPixel> output(10, 6);
+  const std::vector<xKernelParam> vertical{outImage(work), bytesParam(s)};
+  const std::vector<xKernelParam> final{inImage(source), outImage(work), outImage(output),
+                                        bytesParam(s)};
+  iirGaussQuadVerticalKernel({vertical.data(), vertical.data() + vertical.size()}, xRowSpan{1, 0, 1});
+  iirGaussQuadBlendYccKernel({final.data(), final.data() + final.size()}, xRowSpan{1, 0, 1});
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 10; ++c) {
+      const bool inBand = c >= 4 && c < 8;
+      EXPECT_EQ(output.untouched(r, c), !inBand) << r << "," << c;
+      EXPECT_EQ(std::memcmp(&work.at(r, c), &horizontal.at(r, c), sizeof(Samples<4>)) == 0, !inBand)
+          << r << "," << c;
+    }
+  }
+}
+
+// Images of one chain should have one size; where they do not, nothing is read or written
+// past what each image holds.
+TEST(IirGaussGeometry, MismatchedSizesStayInsideEachImage) {
+  const auto s = settingsFor<1>(2.0, 0, 16);
+  HostImage<YccPixel> wide(12, 1);
+  wide.fill(YccPixel{1000, 0, 0, 0});
+  HostImage<Samples<1>> narrowWork(3, 2);
+  runBody(iirGaussMonoBackwardKernel, {inImage(wide), outImage(narrowWork), bytesParam(s)}, 1, 1);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(narrowWork.at(0, c).c[0], 1000.0f, 0.01f) << c;
+    EXPECT_TRUE(narrowWork.untouched(1, c)) << c;
+  }
+
+  HostImage<Samples<1>> wideWork(12, 1);
+  wideWork.fill(Samples<1>{{1000.0f}});
+  HostImage<YccPixel> narrowOutput(3, 2);
+  runBody(iirGaussMonoBlendYccKernel,
+          {inImage(wide), outImage(wideWork), outImage(narrowOutput), bytesParam(s)}, 1, 1);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(narrowOutput.at(0, c).luma, 1000, 1) << c;
+    EXPECT_TRUE(narrowOutput.untouched(1, c)) << c;
+  }
+}
+
+// Vertical passes registered under several keys compute the same.
+TEST(IirGaussVertical, SharedComputationsAgree) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
+  const auto agree = [&](auto lanesTag, std::initializer_list<xKernelBody> bodies) {
+    constexpr int kLanes = decltype(lanesTag)::value;
+    HostImage<Samples<kLanes>> start(21, 9);
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 21; ++c) {
+        for (float& v : start.at(r, c).c) v = value(random);
+      }
+    }
+    const xKernelParam block = bytesParam(settingsFor<kLanes>(3.0, 0, 8));
+    std::vector<HostImage<Samples<kLanes>>> results;
+    for (const xKernelBody body : bodies) {
+      results.push_back(start);
+      runBody(body, {outImage(results.back()), block}, bandsOf(21, 8), 1);
+    }
+    for (std::size_t i = 1; i < results.size(); ++i) {
+      for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 21; ++c) {
+          ASSERT_EQ(std::memcmp(&results[i].at(r, c), &results[0].at(r, c), sizeof(Samples<kLanes>)), 0)
+              << "body " << i << " at " << r << "," << c;
+        }
+      }
+    }
+  };
+  agree(std::integral_constant<int, 1>{}, {iirGaussMonoVerticalKernel, iirGaussMonoVerticalBKernel});
+  agree(std::integral_constant<int, 4>{},
+        {iirGaussQuadVerticalKernel, iirGaussQuadVerticalBKernel, iirGaussQuadVerticalCKernel});
+}
+
+// A call without its settings reports it and writes nothing.
+TEST(IirGaussParameters, MissingSettingsReportAndWriteNothing) {
+  qv::test::AssertionCapture capture;
+  HostImage<YccPixel> source(2, 2);
+  source.fill(YccPixel{5, 0, 0, 0});
+  HostImage<Samples<1>> work(2, 2);
+  work.fill(Samples<1>{{1.0f}});
+  HostImage<YccPixel> output(2, 2);
+  runBody(iirGaussMonoBlendYccKernel, {inImage(source), outImage(work), outImage(output)}, 1, 1);
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"Invalid Parameter Count", "Invalid Parameter Type"}));
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_TRUE(output.untouched(r, c));
+      EXPECT_EQ(work.at(r, c).c[0], 1.0f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parallelsdk::kernels

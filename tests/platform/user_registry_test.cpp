@@ -1,0 +1,95 @@
+// Copyright Quorvane. All rights reserved.
+#include "platform/registry/user_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace qv::platform {
+namespace {
+
+using qv::test::ScopedEnv;
+using qv::test::TempFolder;
+
+constexpr const char* kKey = "Software\\VORA\\{4D88CE27-5596-41D3-AFAF-2426AA1BA971}";
+
+class UserRegistry : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return root.path() / "Quorvane" / "UserRegistry.txt"; }
+  std::string fileText() const {
+    std::ifstream in(file(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void writeFileText(const std::string& text) const {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file(), std::ios::binary) << text;
+  }
+
+  TempFolder root;
+  ScopedEnv appData{"QV_APPDATA_DIR", root.path().string()};
+};
+
+TEST_F(UserRegistry, LiesUnderTheApplicationDataFolderOneEscapedLinePerValue) {
+  EXPECT_EQ(userRegistryFile(), file());
+  EXPECT_FALSE(readUserRegistryValue(kKey, "Special1"));
+  ASSERT_TRUE(writeUserRegistryValue("Software\\VORA", "Special1", "A\tB%"));
+  ASSERT_TRUE(writeUserRegistryValue("Software\\VORA", "Other", std::string("x\0", 2)));
+  EXPECT_EQ(fileText(), "Software\\VORA\tSpecial1\tA%09B%25\nSoftware\\VORA\tOther\tx%00\n");
+  // Nothing but the store is left in its folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file().parent_path()), {}), 1);
+}
+
+TEST_F(UserRegistry, KeepsAnyBytes) {
+  for (const std::string& data :
+       {std::string("plain"), std::string("tab\tline\nreturn\r"), std::string("100%"),
+        std::string("a\0b", 3), std::string(), std::string("\x7f\x01 caf\xc3\xa9")}) {
+    ASSERT_TRUE(writeUserRegistryValue(kKey, "Special1", data));
+    EXPECT_EQ(readUserRegistryValue(kKey, "Special1"), data);
+  }
+}
+
+TEST_F(UserRegistry, KeysAndNamesIgnoreTheCaseOfLetters) {
+  ASSERT_TRUE(writeUserRegistryValue(kKey, "Special1", "first"));
+  EXPECT_EQ(
+      readUserRegistryValue("software\\vora\\{4d88ce27-5596-41d3-afaf-2426aa1ba971}", "SPECIAL1"),
+      "first");
+  ASSERT_TRUE(writeUserRegistryValue("SOFTWARE\\VORA\\{4D88CE27-5596-41D3-AFAF-2426AA1BA971}",
+                                     "special1", "second"));
+  EXPECT_EQ(readUserRegistryValue(kKey, "Special1"), "second");
+  const std::string text = fileText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+TEST_F(UserRegistry, ReplacingAValueKeepsEveryOtherLine) {
+  writeFileText("damaged line\nSoftware\\A\tName\told\nSoftware\\B\tName\tkept\nbad%zz\tx\ty\n");
+  ASSERT_TRUE(writeUserRegistryValue("Software\\A", "Name", "new"));
+  EXPECT_EQ(fileText(),
+            "damaged line\nSoftware\\A\tName\tnew\nSoftware\\B\tName\tkept\nbad%zz\tx\ty\n");
+  ASSERT_TRUE(writeUserRegistryValue("Software\\C", "Name", "added"));
+  EXPECT_EQ(readUserRegistryValue("Software\\B", "Name"), "kept");
+  EXPECT_EQ(readUserRegistryValue("Software\\C", "Name"), "added");
+  EXPECT_FALSE(readUserRegistryValue("bad%zz", "x"));
+}
+
+TEST_F(UserRegistry, AStoreThatCannotBeReadIsNeitherReadNorReplaced) {
+  std::filesystem::create_directories(file());
+  EXPECT_FALSE(readUserRegistryValue(kKey, "Special1"));
+  EXPECT_FALSE(writeUserRegistryValue(kKey, "Special1", "value"));
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
+TEST(UserRegistryWithoutAppData, HasNoStore) {
+  ScopedEnv appData("QV_APPDATA_DIR", "relative");
+  EXPECT_FALSE(userRegistryFile());
+  EXPECT_FALSE(readUserRegistryValue(kKey, "Special1"));
+  EXPECT_FALSE(writeUserRegistryValue(kKey, "Special1", "value"));
+}
+
+}  // namespace
+}  // namespace qv::platform
