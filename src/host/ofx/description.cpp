@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "host/ofx/startup.h"
 #include "ofx/clip.h"
 #include "ofx/host.h"
 #include "ofx/image_effect.h"
@@ -37,8 +38,7 @@ void describePlugin(OFX::ImageEffectDescriptor& descriptor, const OfxPluginIdent
   // The render thread-safety property stays unset: the host's default applies.
 
   const OFX::ImageEffectHostDescription* host = OFX::getImageEffectHostDescription();
-  if (host == nullptr || !isDaVinciHostName(host->hostName)) return;
-  // Only DaVinci hosts are offered CUDA rendering; elsewhere the CPU path renders.
+  if (host == nullptr || !offersCudaRender(host->hostName, cudaRenderAvailable())) return;
   descriptor.setSupportsOpenCLRender(false);
   descriptor.setSupportsCudaRender(true);
   descriptor.setSupportsCudaStream(false);
@@ -56,6 +56,10 @@ void describeClips(OFX::ImageEffectDescriptor& descriptor) {
   output->addSupportedComponent(OFX::PixelComponentEnum::ePixelComponentRGBA);
   output->addSupportedComponent(OFX::PixelComponentEnum::ePixelComponentAlpha);
   output->setSupportsTiles(false);
+}
+
+bool offersCudaRender(std::string_view hostName, bool cudaAvailable) {
+  return cudaAvailable && isDaVinciHostName(hostName);
 }
 
 }  // namespace qv

@@ -41,4 +41,8 @@ void describeClips(OFX::ImageEffectDescriptor& descriptor);
 // A host name that begins, in any case, with DAVINCI.
 bool isDaVinciHostName(std::string_view name);
 
+// CUDA rendering is offered to DaVinci hosts only, and only when this build can render on
+// CUDA: otherwise a host with CUDA on would hand over device memory to the CPU path.
+bool offersCudaRender(std::string_view hostName, bool cudaAvailable);
+
 }  // namespace qv

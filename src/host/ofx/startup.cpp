@@ -41,7 +41,7 @@ void startBinding(const HostInfo& host, CVideoApplication& application) {
 
   helper::Logger::clean_log_folder(false);
   if (app::isDataCollectionAccepted()) {
-    startDiagnosticsUpload(application, helper::Logger::collect_files(), binding.productCode());
+    application.startDataCollectionUpload(helper::Logger::collect_files(), binding.productCode());
   }
 }
 
@@ -63,9 +63,8 @@ bool acquireCudaBinding() { return false; }
 
 void releaseCudaBinding() {}
 
-void startDiagnosticsUpload(CVideoApplication& /*application*/,
-                            const std::vector<std::filesystem::path>& /*files*/,
-                            std::string_view /*productCode*/) {}
+bool cudaRenderAvailable() { return false; }
+
 
 PluginStartup::PluginStartup() {
   std::lock_guard lock(gLifecycleMutex);

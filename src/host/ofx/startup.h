@@ -28,13 +28,8 @@ namespace qv {
 // reports the driver as not loaded, and the CUDA path is never taken.
 bool acquireCudaBinding();
 void releaseCudaBinding();
-
-// Starts, or restarts, the background upload of `files` under the product code. The
-// uploader joins the application object with the diagnostics work; until then this sends
-// nothing.
-void startDiagnosticsUpload(CVideoApplication& application,
-                            const std::vector<std::filesystem::path>& files,
-                            std::string_view productCode);
+// Whether this build can render on a host's CUDA device; false until it has a CUDA device.
+bool cudaRenderAvailable();
 
 // One live effect instance's share of the process-wide state: made once per instance
 // construction, it counts the instance and runs the start-up sequence; destroyed with the

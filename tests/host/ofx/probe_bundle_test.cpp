@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ofx/description.h"
 #include "support/temp_folder.h"
 #include "tools/ofxhost/png_io.h"
 
@@ -197,28 +198,36 @@ TEST_F(ProbeBundle, DescribesTheEffectItsClipsAndItsParameters) {
   EXPECT_TRUE(r.events.empty());
 }
 
-TEST_F(ProbeBundle, OnlyDaVinciHostsAreOfferedCudaRendering) {
+TEST(CudaOffer, OnlyDaVinciHostsAndOnlyWhenCudaCanRender) {
   const struct {
     const char* host;
-    bool cuda;
+    bool davinci;
   } cases[] = {
       {"DaVinci Resolve", true}, {"davinci resolve lite", true}, {"DAVINCI", true}, {"DaVinc", false},
       {"Vegas Pro", false},      {"com.quorvane.ofxhost", false}, {"Resolve DaVinci", false},
   };
   for (const auto& c : cases) {
-    const ProgramRun r = run({"--describe", "--host", c.host});
-    ASSERT_EQ(r.exitCode, 0) << c.host;
+    EXPECT_EQ(qv::offersCudaRender(c.host, true), c.davinci) << c.host;
+    EXPECT_FALSE(qv::offersCudaRender(c.host, false)) << c.host;
+  }
+}
+
+// This build has no CUDA device, so no host is offered CUDA rendering: a DaVinci host with
+// CUDA on would otherwise hand device memory to the CPU path.
+TEST_F(ProbeBundle, NoHostIsOfferedCudaRenderingWithoutACudaDevice) {
+  for (const char* host : {"DaVinci Resolve", "Vegas Pro"}) {
+    const ProgramRun r = run({"--describe", "--host", host});
+    ASSERT_EQ(r.exitCode, 0) << host;
     std::vector<std::string> headers;
     auto blocks = blocksOf(r.out, headers);
     const std::vector<std::string>& effect = blocks["effect com.quorvane.probe1plugin.ofx 1.0"];
     const auto has = [&](const std::string& line) {
       return std::find(effect.begin(), effect.end(), line) != effect.end();
     };
-    EXPECT_TRUE(has(std::string("OfxImageEffectPropCudaRenderSupported = ") + (c.cuda ? "\"true\"" : "\"false\"")))
-        << c.host;
-    EXPECT_TRUE(has("OfxImageEffectPropOpenCLRenderSupported = \"false\"")) << c.host;
-    EXPECT_TRUE(has("OfxImageEffectPropCudaStreamSupported = \"false\"")) << c.host;
-    EXPECT_TRUE(has("OfxImageEffectPropNoSpatialAwareness = \"false\"")) << c.host;
+    EXPECT_TRUE(has("OfxImageEffectPropCudaRenderSupported = \"false\"")) << host;
+    EXPECT_TRUE(has("OfxImageEffectPropOpenCLRenderSupported = \"false\"")) << host;
+    EXPECT_TRUE(has("OfxImageEffectPropCudaStreamSupported = \"false\"")) << host;
+    EXPECT_TRUE(has("OfxImageEffectPropNoSpatialAwareness = \"false\"")) << host;
   }
 }
 
