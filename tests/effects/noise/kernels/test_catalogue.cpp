@@ -1,9 +1,10 @@
 // Copyright Quorvane. All rights reserved.
-// The noise kernel tests call bodies directly and queue nothing by name.
+// The noise kernel tests run with the noise build's own catalogue.
 #include "compute/catalogue.h"
+#include "effects/noise/kernels/noise_catalogue.h"
 
 namespace parallelsdk {
 
-std::span<const xCatalogueEntry> moduleCatalogue() { return {}; }
+std::span<const xCatalogueEntry> moduleCatalogue() { return mz::kernels::noiseCatalogue(); }
 
 }  // namespace parallelsdk
