@@ -17,7 +17,7 @@ namespace {
 SourceFrames sampleFrames(std::vector<int>* loaded) {
   return SourceFrames{FrameRange{3, 6}, [loaded](int frame, std::string&) {
                         loaded->push_back(frame);
-                        return std::optional<RgbaImage>(test::makeFrame(frame == 5 ? 3 : 4, 2, frame));
+                        return std::optional<png::RgbaImage>(test::makeFrame(frame == 5 ? 3 : 4, 2, frame));
                       }};
 }
 
@@ -68,12 +68,14 @@ TEST(PngSequence, ItsRangeIsTheRunOfFilesAroundTheRenderedFrames) {
   std::string error;
   const std::optional<FramePattern> pattern = FramePattern::parse((folder.path() / "f_%02d.png").string(), error);
   ASSERT_TRUE(pattern) << error;
-  for (int frame : {1, 3, 4, 5, 6, 8}) ASSERT_TRUE(writePng(pattern->name(frame), test::makeFrame(2, 2, frame), error));
+  for (int frame : {1, 3, 4, 5, 6, 8}) {
+    ASSERT_TRUE(png::writePng(pattern->name(frame), test::makeFrame(2, 2, frame), error));
+  }
 
   const std::optional<SourceFrames> sequence = pngSequence(*pattern, FrameRange{4, 5}, error);
   ASSERT_TRUE(sequence) << error;
   EXPECT_EQ(sequence->range, (FrameRange{3, 6}));
-  const std::optional<RgbaImage> image = sequence->load(6, error);
+  const std::optional<png::RgbaImage> image = sequence->load(6, error);
   ASSERT_TRUE(image) << error;
   EXPECT_EQ(*image, test::makeFrame(2, 2, 6));
 

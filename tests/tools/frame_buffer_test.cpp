@@ -20,7 +20,7 @@ float floatAt(const FrameBuffer& b, int x, int y, int c) {
 
 // Host images are bottom-up: row 0 of the buffer is the last row of the PNG.
 TEST(FrameBuffer, RowsAreBottomUpInBothDepths) {
-  const RgbaImage image = test::makeFrame(3, 4, 2);
+  const png::RgbaImage image = test::makeFrame(3, 4, 2);
   const FrameBuffer bytes = toFrameBuffer(image, Depth::Byte);
   const FrameBuffer floats = toFrameBuffer(image, Depth::Float);
   EXPECT_EQ(bytes.rowBytes(), 3 * 4);
@@ -44,7 +44,7 @@ TEST(FrameBuffer, FloatsOutsideZeroToOneAreClampedAndRounded) {
   const std::uint8_t expected[] = {0, 255, 0, 128, 255, 2, 3, 0};
   FrameBuffer buffer(2, 1, Depth::Float);
   std::memcpy(buffer.bytes.data(), values, sizeof values);
-  const RgbaImage image = toRgbaImage(buffer);
+  const png::RgbaImage image = toRgbaImage(buffer);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(image.pixels[i], expected[i]) << i;
 }
 

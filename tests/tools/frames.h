@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "tools/ofxhost/png_io.h"
+#include "tools/png/png_io.h"
 
 namespace qv::test {
 
-inline ofxhost::RgbaImage makeFrame(int width, int height, int frame) {
-  ofxhost::RgbaImage image{width, height, {}};
+inline png::RgbaImage makeFrame(int width, int height, int frame) {
+  png::RgbaImage image{width, height, {}};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       image.pixels.push_back(static_cast<std::uint8_t>(frame * 40 + x * 7));

@@ -13,7 +13,7 @@
 
 #include "support/temp_folder.h"
 #include "tools/frames.h"
-#include "tools/ofxhost/png_io.h"
+#include "tools/png/png_io.h"
 
 namespace qv::ofxhost {
 namespace {
@@ -74,7 +74,7 @@ class OfxHostProgram : public ::testing::Test {
   void SetUp() override {
     std::string error;
     for (int frame = 1; frame <= 5; ++frame) {
-      ASSERT_TRUE(writePng(in(frame), test::makeFrame(kWidth, kHeight, frame), error)) << error;
+      ASSERT_TRUE(png::writePng(in(frame), test::makeFrame(kWidth, kHeight, frame), error)) << error;
     }
   }
 
@@ -103,11 +103,11 @@ class OfxHostProgram : public ::testing::Test {
             "--out",    (_folder.path() / "out_%03d.png").string(), "--depth", depth};
   }
 
-  RgbaImage output(int frame) const {
+  png::RgbaImage output(int frame) const {
     std::string error;
-    std::optional<RgbaImage> image = readPng(out(frame), error);
+    std::optional<png::RgbaImage> image = png::readPng(out(frame), error);
     EXPECT_TRUE(image) << error;
-    return image.value_or(RgbaImage{});
+    return image.value_or(png::RgbaImage{});
   }
 
  private:
@@ -123,7 +123,7 @@ class OfxHostProgram : public ::testing::Test {
 // Each channel of the expected output from the same channel of the input frame.
 using Expected = std::function<int(int value, int channel)>;
 
-void expectPixels(const RgbaImage& actual, const RgbaImage& input, const Expected& expected, int tolerance,
+void expectPixels(const png::RgbaImage& actual, const png::RgbaImage& input, const Expected& expected, int tolerance,
                   const std::string& what) {
   ASSERT_EQ(actual.width, input.width) << what;
   ASSERT_EQ(actual.height, input.height) << what;
@@ -323,7 +323,7 @@ TEST_F(OfxHostProgram, CopesWithAPluginThatMisbehaves) {
             (std::vector<std::string>{"fetch Source time=-8 frame=1", "fetch Source time=12 frame=5",
                                       "fetch Source time=2.4 frame=2"}));
   EXPECT_EQ(r.linesStartingWith("message"), (std::vector<std::string>{"message OfxMessageMessage rendered frame 2"}));
-  EXPECT_EQ(output(2), (RgbaImage{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 0)}));
+  EXPECT_EQ(output(2), (png::RgbaImage{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 0)}));
 
   // Images kept past their render are counted on the render's line.
   args = renderArgs("2-3", "float");

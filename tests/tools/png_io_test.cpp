@@ -1,5 +1,5 @@
 // Copyright Quorvane. All rights reserved.
-#include "tools/ofxhost/png_io.h"
+#include "tools/png/png_io.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -10,7 +10,7 @@
 #include "support/temp_folder.h"
 #include "tools/frames.h"
 
-namespace qv::ofxhost {
+namespace qv::png {
 namespace {
 
 TEST(PngIo, RoundTripKeepsEveryByte) {
@@ -67,4 +67,4 @@ TEST(PngIo, UnreadableFilesAndBadImagesAreErrors) {
 }
 
 }  // namespace
-}  // namespace qv::ofxhost
+}  // namespace qv::png

@@ -118,9 +118,9 @@ int renderFrames(Session& session, const Options& o) {
   }
   if (ok && succeeded(session.beginSequenceRender(*o.frames))) {
     for (int frame = o.frames->first; ok && frame <= o.frames->last; ++frame) {
-      RgbaImage image;
+      png::RgbaImage image;
       ok = succeeded(session.render(frame, image));
-      if (ok && !writePng(o.output->name(frame), image, error)) {
+      if (ok && !png::writePng(o.output->name(frame), image, error)) {
         std::cerr << "ofxhost: " << error << '\n';
         ok = false;
       }

@@ -31,7 +31,7 @@ std::optional<SourceFrames> pngSequence(const FramePattern& pattern, FrameRange 
   FrameRange range = frames;
   while (range.first > 0 && exists(range.first - 1)) --range.first;
   while (exists(range.last + 1)) ++range.last;
-  return SourceFrames{range, [pattern](int frame, std::string& why) { return readPng(pattern.name(frame), why); }};
+  return SourceFrames{range, [pattern](int frame, std::string& why) { return png::readPng(pattern.name(frame), why); }};
 }
 
 OfxStatus SourceFeed::frame(double time, std::shared_ptr<const FrameBuffer>& pixels, int& frame) {
@@ -39,7 +39,7 @@ OfxStatus SourceFeed::frame(double time, std::shared_ptr<const FrameBuffer>& pix
   const double kept = std::fmin(std::fmax(time, _frames.range.first), _frames.range.last);
   frame = static_cast<int>(std::lround(kept));
   std::string error;
-  const std::optional<RgbaImage> image = _frames.load(frame, error);
+  const std::optional<png::RgbaImage> image = _frames.load(frame, error);
   if (!image) return failed(error);
   if (image->width != _project.width || image->height != _project.height) {
     return failed(fmt::format("source frame {} is {}x{}, the clip is {}x{}", frame, image->width, image->height,

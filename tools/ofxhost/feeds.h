@@ -14,14 +14,14 @@
 #include "tools/ofxhost/frame_buffer.h"
 #include "tools/ofxhost/frame_names.h"
 #include "tools/ofxhost/object_properties.h"
-#include "tools/ofxhost/png_io.h"
+#include "tools/png/png_io.h"
 
 namespace qv::ofxhost {
 
 // The frames of the Source clip. `load` may be called from several threads at once.
 struct SourceFrames {
   FrameRange range;
-  std::function<std::optional<RgbaImage>(int frame, std::string& error)> load;
+  std::function<std::optional<png::RgbaImage>(int frame, std::string& error)> load;
 };
 
 // A numbered PNG sequence. Its range is the longest run of consecutive existing files

@@ -18,7 +18,7 @@ FrameBuffer::FrameBuffer(int w, int h, Depth d)
     : width(w), height(h), depth(d),
       bytes(static_cast<std::size_t>(w) * h * (d == Depth::Byte ? 4 : 16), 0) {}
 
-FrameBuffer toFrameBuffer(const RgbaImage& image, Depth depth) {
+FrameBuffer toFrameBuffer(const png::RgbaImage& image, Depth depth) {
   FrameBuffer buffer(image.width, image.height, depth);
   const std::size_t rowValues = static_cast<std::size_t>(image.width) * 4;
   for (int y = 0; y < image.height; ++y) {
@@ -36,8 +36,8 @@ FrameBuffer toFrameBuffer(const RgbaImage& image, Depth depth) {
   return buffer;
 }
 
-RgbaImage toRgbaImage(const FrameBuffer& buffer) {
-  RgbaImage image{buffer.width, buffer.height, {}};
+png::RgbaImage toRgbaImage(const FrameBuffer& buffer) {
+  png::RgbaImage image{buffer.width, buffer.height, {}};
   const std::size_t rowValues = static_cast<std::size_t>(buffer.width) * 4;
   image.pixels.resize(rowValues * buffer.height);
   for (int y = 0; y < buffer.height; ++y) {

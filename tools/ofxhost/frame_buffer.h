@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/ofxhost/png_io.h"
+#include "tools/png/png_io.h"
 
 namespace qv::ofxhost {
 
@@ -29,7 +29,7 @@ struct FrameBuffer {
 
 // A PNG frame as a host image, and back. Floats are the 8-bit values divided by 255;
 // going back they are clamped to 0..1 and rounded to the nearest 8-bit value.
-FrameBuffer toFrameBuffer(const RgbaImage& image, Depth depth);
-RgbaImage toRgbaImage(const FrameBuffer& buffer);
+FrameBuffer toFrameBuffer(const png::RgbaImage& image, Depth depth);
+png::RgbaImage toRgbaImage(const FrameBuffer& buffer);
 
 }  // namespace qv::ofxhost

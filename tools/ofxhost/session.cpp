@@ -106,7 +106,7 @@ OfxStatus Session::createInstance(SourceFrames source, Depth depth) {
     }
   }
   std::string error;
-  const std::optional<RgbaImage> first = source.load(source.range.first, error);
+  const std::optional<png::RgbaImage> first = source.load(source.range.first, error);
   if (!first) return refuse(kOfxStatFailed, error);
   _project = Project{first->width, first->height, source.range, depth};
   _sourceFeed = std::make_unique<SourceFeed>(std::move(source), _project);
@@ -184,7 +184,7 @@ OfxStatus Session::beginSequenceRender(FrameRange frames) {
               fmt::format(" frames={}-{}", frames.first, frames.last));
 }
 
-OfxStatus Session::render(int frame, RgbaImage& output) {
+OfxStatus Session::render(int frame, png::RgbaImage& output) {
   if (!hasInstance()) return kOfxStatErrBadHandle;
   auto target = std::make_shared<FrameBuffer>(_project.width, _project.height, _project.depth);
   _outputFeed->arm(frame, target);

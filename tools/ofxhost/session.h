@@ -55,7 +55,7 @@ class Session {
   // button.
   OfxStatus changeParam(std::string_view name, std::optional<std::string_view> value, double time);
   OfxStatus beginSequenceRender(FrameRange frames);
-  OfxStatus render(int frame, RgbaImage& output);
+  OfxStatus render(int frame, png::RgbaImage& output);
   OfxStatus endSequenceRender(FrameRange frames);
   OfxStatus purgeCaches();
   OfxStatus destroyInstance();

@@ -65,7 +65,7 @@ TEST_F(InstanceTest, AnInstanceAfterTheLastOneStartsEverythingAgain) {
   EXPECT_EQ(probeEvents("finish").size(), 1u);
 
   // A render finds the binding running again.
-  ofxhost::RgbaImage output;
+  png::RgbaImage output;
   ASSERT_EQ(again->render(1, output), kOfxStatOK);
   EXPECT_EQ(eventFields(probeEvents("render").back())["result"], "processed");
 }

@@ -16,7 +16,7 @@
 
 #include "host/ofx/description.h"
 #include "support/temp_folder.h"
-#include "tools/ofxhost/png_io.h"
+#include "tools/png/png_io.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ class ProbeBundle : public ::testing::Test {
   void SetUp() override {
     // Two 4 x 2 frames whose first pixel tells them apart.
     for (int frame = 1; frame <= 2; ++frame) {
-      qv::ofxhost::RgbaImage image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, std::uint8_t(frame * 10))};
+      qv::png::RgbaImage image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, std::uint8_t(frame * 10))};
       std::string error;
-      ASSERT_TRUE(qv::ofxhost::writePng(path(frame), image, error)) << error;
+      ASSERT_TRUE(qv::png::writePng(path(frame), image, error)) << error;
     }
   }
 

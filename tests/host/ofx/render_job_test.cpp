@@ -15,7 +15,7 @@ namespace qv::test {
 namespace {
 
 using ofxhost::Depth;
-using ofxhost::RgbaImage;
+using png::RgbaImage;
 using ofxhost::Session;
 
 // The probe's text of the frames of a job: each listed time with the frame it shows.

@@ -1,9 +1,9 @@
 // Copyright Quorvane. All rights reserved.
-// PNG frames in and out of the host, through libpng.
+// PNG frames in and out of the tools (the test host, the demo frames), through libpng.
 //
 // Every PNG libpng can read (grey, palette, RGB, with or without alpha, 8 or 16 bits)
 // becomes 8-bit RGBA; frames are written as 8-bit RGBA. Rows are top-down, as the file
-// stores them; the host turns them into bottom-up images itself.
+// stores them; the test host turns them into bottom-up images itself.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace qv::ofxhost {
+namespace qv::png {
 
 struct RgbaImage {
   int width = 0;
@@ -29,4 +29,4 @@ std::optional<RgbaImage> readPng(const std::filesystem::path& path, std::string&
 // can't be written.
 bool writePng(const std::filesystem::path& path, const RgbaImage& image, std::string& error);
 
-}  // namespace qv::ofxhost
+}  // namespace qv::png

@@ -1,13 +1,13 @@
 // Copyright Quorvane. All rights reserved.
 // PNG reading and writing with libpng's simplified API, which does every colour-type and
 // bit-depth conversion to 8-bit RGBA itself.
-#include "tools/ofxhost/png_io.h"
+#include "tools/png/png_io.h"
 
 #include <png.h>
 
 #include <cstring>
 
-namespace qv::ofxhost {
+namespace qv::png {
 namespace {
 
 // Frees libpng's state on every path out.
@@ -63,4 +63,4 @@ bool writePng(const std::filesystem::path& path, const RgbaImage& image, std::st
   return true;
 }
 
-}  // namespace qv::ofxhost
+}  // namespace qv::png
