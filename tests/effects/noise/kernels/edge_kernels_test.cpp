@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "effects/noise/kernels/edge_kernels.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -436,7 +437,9 @@ TEST(NoiseEdgeDetector, AMissingTableAssertsAndReadsAsZeroThresholds) {
           {inImage(in), outImage(edges), outImage(second),
            bytesParam(EdgeDetectorSettings{2, 1, 1, 1})},
           3, 4);
-  EXPECT_FALSE(capture.messages().empty());
+  // The settings block stands where the table should be, and then the list ends.
+  EXPECT_THAT(capture.messages(),
+              testing::IsSupersetOf({"Invalid Parameter Type", "Invalid Parameter Count"}));
   EXPECT_EQ(edges.at(1, 1), map(255, 127, 127));
 }
 
