@@ -1,0 +1,114 @@
+// Copyright Quorvane. All rights reserved.
+#include "effects/noise/kernels/edge_kernels.h"
+
+#include "effects/noise/kernels/edge_pixels.h"
+#include "effects/noise/kernels/noise_body_support.h"
+#include "kernels/body_support.h"
+#include "kernels/scalar_math.h"
+#include "runner/noise/edge_settings.h"
+
+namespace mz::kernels {
+namespace {
+
+using parallelsdk::ParamReader;
+using parallelsdk::TBufferInfo;
+using parallelsdk::TImageInfo;
+using parallelsdk::xParamRange;
+using parallelsdk::xRowSpan;
+using parallelsdk::kernels::forEachColumn;
+using parallelsdk::kernels::minInt;
+
+template <bool Colour>
+void detectEdges(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo ycc = reader.inImage();
+  const TImageInfo edges = reader.outImage();
+  const TImageInfo second = reader.outImage();
+  const TBufferInfo table = reader.inBuffer();
+  const auto settings = reader.value<EdgeDetectorSettings>();
+  reader.finish();
+  NoiseMapPixel* out = edges.row<NoiseMapPixel>(span.row);
+  NoiseMapPixel* out2 = second.row<NoiseMapPixel>(span.row);
+  const auto window = clampedRows<YccPixel, 2>(ycc, span.row);
+  if (out == nullptr || out2 == nullptr || !window.complete()) return;
+  const std::int32_t width = minInt(ycc.desc.width, minInt(edges.desc.width, second.desc.width));
+  forEachColumn(columnsBelow(span, width), [&](std::int32_t x) {
+    out[x] = out2[x] = edgePixel<Colour>(window, x, table, settings.tableLevel);
+  });
+}
+
+// Sets a map pixel per column from a clamped window of one row above and below.
+template <class MakePixel>
+void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span, MakePixel pixel) {
+  NoiseMapPixel* out = output.row<NoiseMapPixel>(span.row);
+  const auto window = clampedRows<NoiseMapPixel, 1>(input, span.row);
+  if (out == nullptr || !window.complete()) return;
+  const std::int32_t width = minInt(input.desc.width, output.desc.width);
+  forEachColumn(columnsBelow(span, width),
+                [&](std::int32_t x) { out[x] = pixel(window, x, width); });
+}
+
+// Orients the columns of one row: the interior without sample checks.
+template <bool Colour>
+void orientRow(const RowWindow<YccPixel, 2>& window, const NoiseMapPixel* edge, NoiseMapPixel* out,
+               xRowSpan span) {
+  forEachColumnSplit(
+      span, interiorColumns(window, kRingReach),
+      [&](std::int32_t x) { out[x] = orientationPixel<true, Colour>(window, x, edge[x]); },
+      [&](std::int32_t x) { out[x] = orientationPixel<false, Colour>(window, x, edge[x]); });
+}
+
+}  // namespace
+
+void edgeDetectorKernel(xParamRange params, xRowSpan span) { detectEdges<true>(params, span); }
+
+void edgeDetectorFastKernel(xParamRange params, xRowSpan span) { detectEdges<false>(params, span); }
+
+void edgeStrengthKernel(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo input = reader.inImage();
+  const TImageInfo output = reader.outImage();
+  const auto settings = reader.value<EdgeAttenuateSettings>();
+  reader.finish();
+  // The whole row, whatever the launch width.
+  span.endColumn = input.desc.width;
+  mapRow(input, output, span,
+         [&](const RowWindow<NoiseMapPixel, 1>& w, std::int32_t x, std::int32_t width) {
+           return attenuatedPixel(w, x, width, settings);
+         });
+}
+
+void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo ycc = reader.inImage();
+  const TImageInfo edges = reader.inImage();
+  const TImageInfo orientation = reader.outImage();
+  const auto settings = reader.value<GradientSettings>();
+  reader.finish();
+  const auto window = boundedRows<YccPixel, 2>(ycc, span.row);
+  const NoiseMapPixel* edge = edges.row<NoiseMapPixel>(span.row);
+  NoiseMapPixel* out = orientation.row<NoiseMapPixel>(span.row);
+  if (window.centre() == nullptr || edge == nullptr || out == nullptr) return;
+  const std::int32_t width =
+      minInt(ycc.desc.width, minInt(edges.desc.width, orientation.desc.width));
+  if (settings.colour != 0) {
+    orientRow<true>(window, edge, out, columnsBelow(span, width));
+  } else {
+    orientRow<false>(window, edge, out, columnsBelow(span, width));
+  }
+}
+
+void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TImageInfo input = reader.inImage();
+  const TImageInfo output = reader.outImage();
+  const auto settings = reader.value<GradientSettings>();
+  reader.finish();
+  const bool colour = settings.colour != 0;
+  mapRow(input, output, span,
+         [&](const RowWindow<NoiseMapPixel, 1>& w, std::int32_t x, std::int32_t width) {
+           return correctedPixel(w, x, width, colour);
+         });
+}
+
+}  // namespace mz::kernels

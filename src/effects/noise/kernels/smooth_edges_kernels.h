@@ -1,0 +1,19 @@
+// Copyright Quorvane. All rights reserved.
+// CPU body of the noise directional smoothing.
+//
+// Parameters, in order: (YCC image, read; YCC image, write; orientation map, read; level
+// table buffer, read; SmoothEdgesSettings from runner/noise/edge_settings.h). The launch
+// covers the whole image (rows = height, columns = width); call y writes row y of the
+// output and reads rows y - 5 .. y + 5 of the input, so input and output are different
+// images of the same size. Columns are kept inside every image of the call; a row the
+// output or the orientation map lacks is skipped. The arithmetic is in
+// smooth_edges_pixels.h.
+#pragma once
+
+#include "compute/kernel_param.h"
+
+namespace mz::kernels {
+
+void smoothEdgesKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
+
+}  // namespace mz::kernels
