@@ -9,15 +9,16 @@
 // that channel, and is scaled by its slot pair's Temporal weight; the current pixel weighs
 // 255. Slots 1, 3, 5 (the earlier frames, nearest first) and 2, 4, 6 (the later ones) form
 // two chains in which a slot counts as at least as dissimilar as the slots before it, so a
-// frame beyond a change in the scene contributes no more than the frame in front of it.
+// frame beyond a change in the scene counts as no more similar than the frame before it.
 // Where the level's edge strength is high the result is pulled a little back towards the
 // current pixel: by at most 7 / 255 at level 0, 3 / 255 at level 2 and 1 / 255 from level
 // 6 on.
 //
 // The mean is formed in single precision with every product rounded on its own (the GPU
 // would otherwise fuse product and sum) and truncated; everything else is integer
-// arithmetic, the final blend at 64-bit width so that no weights can overflow it. With
-// every weight 0 the pixel comes back bit for bit.
+// arithmetic, the dissimilarities through a reciprocal fixed per level instead of a
+// division per pixel, the final blend at 64-bit width so that no weights can overflow it.
+// With every weight 0 the pixel comes back bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +35,23 @@ inline constexpr std::int32_t kTemporalSlots = 6;
 inline constexpr std::int32_t kTemporalLevels = 12;
 
 // The divisors of one pyramid level: per channel (luma, red, blue difference) the
-// difference at which a neighbour counts as wholly dissimilar, and the edge strength per
-// unit of pull.
+// difference D at which a neighbour counts as wholly dissimilar with its reciprocal (see
+// dissimilarity), and the edge strength per unit of pull.
 struct TemporalThresholds {
   std::int32_t divisor[3];
+  std::uint32_t reciprocal[3];
   std::int32_t pullDivisor;
 };
+
+// floor(2^40 / D) + 1, that is 2^40 / D + r with 0 < r <= 1. For 0 <= n < 255 D the
+// product n x reciprocal / 2^40 = n / D + n r / 2^40 exceeds n / D by less than
+// 255 x 8192 / 2^40 < 2^-19, less than the 1 / D by which n / D stays below the next
+// integer, so the product shifted right by 40 is n / D truncated. The table's divisors lie
+// in 341 .. 8192: the reciprocal fits 32 bits and the product 64.
+QV_HD std::uint32_t dissimilarityReciprocal(std::int32_t divisor) {
+  const std::uint64_t scale = std::uint64_t{1} << 40;
+  return static_cast<std::uint32_t>(scale / static_cast<std::uint64_t>(divisor) + 1);
+}
 
 // Levels outside the table take its nearest level.
 QV_HD std::int32_t temporalLevel(std::int32_t level) {
@@ -52,9 +64,14 @@ QV_HD TemporalThresholds temporalThresholds(std::int32_t level) {
   const std::int32_t kLuma[kTemporalLevels] = {2, 2, 3, 5, 6, 8, 10, 12, 26, 24, 24, 24};
   const std::int32_t kColour[kTemporalLevels] = {2, 2, 4, 4, 4, 4, 4, 24, 24, 24, 24, 24};
   const std::int32_t l = temporalLevel(level);
+  const std::int32_t luma = 16384 / kLuma[l];
+  const std::int32_t colour = 8192 / kColour[l];
+  const std::uint32_t lumaReciprocal = dissimilarityReciprocal(luma);
+  const std::uint32_t colourReciprocal = dissimilarityReciprocal(colour);
   // The edge strength per unit of pull is (l / 2 + 1) x 32; as an integer division it
   // truncates exactly as the single-precision quotient of such small numbers does.
-  return TemporalThresholds{{16384 / kLuma[l], 8192 / kColour[l], 8192 / kColour[l]}, (l + 2) * 16};
+  return TemporalThresholds{
+      {luma, colour, colour}, {lumaReciprocal, colourReciprocal, colourReciprocal}, (l + 2) * 16};
 }
 
 // The three channels a pixel combines: signed luma, red and blue difference.
@@ -63,21 +80,25 @@ QV_HD std::int32_t temporalChannel(const parallelsdk::kernels::YccPixel& p, int 
   return channel == 1 ? p.cr : p.cb;
 }
 
-// min(255, |a - b| x 255 / divisor): 0 .. 255.
-QV_HD std::int32_t dissimilarity(std::int32_t a, std::int32_t b, std::int32_t divisor) {
+// min(255, |a - b| x 255 / D): 0 .. 255. A difference of D or more gives 255; below it the
+// quotient comes from the reciprocal, with no division per pixel.
+QV_HD std::int32_t dissimilarity(std::int32_t a, std::int32_t b, std::int32_t divisor,
+                                 std::uint32_t reciprocal) {
   const std::int32_t d = a > b ? a - b : b - a;
-  return parallelsdk::kernels::minInt(255, d * 255 / divisor);
+  if (d >= divisor) return 255;
+  const std::uint64_t n = static_cast<std::uint64_t>(d) * 255u;
+  return static_cast<std::int32_t>((n * reciprocal) >> 40);
 }
 
 // One channel: x0 the current value, x[k] slot k + 1's, pull the edge pull 0 .. 255.
 QV_HD std::int32_t combineTemporalChannel(std::int32_t x0, const std::int32_t (&x)[kTemporalSlots],
-                                          std::int32_t divisor, std::int32_t pull,
-                                          const float (&pairWeight)[3]) {
+                                          std::int32_t divisor, std::uint32_t reciprocal,
+                                          std::int32_t pull, const float (&pairWeight)[3]) {
   using parallelsdk::kernels::productRn;
   // Dissimilarities, each chain (every second slot) never decreasing.
   std::int32_t e[kTemporalSlots];
   for (int k = 0; k < kTemporalSlots; ++k) {
-    e[k] = dissimilarity(x0, x[k], divisor);
+    e[k] = dissimilarity(x0, x[k], divisor, reciprocal);
     if (k >= 2) e[k] = parallelsdk::kernels::maxInt(e[k], e[k - 2]);
   }
   // A = (255 x0 - sum x_k (e_k - 255) W_k) / (255 - sum (e_k - 255) W_k). Each x_k (e_k -
@@ -105,7 +126,8 @@ QV_HD parallelsdk::kernels::YccPixel combineSourcesPixel(
     std::int32_t x[kTemporalSlots];
     for (int k = 0; k < kTemporalSlots; ++k) x[k] = temporalChannel(slots[k], c);
     const std::int32_t pull = edges.c[c] / t.pullDivisor;
-    out[c] = combineTemporalChannel(temporalChannel(current, c), x, t.divisor[c], pull, pairWeight);
+    out[c] = combineTemporalChannel(temporalChannel(current, c), x, t.divisor[c], t.reciprocal[c],
+                                    pull, pairWeight);
   }
   return parallelsdk::kernels::packYcc(out[0], out[1], out[2], current.alphaSign & 0x7FFF);
 }

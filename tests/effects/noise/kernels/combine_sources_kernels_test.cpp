@@ -73,6 +73,42 @@ YccPixel ycc(std::int32_t y, std::int32_t cr = 0, std::int32_t cb = 0,
 // nothing and makes the later slots of its chain add nothing either.
 const YccPixel kFar = ycc(30000, 20000, 20000);
 
+// The per-level reciprocal gives exactly the truncated quotient for every difference a
+// luma or colour-difference pair can have.
+TEST(CombineSources, DissimilarityEqualsTheTruncatedQuotientAtEveryLevel) {
+  for (std::int32_t level = 0; level < kTemporalLevels; ++level) {
+    const TemporalThresholds t = temporalThresholds(level);
+    for (int c = 0; c < 3; ++c) {
+      const std::int32_t divisor = t.divisor[c];
+      for (std::int32_t d = 0; d <= 2 * 65535; ++d) {
+        const std::int32_t want = std::min(255, d * 255 / divisor);
+        ASSERT_EQ(dissimilarity(d, 0, divisor, t.reciprocal[c]), want)
+            << "level " << level << ", channel " << c << ", difference " << d;
+        ASSERT_EQ(dissimilarity(-d, 0, divisor, t.reciprocal[c]), want);
+      }
+    }
+  }
+}
+
+TEST(CombineSources, LevelDivisors) {
+  struct Case {
+    std::int32_t level;
+    std::int32_t luma;
+    std::int32_t colour;
+    std::int32_t pull;
+  };
+  const Case cases[] = {{0, 8192, 4096, 32}, {2, 5461, 2048, 64},  {3, 3276, 2048, 80},
+                        {4, 2730, 2048, 96}, {5, 2048, 2048, 112}, {6, 1638, 2048, 128},
+                        {7, 1365, 341, 144}, {8, 630, 341, 160},   {11, 682, 341, 208}};
+  for (const Case& c : cases) {
+    const TemporalThresholds t = temporalThresholds(c.level);
+    EXPECT_EQ(t.divisor[0], c.luma) << c.level;
+    EXPECT_EQ(t.divisor[1], c.colour) << c.level;
+    EXPECT_EQ(t.divisor[2], c.colour) << c.level;
+    EXPECT_EQ(t.pullDivisor, c.pull) << c.level;
+  }
+}
+
 TEST(CombineSources, SinglePixels) {
   struct Case {
     const char* what;
