@@ -209,6 +209,35 @@ TEST(CombineSources, SinglePixels) {
   }
 }
 
+// Weights the pipeline never sets (a denominator of 0, NaN) still give defined pixels: the
+// mean saturates to the 32-bit range or becomes 0, and the blend cannot overflow.
+TEST(CombineSources, MeaninglessWeightsGiveDefinedPixels) {
+  struct Case {
+    const char* what;
+    float weight;
+    YccPixel nearest;  // slots 1 and 2; the others are far
+    YccPixel want;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      // Luma: -2550 / 0 saturates to -2^31, whose low bits are 0 with the sign set; the
+      // colour differences: 0 / 0 gives 0.
+      {"two close slots at -0.5 cancel the current pixel's weight", -0.5f, ycc(1010),
+       YccPixel{0, 0xFFFF, 0, 0}},
+      {"NaN weights", nan, kFar, ycc(0)},
+  };
+  for (const Case& c : cases) {
+    Window w(1, 1);
+    w.current.at(0, 0) = ycc(1000);
+    for (auto& slot : w.slots) slot.at(0, 0) = kFar;
+    w.slots[0].at(0, 0) = c.nearest;
+    w.slots[1].at(0, 0) = c.nearest;
+    w.edges.at(0, 0) = MapPixel{{0, 0, 0, 0}};
+    w.run(settings(2, c.weight, 0, 0));
+    EXPECT_EQ(w.target.at(0, 0), c.want) << c.what;
+  }
+}
+
 // Seeded levels whose slots differ from the current pixel by up to 6000 in each channel,
 // so every dissimilarity from 0 to 255 occurs, and a seeded edge map.
 void fillSeeded(Window& w, std::uint32_t seed) {
