@@ -4,6 +4,12 @@
 #include <array>
 #include <string_view>
 
+#include "effects/noise/kernels/blur_edges_kernels.h"
+#include "effects/noise/kernels/combine_maps_kernels.h"
+#include "effects/noise/kernels/combine_sources_kernels.h"
+#include "effects/noise/kernels/edge_kernels.h"
+#include "effects/noise/kernels/noise_kernel_names.h"
+#include "effects/noise/kernels/smooth_edges_kernels.h"
 #include "kernels/box_blur_kernels.h"
 #include "kernels/conversion_kernels.h"
 #include "kernels/iir_gauss_kernels.h"
@@ -25,6 +31,27 @@ constexpr parallelsdk::xCatalogueEntry row(std::string_view key, std::string_vie
 }
 
 constexpr auto kEntries = std::to_array<parallelsdk::xCatalogueEntry>({
+    // The noise build's own kernels: analysis, smoothing, then the temporal combines.
+    row<edgeDetectorKernel>("func_0", kEdgeDetectorName),
+    row<edgeDetectorFastKernel>("func_1", kEdgeDetectorFastName),
+    row<edgeStrengthKernel>("func_2", kEdgeStrengthName),
+    row<gradientTempBufferKernel>("func_3", kGradientName),
+    row<gradientCorrectionKernel>("func_4", kGradientCorrectionName),
+    row<smoothEdgesKernel>("func_5", kSmoothEdgesName),
+    row<combineEdgeMedian3Kernel>("func_33", kCombineEdgesMean3Name),
+    row<combineOrientationVote3Kernel>("func_34", kCombineEdgesMedian3Name),
+    row<combineEdgeMedian5Kernel>("func_35", kCombineEdgesMean5Name),
+    row<combineOrientationVote5Kernel>("func_36", kCombineEdgesMedian5Name),
+    row<combineEdgeMedian7Kernel>("func_37", kCombineEdgesMean7Name),
+    row<combineOrientationVote7Kernel>("func_38", kCombineEdgesMedian7Name),
+    row<combineColourEdges3Kernel>("func_39", kCombineEdgesMean3ColorName),
+    row<combineColourOrientations3Kernel>("func_40", kCombineEdgesMedian3ColorName),
+    row<combineColourEdges5Kernel>("func_41", kCombineEdgesMean5ColorName),
+    row<combineColourOrientations5Kernel>("func_42", kCombineEdgesMedian5ColorName),
+    row<combineColourEdges7Kernel>("func_43", kCombineEdgesMean7ColorName),
+    row<combineColourOrientations7Kernel>("func_44", kCombineEdgesMedian7ColorName),
+    row<combineSources7Kernel>("func_45", kCombineSources7Name),
+    row<blurEdgesKernel>("func_46", kBlurEdgesName),
     // Shared image kernels: the recursive Gaussian passes, then the conversions, scaling,
     // resampling, tensors, masks and box blurs.
     row<iirGaussMonoBackwardKernel>("func_47", kIirGaussYccLumaHName),
