@@ -1,0 +1,77 @@
+// Copyright Quorvane. All rights reserved.
+// The noise runner and its per-frame working context.
+//
+// A binding keeps one context per frame of the temporal window and geometry. allocate
+// makes, once, everything a run needs on the device: three 16-byte-per-pixel temporary
+// images, the eight-level working pyramids (the converted frame, its edge-strength and
+// orientation maps, the smoothed result), the two level tables with their host copies
+// and the Light curve. Every run then re-binds the host frame and output in place
+// (bindFrameAndConvert) and queues the frame's conversion into level 0 of the input
+// pyramid and its reduction into the coarser levels. Failures are false; nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "compute/buffer.h"
+#include "compute/image.h"
+#include "compute/kernel.h"
+#include "compute/pyramid.h"
+#include "runner/context.h"
+#include "runner/frame_source.h"
+#include "runner/noise/noise_level_table.h"
+#include "runner/noise/noise_run_data.h"
+#include "runner/runner.h"
+
+namespace mz {
+
+// Levels of every working pyramid of a noise context.
+inline constexpr std::int32_t kNoisePyramidLevels = 8;
+// Pixel-format codes that mark the context's own images.
+inline constexpr std::int32_t kNoiseTempFormat = 0x100;
+inline constexpr std::int32_t kNoiseMapFormat = 0x80;
+
+// The noise pipeline's runner; the video pipeline derives from it and implements run.
+class MZFilterRunner : public filter::Runner<InputData, ResultData> {
+ public:
+  class Context;
+};
+
+class MZFilterRunner::Context : public filter::vContext {
+ public:
+  // Makes the context's images, pyramids and buffers for frames of `sourceDesc`; false on
+  // the first that cannot be made. A second allocate keeps the pooled temporaries and
+  // replaces everything else; the host table blocks come back zeroed.
+  bool allocate(const std::shared_ptr<parallelsdk::xDevice>& device,
+                const parallelsdk::xImageDesc& sourceDesc,
+                const parallelsdk::xImageDesc& outputDesc) override;
+
+  std::shared_ptr<parallelsdk::xImage> inputImage;  // the host frame, wrapped
+  // YCC (8 bytes per pixel); level 0 is the converted frame.
+  std::shared_ptr<parallelsdk::xPyramid> inputPyramid;
+  // Four bytes per pixel: edge strength of luma, red and blue difference, then zero.
+  std::shared_ptr<parallelsdk::xPyramid> edgePyramid;
+  // Four bytes per pixel: one orientation code per channel, then zero.
+  std::shared_ptr<parallelsdk::xPyramid> orientationPyramid;
+  std::shared_ptr<parallelsdk::xImage> outputImage;  // the host output, wrapped
+  // YCC: each level's smoothed and combined result.
+  std::unique_ptr<parallelsdk::xPyramid> resultPyramid;
+  std::shared_ptr<parallelsdk::xBuffer> edgeTable;     // thresholds, a NoiseLevelTable
+  std::shared_ptr<parallelsdk::xBuffer> combineTable;  // blend strengths, a NoiseLevelTable
+  std::unique_ptr<NoiseLevelTable> hostEdgeTable;
+  std::unique_ptr<NoiseLevelTable> hostCombineTable;
+  std::shared_ptr<parallelsdk::xBuffer> curveBuffer;  // a LightCurveTable
+  std::optional<LightCache> lightCache;               // the last curve made with this context
+};
+
+// Binds `frame` and `output` to the context's input and output images, without copying
+// them, and queues on `kernel` the frame's conversion into level 0 of the input pyramid
+// followed by the reduction of levels 1 .. levels - 1. False, with nothing queued, when
+// the kernel's device is gone, the context has no input or output image or no level 0,
+// or a frame cannot be wrapped.
+bool bindFrameAndConvert(MZFilterRunner::Context& context, parallelsdk::xKernel& kernel,
+                         const filter::FrameSource& frame, const filter::FrameSource& output,
+                         std::int32_t levels);
+
+}  // namespace mz
