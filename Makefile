@@ -23,6 +23,7 @@ demo: build
 
 bench: build
 	$(BUILD_DIR)/bench/qv_bench
+	$(BUILD_DIR)/bench/qv_noise_bench
 
 clean:
 	rm -rf build out

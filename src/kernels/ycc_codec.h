@@ -128,15 +128,17 @@ struct Rgb16 {
 // is set. Every decoding kernel of the suite rounds this way, so outputs agree bit for bit.
 QV_HD std::int32_t decodeRound(std::int32_t x) { return (x >> 10) + ((x >> 9) & 2); }
 
-// 16-bit RGB of a YCC pixel, each channel clamped to 0..65535; alpha is not decoded.
-QV_HD Rgb16 decodeYcc(const YccPixel& p) {
-  const std::int32_t t = 1526 * signedLuma(p);
-  const std::int32_t cr = p.cr;
-  const std::int32_t cb = p.cb;
+// 16-bit RGB of signed luma and colour differences, each channel clamped to 0..65535.
+// Filters whose results may leave the word range decode them before packing.
+QV_HD Rgb16 decodeYcc(std::int32_t y, std::int32_t cr, std::int32_t cb) {
+  const std::int32_t t = 1526 * y;
   return Rgb16{clampToFull16(decodeRound(t + 2092 * cr)),
                clampToFull16(decodeRound(t - 1066 * cr - 516 * cb)),
                clampToFull16(decodeRound(t + 2644 * cb))};
 }
+
+// 16-bit RGB of a YCC pixel; alpha is not decoded.
+QV_HD Rgb16 decodeYcc(const YccPixel& p) { return decodeYcc(signedLuma(p), p.cr, p.cb); }
 
 // A YCC pixel as four signed integers, in the order of the intermediate images: luma,
 // red difference, blue difference, 16-bit alpha.

@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "effects/noise/kernels/blur_edges_kernels.h"
+#include "effects/noise/kernels/combine_levels_kernels.h"
 #include "effects/noise/kernels/combine_maps_kernels.h"
 #include "effects/noise/kernels/combine_sources_kernels.h"
 #include "effects/noise/kernels/edge_kernels.h"
+#include "effects/noise/kernels/light_only_kernels.h"
 #include "effects/noise/kernels/noise_kernel_names.h"
 #include "effects/noise/kernels/smooth_edges_kernels.h"
 #include "kernels/box_blur_kernels.h"
@@ -38,6 +40,33 @@ constexpr auto kEntries = std::to_array<parallelsdk::xCatalogueEntry>({
     row<gradientTempBufferKernel>("func_3", kGradientName),
     row<gradientCorrectionKernel>("func_4", kGradientCorrectionName),
     row<smoothEdgesKernel>("func_5", kSmoothEdgesName),
+    row<combineLevelsKernel_Ycc>("func_6", "process_mz_combineLevels_YCC"),
+    row<combineLevelsKernel_Vuya8>("func_7", "process_mz_combineLevels_VUYA8"),
+    row<combineLevelsKernel_VuyaF32>("func_8", "process_mz_combineLevels_VUYA32"),
+    row<combineLevelsKernel_Bgra8>("func_9", "process_mz_combineLevels_BGRA8"),
+    row<combineLevelsKernel_BgraF16>("func_10", "process_mz_combineLevels_BGRAHalf"),
+    row<combineLevelsKernel_BgraF32>("func_11", "process_mz_combineLevels_BGRA32"),
+    row<combineLevelsKernel_Rgba8>("func_12", "process_mz_combineLevels_RGBA8"),
+    row<combineLevelsKernel_RgbaF16a>("func_13", "process_mz_combineLevels_RGBA16"),
+    row<combineLevelsKernel_RgbaF16b>("func_14", "process_mz_combineLevels_RGBAHalf"),
+    row<combineLevelsKernel_RgbaF32>("func_15", "process_mz_combineLevels_RGBA32"),
+    row<combineLevelsKernel_Argb8>("func_16", "process_mz_combineLevels_ARGB8"),
+    row<combineLevelsKernel_Argb16>("func_17", "process_mz_combineLevels_ARGB15"),
+    row<combineLevelsKernel_ArgbF32>("func_18", "process_mz_combineLevels_ARGB32"),
+    row<combineLevelsKernel_YccGraded>("func_19", kCombineLevelsGradedName),
+    row<applyLightOnlyKernel_Vuya8>("func_20", "process_mz_applyLightOnly_VUYA8"),
+    row<applyLightOnlyKernel_VuyaF32>("func_21", "process_mz_applyLightOnly_VUYA32"),
+    row<applyLightOnlyKernel_Bgra8>("func_22", "process_mz_applyLightOnly_BGRA8"),
+    row<applyLightOnlyKernel_BgraF16>("func_23", "process_mz_applyLightOnly_BGRAHalf"),
+    row<applyLightOnlyKernel_BgraF32>("func_24", "process_mz_applyLightOnly_BGRA32"),
+    row<applyLightOnlyKernel_Rgba8>("func_25", "process_mz_applyLightOnly_RGBA8"),
+    row<applyLightOnlyKernel_RgbaF16a>("func_26", "process_mz_applyLightOnly_RGBA16"),
+    row<applyLightOnlyKernel_RgbaF16b>("func_27", "process_mz_applyLightOnly_RGBAHalf"),
+    row<applyLightOnlyKernel_RgbaF32>("func_28", "process_mz_applyLightOnly_RGBA32"),
+    row<applyLightOnlyKernel_Argb8>("func_29", "process_mz_applyLightOnly_ARGB8"),
+    row<applyLightOnlyKernel_Argb16>("func_30", "process_mz_applyLightOnly_ARGB15"),
+    row<applyLightOnlyKernel_ArgbF32>("func_31", "process_mz_applyLightOnly_ARGB32"),
+    row<applyLightOnlyKernel_Ycc>("func_32", "process_mz_applyLightOnly_YCC"),
     row<combineEdgeMedian3Kernel>("func_33", kCombineEdgesMean3Name),
     row<combineOrientationVote3Kernel>("func_34", kCombineEdgesMedian3Name),
     row<combineEdgeMedian5Kernel>("func_35", kCombineEdgesMean5Name),

@@ -16,6 +16,7 @@
 #include "compute/image_desc.h"
 #include "compute/pyramid.h"
 #include "compute/registry.h"
+#include "effects/noise/kernels/noise_kernel_names.h"
 #include "kernels/kernel_names.h"
 #include "runner/kernel_name.h"
 #include "util/fnv1a.h"
@@ -86,6 +87,58 @@ TEST(NoiseCatalogue, SharedKernelsTheNoisePipelineAsksFor) {
                      conversionKeys[i]});
   }
   for (const Case& c : cases) EXPECT_EQ(resolve(c.name), c.key) << c.name;
+}
+
+TEST(NoiseCatalogue, NoiseKernelsTheNoisePipelineAsksFor) {
+  struct Case {
+    std::string name;
+    std::string key;
+  };
+  std::vector<Case> cases = {
+      {std::string(kEdgeDetectorName), "func_0"},
+      {std::string(kEdgeDetectorFastName), "func_1"},
+      {std::string(kGradientName), "func_3"},
+      {std::string(kGradientCorrectionName), "func_4"},
+      {std::string(kSmoothEdgesName), "func_5"},
+      {std::string(kCombineLevelsPrefix) + "YCC", "func_6"},
+      {std::string(kCombineEdgesMean3Name), "func_33"},
+      {std::string(kCombineEdgesMedian3Name), "func_34"},
+      {std::string(kCombineEdgesMean5Name), "func_35"},
+      {std::string(kCombineEdgesMedian5Name), "func_36"},
+      {std::string(kCombineEdgesMean7Name), "func_37"},
+      {std::string(kCombineEdgesMedian7Name), "func_38"},
+      {std::string(kCombineEdgesMean3ColorName), "func_39"},
+      {std::string(kCombineEdgesMean5ColorName), "func_41"},
+      {std::string(kCombineEdgesMean7ColorName), "func_43"},
+      {std::string(kCombineSources7Name), "func_45"},
+      {std::string(kBlurEdgesName), "func_46"},
+  };
+  // The base level writes the host's format: the level combine and the light-only output
+  // by the frame's format suffix, in the order of the host-format list (the second RGBA
+  // half entry, func_14 and func_27, has no suffix an image produces).
+  const int combineKeys[] = {7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18};
+  for (std::size_t i = 0; i < std::size(kHostFormats); ++i) {
+    const std::string suffix =
+        filter::pixelFormatSuffix(kHostFormats[i].first, kHostFormats[i].second);
+    cases.push_back({std::string(kCombineLevelsPrefix) + suffix,
+                     "func_" + std::to_string(combineKeys[i])});
+    cases.push_back({std::string(kApplyLightOnlyPrefix) + suffix,
+                     "func_" + std::to_string(combineKeys[i] + 13)});
+  }
+  for (const Case& c : cases) EXPECT_EQ(resolve(c.name), c.key) << c.name;
+}
+
+// The two RGBA half-float entries of the host-format list are one body under two keys.
+TEST(NoiseCatalogue, BothRgbaHalfEntriesRunTheSameBody) {
+  const auto loopOf = [](std::string_view key) {
+    for (const xCatalogueEntry& e : noiseCatalogue()) {
+      if (e.key == key) return e.loop;
+    }
+    return parallelsdk::xRowLoop{};
+  };
+  EXPECT_EQ(loopOf("func_13"), loopOf("func_14"));
+  EXPECT_EQ(loopOf("func_26"), loopOf("func_27"));
+  EXPECT_NE(loopOf("func_13"), nullptr);
 }
 
 TEST(NoiseCatalogue, EveryKeyRunsOnTheCpuAndASecondFillChangesNothing) {
