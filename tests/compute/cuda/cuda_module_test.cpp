@@ -3,6 +3,7 @@
 // the current context, missing drivers and entry points, and the modules' unloading.
 #include "compute/cuda/cuda_module.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +40,17 @@ TEST(CudaBinding, WithoutADriverLibraryAcquireFailsOnceAndForAll) {
   EXPECT_EQ(cudaCurrentContextDevice(&device), 0);
   EXPECT_EQ(context, reinterpret_cast<CUcontext>(0x5EED));
   EXPECT_EQ(device, 77);
+}
+
+// Without the variable the binding looks for the system's driver by its name alone; on a
+// machine without an NVIDIA driver (these test machines) acquire fails cleanly.
+TEST(CudaBinding, LoadsTheSystemsDriverByItsName) {
+  xCUDAModule::release();
+  unsetenv(xCUDAModule::kDriverVariable);
+  void* system = dlopen(xCUDAModule::kDriverLibrary, RTLD_NOW | RTLD_LOCAL);
+  EXPECT_EQ(xCUDAModule::acquire(), system != nullptr);
+  if (system != nullptr) dlclose(system);
+  xCUDAModule::release();
 }
 
 TEST(CudaBinding, WithoutABindingTheContextQueriesAnswerSuccessUntouched) {
