@@ -214,8 +214,11 @@ class CudaEntriesTest : public ::testing::Test {
     qv::test::fakeDriver().onLaunch = [](const qv::test::FakeLaunch& launch) {
       qv::test::runEntryOnHost(kSharedKernels, launch);
     };
+#if !defined(QV_CARRIES_PTX)
+    GTEST_SKIP() << "built without nvcc: no PTX module";
+#endif
     _cuda = std::make_shared<xCUDADevice>(0, reinterpret_cast<CUcontext>(0x1000), "");
-    if (!_cuda->isValid()) GTEST_SKIP() << "no PTX module in this build";
+    ASSERT_TRUE(_cuda->isValid());
   }
 
   qv::test::DriverLibrary _library{QV_FAKE_CUDA_DRIVER};
