@@ -33,16 +33,24 @@ QV_BODY void yccToRgb8Kernel(xParamRange params, xRowSpan span) {
 }
 
 QV_BODY void yccFromVuya8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Vuya8Format>(p, s); }
-QV_BODY void yccFromVuyaFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<VuyaFloatFormat>(p, s); }
+QV_BODY void yccFromVuyaFloatKernel(xParamRange p, xRowSpan s) {
+  yccFromHost<VuyaFloatFormat>(p, s);
+}
 QV_BODY void yccFromBgra8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Bgra8Format>(p, s); }
 QV_BODY void yccFromHalfKernel(xParamRange p, xRowSpan s) { yccFromHost<BgraHalfFormat>(p, s); }
-QV_BODY void yccFromBgraFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<BgraFloatFormat>(p, s); }
+QV_BODY void yccFromBgraFloatKernel(xParamRange p, xRowSpan s) {
+  yccFromHost<BgraFloatFormat>(p, s);
+}
 QV_BODY void yccFromRgba8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Rgba8Format>(p, s); }
 QV_BODY void yccFromHalfBKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaHalfFormat>(p, s); }
 QV_BODY void yccFromHalfCKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaHalfFormat>(p, s); }
-QV_BODY void yccFromRgbaFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaFloatFormat>(p, s); }
+QV_BODY void yccFromRgbaFloatKernel(xParamRange p, xRowSpan s) {
+  yccFromHost<RgbaFloatFormat>(p, s);
+}
 QV_BODY void yccFromArgb8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Argb8Format>(p, s); }
 QV_BODY void yccFromArgb15Kernel(xParamRange p, xRowSpan s) { yccFromHost<Argb15Format>(p, s); }
-QV_BODY void yccFromArgbFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<ArgbFloatFormat>(p, s); }
+QV_BODY void yccFromArgbFloatKernel(xParamRange p, xRowSpan s) {
+  yccFromHost<ArgbFloatFormat>(p, s);
+}
 
 }  // namespace parallelsdk::kernels

@@ -50,26 +50,40 @@ QV_HD void finalPass(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-QV_BODY void iirGaussMonoBackwardKernel(xParamRange p, xRowSpan s) { horizontalPass<YccLumaSamples>(p, s); }
+QV_BODY void iirGaussMonoBackwardKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<YccLumaSamples>(p, s);
+}
 QV_BODY void iirGaussMonoVerticalKernel(xParamRange p, xRowSpan s) { verticalPass<1>(p, s); }
 QV_BODY void iirGaussMonoBlendYccKernel(xParamRange p, xRowSpan s) {
   finalPass<YccLumaSamples, YccLumaSamples>(p, s);
 }
-QV_BODY void iirGaussQuadHorizontalKernel(xParamRange p, xRowSpan s) { horizontalPass<YccSamples>(p, s); }
+QV_BODY void iirGaussQuadHorizontalKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<YccSamples>(p, s);
+}
 QV_BODY void iirGaussQuadVerticalKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
-QV_BODY void iirGaussQuadBlendYccKernel(xParamRange p, xRowSpan s) { finalPass<YccSamples, YccSamples>(p, s); }
-QV_BODY void iirGaussQuadHorizontalBKernel(xParamRange p, xRowSpan s) { horizontalPass<Rgba8Samples>(p, s); }
+QV_BODY void iirGaussQuadBlendYccKernel(xParamRange p, xRowSpan s) {
+  finalPass<YccSamples, YccSamples>(p, s);
+}
+QV_BODY void iirGaussQuadHorizontalBKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Rgba8Samples>(p, s);
+}
 QV_BODY void iirGaussQuadVerticalBKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
 QV_BODY void iirGaussQuadBlendRgba8Kernel(xParamRange p, xRowSpan s) {
   finalPass<Rgba8Samples, Rgba8Samples>(p, s);
 }
-QV_BODY void iirGaussMonoBackwardBKernel(xParamRange p, xRowSpan s) { horizontalPass<Gray8Samples>(p, s); }
+QV_BODY void iirGaussMonoBackwardBKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Gray8Samples>(p, s);
+}
 QV_BODY void iirGaussMonoVerticalBKernel(xParamRange p, xRowSpan s) { verticalPass<1>(p, s); }
 QV_BODY void iirGaussMonoBlendGray8Kernel(xParamRange p, xRowSpan s) {
   finalPass<Gray8Samples, Gray8Samples>(p, s);
 }
-QV_BODY void iirGaussQuadHorizontalCKernel(xParamRange p, xRowSpan s) { horizontalPass<Unit8Samples>(p, s); }
-QV_BODY void iirGaussQuadHorizontalDKernel(xParamRange p, xRowSpan s) { horizontalPass<Unit16Samples>(p, s); }
+QV_BODY void iirGaussQuadHorizontalCKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Unit8Samples>(p, s);
+}
+QV_BODY void iirGaussQuadHorizontalDKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Unit16Samples>(p, s);
+}
 QV_BODY void iirGaussQuadVerticalCKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
 QV_BODY void iirGaussQuadBlendMaskKernel(xParamRange p, xRowSpan s) {
   finalPass<Unit8Samples, Mask16Samples>(p, s);

@@ -53,7 +53,9 @@ QV_HD void resampleRowDown(const TImageInfo& source, const TImageInfo& target, x
 template <class Pixel, class Value, Pixel (*Store)(Value)>
 struct PixelRows {
   using Row = Pixel*;
-  QV_HD static Pixel* locate(const TImageInfo& target, std::int32_t r) { return target.row<Pixel>(r); }
+  QV_HD static Pixel* locate(const TImageInfo& target, std::int32_t r) {
+    return target.row<Pixel>(r);
+  }
   QV_HD static void store(Pixel* row, std::int32_t c, Value v) { row[c] = Store(v); }
 };
 
