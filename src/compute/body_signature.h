@@ -29,7 +29,7 @@ enum class xSpanUse : std::uint8_t {
   perRow,
 };
 
-struct xParamSpec {
+struct xBodyParam {
   std::uint32_t tag = 0;    // xParamTag of the record the body reads
   std::uint32_t bytes = 0;  // size of the record (of the block, for settings)
 };
@@ -40,16 +40,16 @@ inline constexpr std::size_t kMaxBodyParams = 16;
 struct xBodySignature {
   xSpanUse span = xSpanUse::perPixel;
   std::uint32_t count = 0;
-  xParamSpec params[kMaxBodyParams] = {};
+  xBodyParam params[kMaxBodyParams] = {};
 };
 
-inline constexpr xParamSpec kInImage{kParamInImage, sizeof(TImageInfo)};
-inline constexpr xParamSpec kOutImage{kParamOutImage, sizeof(TImageInfo)};
-inline constexpr xParamSpec kInBuffer{kParamInBuffer, sizeof(TBufferInfo)};
-inline constexpr xParamSpec kOutBuffer{kParamOutBuffer, sizeof(TBufferInfo)};
+inline constexpr xBodyParam kInImage{kParamInImage, sizeof(TImageInfo)};
+inline constexpr xBodyParam kOutImage{kParamOutImage, sizeof(TImageInfo)};
+inline constexpr xBodyParam kInBuffer{kParamInBuffer, sizeof(TBufferInfo)};
+inline constexpr xBodyParam kOutBuffer{kParamOutBuffer, sizeof(TBufferInfo)};
 // A settings record or single number read with ParamReader::value<T>.
 template <class T>
-inline constexpr xParamSpec kBlock{kParamBytes, sizeof(T)};
+inline constexpr xBodyParam kBlock{kParamBytes, sizeof(T)};
 
 template <class... Params>
 constexpr xBodySignature bodySignature(xSpanUse span, Params... params) {

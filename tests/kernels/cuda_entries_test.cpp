@@ -39,8 +39,8 @@ std::string carriedPtx() {
 }
 
 // How the launcher lays out a parameter of that kind (compute/cuda/cuda_kernel.h).
-PtxParam launchLayout(const xParamSpec& spec) {
-  return PtxParam{spec.tag == kParamBytes ? 4u : 8u, spec.bytes, ".b8"};
+PtxParam launchLayout(const xBodyParam& param) {
+  return PtxParam{param.tag == kParamBytes ? 4u : 8u, param.bytes, ".b8"};
 }
 
 TEST(PtxModule, HasOneEntryPerCatalogueKeyInTheLaunchersLayout) {
@@ -73,8 +73,8 @@ TEST(SharedKernelSignatures, MatchWhatEachBodyReads) {
   for (const SharedKernel& k : kSharedKernels) {
     std::vector<xKernelParam> params;
     for (std::uint32_t p = 0; p < k.signature.count; ++p) {
-      const xParamSpec& spec = k.signature.params[p];
-      params.push_back(qv::test::paramFrom(spec, std::vector<std::uint8_t>(spec.bytes, 0)));
+      const xBodyParam& param = k.signature.params[p];
+      params.push_back(qv::test::paramFrom(param, std::vector<std::uint8_t>(param.bytes, 0)));
     }
     qv::test::AssertionCapture capture;
     qv::test::runBody(k.body, params, 1, 1);

@@ -28,10 +28,10 @@ Record recordFrom(const std::vector<std::uint8_t>& bytes) {
   return record;
 }
 
-inline parallelsdk::xKernelParam paramFrom(const parallelsdk::xParamSpec& spec,
+inline parallelsdk::xKernelParam paramFrom(const parallelsdk::xBodyParam& param,
                                            const std::vector<std::uint8_t>& bytes) {
   using namespace parallelsdk;
-  switch (spec.tag) {
+  switch (param.tag) {
     case kParamInImage:
       return xKernelParam(std::in_place_index<kParamInImage>, recordFrom<TImageInfo>(bytes));
     case kParamOutImage:

@@ -9,7 +9,7 @@
 namespace qv::cuda_entries {
 namespace {
 
-using parallelsdk::xParamSpec;
+using parallelsdk::xBodyParam;
 using parallelsdk::xSpanUse;
 
 const char* spanUseName(xSpanUse use) {
@@ -25,8 +25,8 @@ const char* spanUseName(xSpanUse use) {
 }
 
 // The by-value type of one parameter, as the launcher lays it out.
-std::string parameterType(const xParamSpec& spec) {
-  switch (spec.tag) {
+std::string parameterType(const xBodyParam& param) {
+  switch (param.tag) {
     case parallelsdk::kParamInImage:
     case parallelsdk::kParamOutImage:
       return "parallelsdk::TImageInfo";
@@ -34,7 +34,7 @@ std::string parameterType(const xParamSpec& spec) {
     case parallelsdk::kParamOutBuffer:
       return "parallelsdk::TBufferInfo";
     default:
-      return fmt::format("parallelsdk::cuda::xBlockParam<{}>", spec.bytes);
+      return fmt::format("parallelsdk::cuda::xBlockParam<{}>", param.bytes);
   }
 }
 
