@@ -1,0 +1,227 @@
+// Copyright Quorvane. All rights reserved.
+// The kernel calls of one noise run, counted by public name, on a CPU device whose queues
+// note every call before they run it: what the run queues is what its steps promise, for
+// the frame sizes that change the level plan and for a temporal window.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compute/buffer.h"
+#include "compute/cpu_device.h"
+#include "compute/kernel.h"
+#include "effects/noise/noise_binding.h"
+#include "effects/noise/noise_processing.h"
+#include "host/internal_data.h"
+#include "runner/kernel_name.h"
+#include "runner/noise/noise_run.h"
+
+namespace mz {
+namespace {
+
+using parallelsdk::xCPUDevice;
+using parallelsdk::xDevice;
+using parallelsdk::xImageDesc;
+using parallelsdk::xKernel;
+using CallCounts = std::map<std::string, int>;
+
+// Hands each execution's calls, counted, to a queue of the CPU device.
+class CountingKernel final : public xKernel {
+ public:
+  CountingKernel(std::weak_ptr<xDevice> self, std::shared_ptr<xCPUDevice> cpu, CallCounts& counts)
+      : xKernel(std::move(self)), _cpu(std::move(cpu)), _counts(counts) {}
+
+  bool verify(std::string_view internalName) const override {
+    return xCPUDevice::_kernelMap.contains(std::string(internalName));
+  }
+
+  bool execute() override {
+    const std::unique_ptr<xKernel> queue = _cpu->createKernel();
+    for (const auto& [index, call] : takeCalls()) {
+      ++_counts[call.publicName];
+      parallelsdk::xKernelCall& forwarded = queue->call(call.publicName);
+      forwarded.args = call.args;
+      forwarded.rows = call.rows;
+      forwarded.columns = call.columns;
+    }
+    const bool refused = takeRefusal();
+    return queue->execute() && !refused;
+  }
+
+ private:
+  std::shared_ptr<xCPUDevice> _cpu;
+  CallCounts& _counts;
+};
+
+// A CPU device on all cores whose queues count their calls; its memory is the CPU
+// device's host memory.
+class CountingDevice final : public xDevice {
+ public:
+  bool isParallel() const override { return _cpu->isParallel(); }
+  bool isHostMemory() const override { return true; }
+  bool isValid() const override { return _cpu->isValid(); }
+  std::unique_ptr<xKernel> createKernel() override {
+    return std::make_unique<CountingKernel>(weak_from_this(), _cpu, counts);
+  }
+  std::unique_ptr<parallelsdk::xBuffer> wrapBuffer(void* pointer, std::uint64_t size) override {
+    return _cpu->wrapBuffer(pointer, size);
+  }
+  std::unique_ptr<parallelsdk::xBuffer> wrapHostBuffer(void* pointer, std::uint64_t size,
+                                                       bool flag) override {
+    return _cpu->wrapHostBuffer(pointer, size, flag);
+  }
+  std::unique_ptr<parallelsdk::xBuffer> createBuffer(std::uint64_t size) override {
+    return _cpu->createBuffer(size);
+  }
+  std::unique_ptr<parallelsdk::xBuffer> createBuffer(const void* source,
+                                                     std::uint64_t size) override {
+    return _cpu->createBuffer(source, size);
+  }
+  bool copy(void* destination, const void* source, std::uint64_t size) override {
+    return _cpu->copy(destination, source, size);
+  }
+  bool read(const void* source, void* destination, std::uint64_t size) override {
+    return _cpu->read(source, destination, size);
+  }
+  bool write(const void* source, void* destination, std::uint64_t size) override {
+    return _cpu->write(source, destination, size);
+  }
+
+  CallCounts counts;
+
+ private:
+  std::shared_ptr<xCPUDevice> _cpu = std::make_shared<xCPUDevice>(0);
+};
+
+xImageDesc rgba8(std::int32_t width, std::int32_t height) {
+  xImageDesc desc;
+  desc.bottomUp = 1;
+  desc.width = width;
+  desc.height = height;
+  desc.pitch = width * 4;
+  desc.pixelSize = 4;
+  desc.planes = 1;
+  desc.storageRows = height;
+  desc.format = parallelsdk::kFormatRGBA;
+  return desc;
+}
+
+// The kernel calls of one run over `frames` frames of width x height with the effect's
+// default parameters, as the binding hands them to the run.
+CallCounts runCounts(std::int32_t width, std::int32_t height, std::int32_t frames) {
+  auto device = std::make_shared<CountingDevice>();
+  const xImageDesc desc = rgba8(width, height);
+  std::vector<std::vector<std::uint8_t>> pixels;
+  std::vector<filter::FrameSource> sources;
+  for (std::int32_t i = 0; i < frames; ++i) {
+    pixels.emplace_back(std::size_t(desc.pitch) * height);
+    for (std::size_t k = 0; k < pixels.back().size(); ++k) {
+      pixels.back()[k] = static_cast<std::uint8_t>(k * 7 + i * 13);
+    }
+    filter::FrameSource source;
+    source.index = {width, height, 1, i};
+    source.valid = 1;
+    source.desc = desc;
+    source.pixels = pixels.back().data();
+    source.deviceMemory = 1;
+    source.context = pluginroot::makeNoiseContext(device, desc, desc);
+    EXPECT_NE(source.context, nullptr);
+    sources.push_back(source);
+  }
+  std::vector<std::uint8_t> out(std::size_t(desc.pitch) * height);
+  filter::FrameSource output;
+  output.desc = desc;
+  output.pixels = out.data();
+  output.deviceMemory = 1;
+
+  pluginroot::mzBase binding;
+  const std::unique_ptr<pluginroot::InternalData> data = binding.makeInternalData();
+  InputData input;
+  input.record = *static_cast<const NoiseRecord*>(data->record);
+  input.record.firstAnalysedLevel = 1;
+  input.record.levelPlanWeight = 128;
+  input.record.temporalMode = frames == 1 ? 0 : 1;
+  input.renderScale = {height, height};
+
+  MZFilterRunnerVideo runner;
+  runner.run(runner.result, device, input, std::nullopt, sources, output, nullptr);
+  EXPECT_EQ(runner.outcome(), filter::RunOutcome::processed);
+  return device->counts;
+}
+
+class NoiseRunTrace : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xCPUDevice::buildKernelMap(); }
+};
+
+// Counts with the defaults (Luma and Color Filter 80, Sharpening 20, Light and White
+// Balance 0, no preview), eight-level pyramids, N frames in the window, level offset b = 0
+// (no reduced render) and the bypass word p (1 when the shorter side is at least 1080,
+// else 0):
+//   conversion        "process_YCC_from_RGBA8" once per frame: N;
+//   reduction         levels 1..7 of the current frame, 1..6 of each neighbour: 7 + 6 (N - 1);
+//   edge step         per frame, levels 7 down to p: edgeDetector where the table level is
+//                     above 1 (levels 2..7: 6), edgeDetectorFast on levels p..1 (2 - p),
+//                     blurEdges twice on the first and once on the second: 12 + (2 - p);
+//   gradient step     per frame, levels 7 down to p (none reaches table level 8):
+//                     gradientTempBuffer and gradientCorrection, 8 - p each;
+//   temporal steps    (N = 3 only) levels p..6: Mean3 on levels p..1 (2 - p), Mean3Color on
+//                     levels 2..6 (5), Median3 on every level (7 - p); combineSources7 on
+//                     levels 2..6 (5);
+//   smoothing         smoothEdges on level 7 (copy only) and on levels 6..0, level 0 only
+//                     without the bypass: 8 - p; two bicubic upscales (two stages each) on
+//                     every level 6..0: 14 + 14; the Gaussian of the upscaled coarser result
+//                     on levels 6..2 and the sharpening of level 1: 6 x (H, V_down, V_up);
+//                     combineLevels into YCC on levels 6..1 (6) and into the host format on
+//                     level 0 (1).
+CallCounts expectedCounts(std::int32_t frames, std::int32_t p) {
+  CallCounts counts{
+      {"process_YCC_from_RGBA8", frames},
+      {"process_scaleDown2Average2x_2YCC", 7 + 6 * (frames - 1)},
+      {"process_mz_edgeDetector", 6 * frames},
+      {"process_mz_edgeDetectorFast", (2 - p) * frames},
+      {"process_blurEdges", (12 + 2 - p) * frames},
+      {"process_mz_gradientTempBuffer", (8 - p) * frames},
+      {"process_mz_gradientCorrection", (8 - p) * frames},
+      {"process_mz_smoothEdges", 8 - p},
+      {"process_scaleUp2Bicubic_stage1", 14},
+      {"process_scaleUp2Bicubic_stage2", 14},
+      {"process_gaussianPixelYccY_H", 6},
+      {"process_gaussianPixelYccY_V_down", 6},
+      {"process_gaussianPixelYccY_V_up", 6},
+      {"process_mz_combineLevels_YCC", 6},
+      {"process_mz_combineLevels_RGBA8", 1},
+  };
+  if (frames == 3) {
+    counts["process_combineEdgesMean3"] = 2 - p;
+    counts["process_combineEdgesMean3Color"] = 5;
+    counts["process_combineEdgesMedian3"] = 7 - p;
+    counts["process_combineSources7"] = 5;
+  }
+  return counts;
+}
+
+TEST_F(NoiseRunTrace, EachRunQueuesTheCallsItsStepsPromise) {
+  const struct {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t frames;
+    std::int32_t bypass;
+  } cases[] = {
+      {"one HD frame skips the finest level", 1920, 1080, 1, 1},
+      {"an HD window of three frames", 1920, 1080, 3, 1},
+      {"one small frame analyses every level", 320, 240, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runCounts(c.width, c.height, c.frames), expectedCounts(c.frames, c.bypass));
+  }
+}
+
+}  // namespace
+}  // namespace mz

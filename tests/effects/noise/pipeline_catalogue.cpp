@@ -1,0 +1,10 @@
+// Copyright Quorvane. All rights reserved.
+// The noise pipeline tests run the noise build's own kernels.
+#include "compute/catalogue.h"
+#include "effects/noise/kernels/noise_catalogue.h"
+
+namespace parallelsdk {
+
+std::span<const xCatalogueEntry> moduleCatalogue() { return mz::kernels::noiseCatalogue(); }
+
+}  // namespace parallelsdk
