@@ -38,6 +38,18 @@ using test::viewArg;
 const std::string kCombineYcc = std::string(kernels::kCombineLevelsPrefix) + "YCC";
 const std::string kCombineRgba8 = std::string(kernels::kCombineLevelsPrefix) + "RGBA8";
 
+// Every public name the smoothing recursion asks for when the output is 8-bit RGBA.
+DeclaredNames declareSmoothingNames() {
+  return DeclaredNames{kernels::kSmoothEdgesName,
+                       kCombineYcc,
+                       kCombineRgba8,
+                       shared::kYccUpsample2Stage1Name,
+                       shared::kYccUpsample2Stage2Name,
+                       shared::kIirGaussYccLumaHName,
+                       shared::kIirGaussYccLumaVDownName,
+                       shared::kIirGaussYccLumaVUpName};
+}
+
 std::int32_t levelIn(const xPyramid* pyramid, const std::shared_ptr<xImage>& image) {
   if (pyramid == nullptr || !image) return -1;
   const xPyramid::Levels& levels = pyramid->levels();
@@ -125,14 +137,7 @@ class SmoothStep : public ::testing::Test {
     return out;
   }
 
-  DeclaredNames names{kernels::kSmoothEdgesName,
-                      kCombineYcc,
-                      kCombineRgba8,
-                      shared::kYccUpsample2Stage1Name,
-                      shared::kYccUpsample2Stage2Name,
-                      shared::kIirGaussYccLumaHName,
-                      shared::kIirGaussYccLumaVDownName,
-                      shared::kIirGaussYccLumaVUpName};
+  DeclaredNames names = declareSmoothingNames();
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(1);
   QueueOnlyKernel queue{device};
   xImageDesc frame = hostDesc(256, 160, 4, kFormatRGBA);
@@ -492,14 +497,7 @@ TEST(CopyComposeSettings, CopiesTheSixtyBytesAsTheyAre) {
 }
 
 TEST(NoiseSmoothStep, FailsWhenTheQueueATableTheCurveOrALevelIsMissing) {
-  DeclaredNames names{kernels::kSmoothEdgesName,
-                      kCombineYcc,
-                      kCombineRgba8,
-                      shared::kYccUpsample2Stage1Name,
-                      shared::kYccUpsample2Stage2Name,
-                      shared::kIirGaussYccLumaHName,
-                      shared::kIirGaussYccLumaVDownName,
-                      shared::kIirGaussYccLumaVUpName};
+  DeclaredNames names = declareSmoothingNames();
   const auto device = std::make_shared<xCPUDevice>(1);
   const xImageDesc frame = hostDesc(32, 16, 4, kFormatRGBA);
   struct Case {
@@ -538,14 +536,7 @@ TEST(NoiseSmoothStep, FailsWhenTheQueueATableTheCurveOrALevelIsMissing) {
 
 // Sharpening needs a level 1 of 960 x 541, the one of a 1920 x 1080 frame.
 TEST(NoiseSmoothStepSharpening, BlursLevelOneAgainstItselfWithASigmaFromTheShorterSide) {
-  DeclaredNames names{kernels::kSmoothEdgesName,
-                      kCombineYcc,
-                      kCombineRgba8,
-                      shared::kYccUpsample2Stage1Name,
-                      shared::kYccUpsample2Stage2Name,
-                      shared::kIirGaussYccLumaHName,
-                      shared::kIirGaussYccLumaVDownName,
-                      shared::kIirGaussYccLumaVUpName};
+  DeclaredNames names = declareSmoothingNames();
   const auto device = std::make_shared<xCPUDevice>(1);
   const xImageDesc frame = hostDesc(1920, 1080, 4, kFormatRGBA);
   MZFilterRunner::Context context;
