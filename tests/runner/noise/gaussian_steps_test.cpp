@@ -35,7 +35,8 @@ using test::QueueOnlyKernel;
 using test::settingsArg;
 using test::viewArg;
 
-// The block the text's formulas give for a pole parameter q.
+// The block of the Young - van Vliet coefficients for a pole parameter q, each rounded
+// from double precision on its own.
 struct Expected {
   float c1, c2, c3, gain;
 };
