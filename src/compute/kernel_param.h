@@ -7,6 +7,13 @@
 // then closes the reader. A record of the wrong kind, a missing record or a surplus record
 // is a programming error in building the call: it raises an assertion and the parameter
 // takes its documented default, so the body runs on (over no rows) rather than crashing.
+//
+// Under nvcc the same bodies are compiled for the CUDA entry points, which receive their
+// parameters by value (see compute/cuda/cuda_entry.h): there a record is a tag and the
+// address of the entry's parameter, and the reader takes the same defaults without
+// reporting, since device code has no assertion channel. The entries are generated from
+// the catalogue's signatures, so their records always match what the body reads; the
+// host tests check each signature against its body.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +38,16 @@ enum xParamTag : std::size_t {
   kParamInt32 = 6,
 };
 
+#if defined(__CUDACC__)
+struct xKernelParam {
+  std::uint32_t tag = 0;         // xParamTag
+  std::uint32_t bytes = 0;       // size of a byte block
+  const void* payload = nullptr;
+};
+#else
 using xKernelParam = std::variant<TImageInfo, TImageInfo, TBufferInfo, TBufferInfo,
                                   std::vector<std::uint8_t>, float, std::int32_t>;
+#endif
 
 struct xParamRange {
   const xKernelParam* first = nullptr;
@@ -51,6 +66,45 @@ using xKernelBody = void (*)(xParamRange, xRowSpan);
 inline constexpr const char* kBodyConventionSource =
     "plugins\\filter\\PluginBase\\QvFilter2\\parallelsdk2\\cpu\\parallelsdk2.cpu";
 
+#if defined(__CUDACC__)
+class ParamReader {
+ public:
+  QV_HD explicit ParamReader(xParamRange range) : _cursor(range.first), _last(range.last) {}
+
+  QV_HD TImageInfo inImage() { return take<TImageInfo>(kParamInImage); }
+  QV_HD TImageInfo outImage() { return take<TImageInfo>(kParamOutImage); }
+  QV_HD TBufferInfo inBuffer() { return take<TBufferInfo>(kParamInBuffer); }
+  QV_HD TBufferInfo outBuffer() { return take<TBufferInfo>(kParamOutBuffer); }
+
+  template <class T>
+  QV_HD T value() {
+    static_assert(std::is_trivially_copyable_v<T>);
+    T out;
+    std::memset(&out, 0, sizeof(T));
+    const xKernelParam* record = next(kParamBytes);
+    if (record && record->bytes == sizeof(T)) std::memcpy(&out, record->payload, sizeof(T));
+    return out;
+  }
+
+  QV_HD void finish() {}
+
+ private:
+  template <class T>
+  QV_HD T take(std::uint32_t tag) {
+    const xKernelParam* record = next(tag);
+    return record ? *static_cast<const T*>(record->payload) : T{};
+  }
+  // The record under the cursor when it has `tag`; a record of another tag is consumed.
+  QV_HD const xKernelParam* next(std::uint32_t tag) {
+    if (_cursor == _last) return nullptr;
+    const xKernelParam* record = _cursor++;
+    return record->tag == tag ? record : nullptr;
+  }
+
+  const xKernelParam* _cursor;
+  const xKernelParam* _last;
+};
+#else
 class ParamReader {
  public:
   explicit ParamReader(xParamRange range) : _cursor(range.first), _last(range.last) {}
@@ -104,5 +158,6 @@ class ParamReader {
   const xKernelParam* _cursor;
   const xKernelParam* _last;
 };
+#endif
 
 }  // namespace parallelsdk

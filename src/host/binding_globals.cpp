@@ -5,6 +5,7 @@
 
 #include "app/log_machine.h"
 #include "app/system_info.h"
+#include "compute/cuda/cuda_module.h"
 #include "host/binding.h"
 #include "util/logger.h"
 
@@ -31,7 +32,7 @@ void BindingGlobals::finish(const std::function<void()>& underLock) {
     if (underLock) underLock();
     if (_manager) {
       _manager->stop();
-      // The process-wide CUDA driver binding is released here once this build has one.
+      parallelsdk::xCUDAModule::release();
       _manager.reset();
     }
   }

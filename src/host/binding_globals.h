@@ -43,8 +43,9 @@ class BindingGlobals {
              const ManagerMaker& make);
 
   // The global finish: logs "down", takes the lock exclusively, runs `underLock` when it is
-  // set, stops and drops the manager when there is one, then releases the lock and logs
-  // "done". A later start starts again.
+  // set, stops the manager when there is one, releases the process-wide CUDA driver binding
+  // and drops the manager, then releases the lock and logs "done". A later start starts
+  // again.
   void finish(const std::function<void()>& underLock);
 
   SharedHold holdShared() const;

@@ -16,7 +16,7 @@ struct SourceAndTarget {
 };
 
 // Takes (source image, read-only; destination image, writable) and closes the list.
-inline SourceAndTarget takeSourceAndTarget(xParamRange params) {
+QV_HD SourceAndTarget takeSourceAndTarget(xParamRange params) {
   ParamReader reader(params);
   SourceAndTarget images{reader.inImage(), reader.outImage()};
   reader.finish();
@@ -25,7 +25,7 @@ inline SourceAndTarget takeSourceAndTarget(xParamRange params) {
 
 // Every column of the span, compared unsigned, so a span of 0 columns visits none.
 template <class Visit>
-void forEachColumn(xRowSpan span, Visit visit) {
+QV_HD void forEachColumn(xRowSpan span, Visit visit) {
   const auto end = static_cast<std::uint32_t>(span.endColumn);
   for (auto c = static_cast<std::uint32_t>(span.firstColumn); c < end; ++c) {
     visit(static_cast<std::int32_t>(c));
@@ -34,14 +34,14 @@ void forEachColumn(xRowSpan span, Visit visit) {
 
 // The image's storage as a flat array of elements; null without storage.
 template <class Element>
-Element* elements(const TImageInfo& image) {
+QV_HD Element* elements(const TImageInfo& image) {
   return reinterpret_cast<Element*>(image.data);
 }
 
 // Element m = row x columns + column for every column of the span, taken as an unsigned
 // 32-bit value: a launch of rows x columns covers the elements 0 .. rows x columns - 1.
 template <class Visit>
-void forEachElement(xRowSpan span, Visit visit) {
+QV_HD void forEachElement(xRowSpan span, Visit visit) {
   const std::uint32_t first =
       static_cast<std::uint32_t>(span.row) * static_cast<std::uint32_t>(span.endColumn);
   forEachColumn(span, [&](std::int32_t c) { visit(first + static_cast<std::uint32_t>(c)); });

@@ -7,7 +7,7 @@ namespace parallelsdk::kernels {
 namespace {
 
 template <class In, class Out, class Settings>
-void blurRowTransposed(xParamRange params, xRowSpan span) {
+QV_HD void blurRowTransposed(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();
@@ -18,19 +18,19 @@ void blurRowTransposed(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-void boxBlurRowsTransposed16Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void boxBlurRowsTransposed16Kernel(xParamRange p, xRowSpan s) {
   blurRowTransposed<Box16Samples, Box16Samples, BoxBlurThresholdSettings>(p, s);
 }
-void boxBlurRowsTransposed8Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void boxBlurRowsTransposed8Kernel(xParamRange p, xRowSpan s) {
   blurRowTransposed<Box8Samples, Box8Samples, BoxBlurThresholdSettings>(p, s);
 }
-void boxBlurRowsTransposed16BKernel(xParamRange p, xRowSpan s) {
+QV_BODY void boxBlurRowsTransposed16BKernel(xParamRange p, xRowSpan s) {
   blurRowTransposed<Box16Samples, Box16Samples, BoxBlurPerChannelSettings>(p, s);
 }
-void boxBlurRowsTransposed16CKernel(xParamRange p, xRowSpan s) {
+QV_BODY void boxBlurRowsTransposed16CKernel(xParamRange p, xRowSpan s) {
   blurRowTransposed<Box8Samples, Box16Samples, BoxBlurPerChannelSettings>(p, s);
 }
-void boxBlurRowsTransposed8BKernel(xParamRange p, xRowSpan s) {
+QV_BODY void boxBlurRowsTransposed8BKernel(xParamRange p, xRowSpan s) {
   blurRowTransposed<Box16Samples, Box8Samples, BoxBlurPerChannelSettings>(p, s);
 }
 

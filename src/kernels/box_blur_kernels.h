@@ -15,14 +15,22 @@
 // Pixels are four channels in memory order. The arithmetic is in box_blur_pixels.h.
 #pragma once
 
+#include "compute/body_signature.h"
 #include "compute/kernel_param.h"
+#include "kernels/box_blur_pixels.h"
 
 namespace parallelsdk::kernels {
 
-void boxBlurRowsTransposed16Kernel(xParamRange params, xRowSpan span);
-void boxBlurRowsTransposed8Kernel(xParamRange params, xRowSpan span);
-void boxBlurRowsTransposed16BKernel(xParamRange params, xRowSpan span);
-void boxBlurRowsTransposed16CKernel(xParamRange params, xRowSpan span);
-void boxBlurRowsTransposed8BKernel(xParamRange params, xRowSpan span);
+// One whole input row per call.
+inline constexpr xBodySignature kBoxBlurThresholdSignature =
+    rowBody(kInImage, kOutImage, kBlock<BoxBlurThresholdSettings>);
+inline constexpr xBodySignature kBoxBlurPerChannelSignature =
+    rowBody(kInImage, kOutImage, kBlock<BoxBlurPerChannelSettings>);
+
+QV_BODY void boxBlurRowsTransposed16Kernel(xParamRange params, xRowSpan span);
+QV_BODY void boxBlurRowsTransposed8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void boxBlurRowsTransposed16BKernel(xParamRange params, xRowSpan span);
+QV_BODY void boxBlurRowsTransposed16CKernel(xParamRange params, xRowSpan span);
+QV_BODY void boxBlurRowsTransposed8BKernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

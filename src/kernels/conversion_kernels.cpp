@@ -10,7 +10,7 @@ namespace {
 // (source, destination): pixel c of the launch row of the destination is Convert of
 // pixel c of the same row of the source.
 template <class In, class Out, Out (*Convert)(const In&)>
-void convertRow(xParamRange params, xRowSpan span) {
+QV_HD void convertRow(xParamRange params, xRowSpan span) {
   const auto [source, target] = takeSourceAndTarget(params);
   const In* in = source.row<In>(span.row);
   Out* out = target.row<Out>(span.row);
@@ -19,30 +19,38 @@ void convertRow(xParamRange params, xRowSpan span) {
 }
 
 template <class Format>
-void yccFromHost(xParamRange params, xRowSpan span) {
+QV_HD void yccFromHost(xParamRange params, xRowSpan span) {
   convertRow<typename Format::Pixel, YccPixel, hostToYcc<Format>>(params, span);
 }
 
 }  // namespace
 
-void floatToRgb8Kernel(xParamRange params, xRowSpan span) {
+QV_BODY void floatToRgb8Kernel(xParamRange params, xRowSpan span) {
   convertRow<HostPixel<float>, Rgb8Pixel, floatToRgb8>(params, span);
 }
-void yccToRgb8Kernel(xParamRange params, xRowSpan span) {
+QV_BODY void yccToRgb8Kernel(xParamRange params, xRowSpan span) {
   convertRow<YccPixel, Rgb8Pixel, yccToRgb8>(params, span);
 }
 
-void yccFromVuya8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Vuya8Format>(p, s); }
-void yccFromVuyaFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<VuyaFloatFormat>(p, s); }
-void yccFromBgra8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Bgra8Format>(p, s); }
-void yccFromHalfKernel(xParamRange p, xRowSpan s) { yccFromHost<BgraHalfFormat>(p, s); }
-void yccFromBgraFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<BgraFloatFormat>(p, s); }
-void yccFromRgba8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Rgba8Format>(p, s); }
-void yccFromHalfBKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaHalfFormat>(p, s); }
-void yccFromHalfCKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaHalfFormat>(p, s); }
-void yccFromRgbaFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaFloatFormat>(p, s); }
-void yccFromArgb8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Argb8Format>(p, s); }
-void yccFromArgb15Kernel(xParamRange p, xRowSpan s) { yccFromHost<Argb15Format>(p, s); }
-void yccFromArgbFloatKernel(xParamRange p, xRowSpan s) { yccFromHost<ArgbFloatFormat>(p, s); }
+QV_BODY void yccFromVuya8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Vuya8Format>(p, s); }
+QV_BODY void yccFromVuyaFloatKernel(xParamRange p, xRowSpan s) {
+  yccFromHost<VuyaFloatFormat>(p, s);
+}
+QV_BODY void yccFromBgra8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Bgra8Format>(p, s); }
+QV_BODY void yccFromHalfKernel(xParamRange p, xRowSpan s) { yccFromHost<BgraHalfFormat>(p, s); }
+QV_BODY void yccFromBgraFloatKernel(xParamRange p, xRowSpan s) {
+  yccFromHost<BgraFloatFormat>(p, s);
+}
+QV_BODY void yccFromRgba8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Rgba8Format>(p, s); }
+QV_BODY void yccFromHalfBKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaHalfFormat>(p, s); }
+QV_BODY void yccFromHalfCKernel(xParamRange p, xRowSpan s) { yccFromHost<RgbaHalfFormat>(p, s); }
+QV_BODY void yccFromRgbaFloatKernel(xParamRange p, xRowSpan s) {
+  yccFromHost<RgbaFloatFormat>(p, s);
+}
+QV_BODY void yccFromArgb8Kernel(xParamRange p, xRowSpan s) { yccFromHost<Argb8Format>(p, s); }
+QV_BODY void yccFromArgb15Kernel(xParamRange p, xRowSpan s) { yccFromHost<Argb15Format>(p, s); }
+QV_BODY void yccFromArgbFloatKernel(xParamRange p, xRowSpan s) {
+  yccFromHost<ArgbFloatFormat>(p, s);
+}
 
 }  // namespace parallelsdk::kernels

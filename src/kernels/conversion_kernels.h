@@ -8,25 +8,29 @@
 // The per-pixel arithmetic is in host_format_pixels.h.
 #pragma once
 
+#include "compute/body_signature.h"
 #include "compute/kernel_param.h"
 
 namespace parallelsdk::kernels {
 
-// Four floats (channels 2, 1, 0 to bytes 0, 1, 2) and YCC to 3-byte 8-bit RGB.
-void floatToRgb8Kernel(xParamRange params, xRowSpan span);
-void yccToRgb8Kernel(xParamRange params, xRowSpan span);
+// Every conversion: (source, read; destination, write), pixel by pixel.
+inline constexpr xBodySignature kConversionSignature = pixelBody(kInImage, kOutImage);
 
-void yccFromVuya8Kernel(xParamRange params, xRowSpan span);
-void yccFromVuyaFloatKernel(xParamRange params, xRowSpan span);
-void yccFromBgra8Kernel(xParamRange params, xRowSpan span);
-void yccFromHalfKernel(xParamRange params, xRowSpan span);  // BGRA half, clamped
-void yccFromBgraFloatKernel(xParamRange params, xRowSpan span);
-void yccFromRgba8Kernel(xParamRange params, xRowSpan span);
-void yccFromHalfBKernel(xParamRange params, xRowSpan span);  // RGBA half, not clamped
-void yccFromHalfCKernel(xParamRange params, xRowSpan span);  // the same as B
-void yccFromRgbaFloatKernel(xParamRange params, xRowSpan span);
-void yccFromArgb8Kernel(xParamRange params, xRowSpan span);
-void yccFromArgb15Kernel(xParamRange params, xRowSpan span);
-void yccFromArgbFloatKernel(xParamRange params, xRowSpan span);
+// Four floats (channels 2, 1, 0 to bytes 0, 1, 2) and YCC to 3-byte 8-bit RGB.
+QV_BODY void floatToRgb8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccToRgb8Kernel(xParamRange params, xRowSpan span);
+
+QV_BODY void yccFromVuya8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccFromVuyaFloatKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccFromBgra8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccFromHalfKernel(xParamRange params, xRowSpan span);  // BGRA half, clamped
+QV_BODY void yccFromBgraFloatKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccFromRgba8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccFromHalfBKernel(xParamRange params, xRowSpan span);  // RGBA half, not clamped
+QV_BODY void yccFromHalfCKernel(xParamRange params, xRowSpan span);  // the same as B
+QV_BODY void yccFromRgbaFloatKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccFromArgb8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccFromArgb15Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccFromArgbFloatKernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

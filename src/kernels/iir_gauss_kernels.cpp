@@ -7,7 +7,7 @@ namespace parallelsdk::kernels {
 namespace {
 
 template <class Source>
-void horizontalPass(xParamRange params, xRowSpan span) {
+QV_HD void horizontalPass(xParamRange params, xRowSpan span) {
   constexpr int kLanes = Source::kLanes;
   ParamReader reader(params);
   const TImageInfo source = reader.inImage();
@@ -21,7 +21,7 @@ void horizontalPass(xParamRange params, xRowSpan span) {
 }
 
 template <int Lanes>
-void verticalPass(xParamRange params, xRowSpan span) {
+QV_HD void verticalPass(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo work = reader.outImage();
   const auto settings = reader.value<IirGaussBlock<Lanes>>();
@@ -31,7 +31,7 @@ void verticalPass(xParamRange params, xRowSpan span) {
 }
 
 template <class Source, class Target>
-void finalPass(xParamRange params, xRowSpan span) {
+QV_HD void finalPass(xParamRange params, xRowSpan span) {
   constexpr int kLanes = Target::kLanes;
   ParamReader reader(params);
   const TImageInfo source = reader.inImage();
@@ -50,28 +50,42 @@ void finalPass(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-void iirGaussMonoBackwardKernel(xParamRange p, xRowSpan s) { horizontalPass<YccLumaSamples>(p, s); }
-void iirGaussMonoVerticalKernel(xParamRange p, xRowSpan s) { verticalPass<1>(p, s); }
-void iirGaussMonoBlendYccKernel(xParamRange p, xRowSpan s) {
+QV_BODY void iirGaussMonoBackwardKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<YccLumaSamples>(p, s);
+}
+QV_BODY void iirGaussMonoVerticalKernel(xParamRange p, xRowSpan s) { verticalPass<1>(p, s); }
+QV_BODY void iirGaussMonoBlendYccKernel(xParamRange p, xRowSpan s) {
   finalPass<YccLumaSamples, YccLumaSamples>(p, s);
 }
-void iirGaussQuadHorizontalKernel(xParamRange p, xRowSpan s) { horizontalPass<YccSamples>(p, s); }
-void iirGaussQuadVerticalKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
-void iirGaussQuadBlendYccKernel(xParamRange p, xRowSpan s) { finalPass<YccSamples, YccSamples>(p, s); }
-void iirGaussQuadHorizontalBKernel(xParamRange p, xRowSpan s) { horizontalPass<Rgba8Samples>(p, s); }
-void iirGaussQuadVerticalBKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
-void iirGaussQuadBlendRgba8Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void iirGaussQuadHorizontalKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<YccSamples>(p, s);
+}
+QV_BODY void iirGaussQuadVerticalKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
+QV_BODY void iirGaussQuadBlendYccKernel(xParamRange p, xRowSpan s) {
+  finalPass<YccSamples, YccSamples>(p, s);
+}
+QV_BODY void iirGaussQuadHorizontalBKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Rgba8Samples>(p, s);
+}
+QV_BODY void iirGaussQuadVerticalBKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
+QV_BODY void iirGaussQuadBlendRgba8Kernel(xParamRange p, xRowSpan s) {
   finalPass<Rgba8Samples, Rgba8Samples>(p, s);
 }
-void iirGaussMonoBackwardBKernel(xParamRange p, xRowSpan s) { horizontalPass<Gray8Samples>(p, s); }
-void iirGaussMonoVerticalBKernel(xParamRange p, xRowSpan s) { verticalPass<1>(p, s); }
-void iirGaussMonoBlendGray8Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void iirGaussMonoBackwardBKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Gray8Samples>(p, s);
+}
+QV_BODY void iirGaussMonoVerticalBKernel(xParamRange p, xRowSpan s) { verticalPass<1>(p, s); }
+QV_BODY void iirGaussMonoBlendGray8Kernel(xParamRange p, xRowSpan s) {
   finalPass<Gray8Samples, Gray8Samples>(p, s);
 }
-void iirGaussQuadHorizontalCKernel(xParamRange p, xRowSpan s) { horizontalPass<Unit8Samples>(p, s); }
-void iirGaussQuadHorizontalDKernel(xParamRange p, xRowSpan s) { horizontalPass<Unit16Samples>(p, s); }
-void iirGaussQuadVerticalCKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
-void iirGaussQuadBlendMaskKernel(xParamRange p, xRowSpan s) {
+QV_BODY void iirGaussQuadHorizontalCKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Unit8Samples>(p, s);
+}
+QV_BODY void iirGaussQuadHorizontalDKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Unit16Samples>(p, s);
+}
+QV_BODY void iirGaussQuadVerticalCKernel(xParamRange p, xRowSpan s) { verticalPass<4>(p, s); }
+QV_BODY void iirGaussQuadBlendMaskKernel(xParamRange p, xRowSpan s) {
   finalPass<Unit8Samples, Mask16Samples>(p, s);
 }
 

@@ -29,25 +29,42 @@
 // The arithmetic is in iir_gauss_pixels.h.
 #pragma once
 
+#include "compute/body_signature.h"
 #include "compute/kernel_param.h"
+#include "kernels/iir_gauss_pixels.h"
 
 namespace parallelsdk::kernels {
 
-void iirGaussMonoBackwardKernel(xParamRange params, xRowSpan span);
-void iirGaussMonoVerticalKernel(xParamRange params, xRowSpan span);
-void iirGaussMonoBlendYccKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadHorizontalKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadVerticalKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadBlendYccKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadHorizontalBKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadVerticalBKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadBlendRgba8Kernel(xParamRange params, xRowSpan span);
-void iirGaussMonoBackwardBKernel(xParamRange params, xRowSpan span);
-void iirGaussMonoVerticalBKernel(xParamRange params, xRowSpan span);
-void iirGaussMonoBlendGray8Kernel(xParamRange params, xRowSpan span);
-void iirGaussQuadHorizontalCKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadHorizontalDKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadVerticalCKernel(xParamRange params, xRowSpan span);
-void iirGaussQuadBlendMaskKernel(xParamRange params, xRowSpan span);
+// One whole row (horizontal pass) or one band of columns (vertical and final passes) per
+// call, with the Mono or the Quad settings.
+inline constexpr xBodySignature kIirMonoHorizontalSignature =
+    rowBody(kInImage, kOutImage, kBlock<IirGaussSettings>);
+inline constexpr xBodySignature kIirMonoVerticalSignature =
+    rowBody(kOutImage, kBlock<IirGaussSettings>);
+inline constexpr xBodySignature kIirMonoFinalSignature =
+    rowBody(kInImage, kOutImage, kOutImage, kBlock<IirGaussSettings>);
+inline constexpr xBodySignature kIirQuadHorizontalSignature =
+    rowBody(kInImage, kOutImage, kBlock<IirGaussQuadSettings>);
+inline constexpr xBodySignature kIirQuadVerticalSignature =
+    rowBody(kOutImage, kBlock<IirGaussQuadSettings>);
+inline constexpr xBodySignature kIirQuadFinalSignature =
+    rowBody(kInImage, kOutImage, kOutImage, kBlock<IirGaussQuadSettings>);
+
+QV_BODY void iirGaussMonoBackwardKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussMonoVerticalKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussMonoBlendYccKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadHorizontalKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadVerticalKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadBlendYccKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadHorizontalBKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadVerticalBKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadBlendRgba8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussMonoBackwardBKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussMonoVerticalBKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussMonoBlendGray8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadHorizontalCKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadHorizontalDKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadVerticalCKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussQuadBlendMaskKernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

@@ -8,7 +8,7 @@ namespace parallelsdk::kernels {
 namespace {
 
 template <class Filter, LabelVariant Variant>
-void labelPass(xParamRange params, xRowSpan span) {
+QV_HD void labelPass(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo labels = reader.inImage();
   const TImageInfo target = reader.outImage();
@@ -19,22 +19,22 @@ void labelPass(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-void labelMaskLinearKernel(xParamRange p, xRowSpan s) {
+QV_BODY void labelMaskLinearKernel(xParamRange p, xRowSpan s) {
   labelPass<LinearFilter, kLabelMaskVariant>(p, s);
 }
-void labelMaskAreaKernel(xParamRange p, xRowSpan s) {
+QV_BODY void labelMaskAreaKernel(xParamRange p, xRowSpan s) {
   labelPass<AreaFilter, kLabelMaskVariant>(p, s);
 }
-void labelBitMaskLinearKernel(xParamRange p, xRowSpan s) {
+QV_BODY void labelBitMaskLinearKernel(xParamRange p, xRowSpan s) {
   labelPass<LinearFilter, kLabelBitMaskVariant>(p, s);
 }
-void labelBitMaskAreaKernel(xParamRange p, xRowSpan s) {
+QV_BODY void labelBitMaskAreaKernel(xParamRange p, xRowSpan s) {
   labelPass<AreaFilter, kLabelBitMaskVariant>(p, s);
 }
-void labelIndexMaskLinearKernel(xParamRange p, xRowSpan s) {
+QV_BODY void labelIndexMaskLinearKernel(xParamRange p, xRowSpan s) {
   labelPass<LinearFilter, kLabelIndexMaskVariant>(p, s);
 }
-void labelIndexMaskAreaKernel(xParamRange p, xRowSpan s) {
+QV_BODY void labelIndexMaskAreaKernel(xParamRange p, xRowSpan s) {
   labelPass<AreaFilter, kLabelIndexMaskVariant>(p, s);
 }
 

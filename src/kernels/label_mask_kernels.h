@@ -12,15 +12,20 @@
 //   labelIndexMask*  label 0 | label 2 | label 1 | label 0
 #pragma once
 
+#include "compute/body_signature.h"
 #include "compute/kernel_param.h"
+#include "kernels/label_mask_pixels.h"
 
 namespace parallelsdk::kernels {
 
-void labelMaskLinearKernel(xParamRange params, xRowSpan span);
-void labelMaskAreaKernel(xParamRange params, xRowSpan span);
-void labelBitMaskLinearKernel(xParamRange params, xRowSpan span);
-void labelBitMaskAreaKernel(xParamRange params, xRowSpan span);
-void labelIndexMaskLinearKernel(xParamRange params, xRowSpan span);
-void labelIndexMaskAreaKernel(xParamRange params, xRowSpan span);
+inline constexpr xBodySignature kLabelPassSignature =
+    pixelBody(kInImage, kOutImage, kBlock<ModelMaskSettings>);
+
+QV_BODY void labelMaskLinearKernel(xParamRange params, xRowSpan span);
+QV_BODY void labelMaskAreaKernel(xParamRange params, xRowSpan span);
+QV_BODY void labelBitMaskLinearKernel(xParamRange params, xRowSpan span);
+QV_BODY void labelBitMaskAreaKernel(xParamRange params, xRowSpan span);
+QV_BODY void labelIndexMaskLinearKernel(xParamRange params, xRowSpan span);
+QV_BODY void labelIndexMaskAreaKernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

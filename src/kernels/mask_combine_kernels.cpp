@@ -11,12 +11,12 @@ template <std::int32_t Count>
 struct MaskInputs {
   TImageInfo image[Count];
 
-  explicit MaskInputs(ParamReader& reader) {
+  QV_HD explicit MaskInputs(ParamReader& reader) {
     for (TImageInfo& input : image) input = reader.inImage();
   }
   // The element arrays; false when one has no storage.
   template <class Element>
-  bool locate(const Element* (&out)[Count]) const {
+  QV_HD bool locate(const Element* (&out)[Count]) const {
     bool all = true;
     for (std::int32_t k = 0; k < Count; ++k) {
       out[k] = elements<const Element>(image[k]);
@@ -27,7 +27,7 @@ struct MaskInputs {
 };
 
 template <std::int32_t Count>
-void maskAverageBody(xParamRange params, xRowSpan span) {
+QV_HD void maskAverageBody(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const MaskInputs<Count> inputs(reader);
   const TImageInfo target = reader.outImage();
@@ -41,7 +41,7 @@ void maskAverageBody(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-void maskMaxKernel(xParamRange params, xRowSpan span) {
+QV_BODY void maskMaxKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const MaskInputs<kMaxMasks> inputs(reader);
   const TImageInfo target = reader.outImage();
@@ -55,7 +55,7 @@ void maskMaxKernel(xParamRange params, xRowSpan span) {
   forEachElement(span, [&](std::uint32_t m) { out[m] = maskMax(in, taking, m); });
 }
 
-void planeAverage3Kernel(xParamRange params, xRowSpan span) {
+QV_BODY void planeAverage3Kernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const MaskInputs<3> inputs(reader);
   const TImageInfo target = reader.outImage();
@@ -67,7 +67,7 @@ void planeAverage3Kernel(xParamRange params, xRowSpan span) {
                  [&](std::uint32_t m) { out[m] = planeAverage3(in[0][m], in[1][m], in[2][m]); });
 }
 
-void maskAverage3Kernel(xParamRange p, xRowSpan s) { maskAverageBody<3>(p, s); }
-void maskAverage5Kernel(xParamRange p, xRowSpan s) { maskAverageBody<5>(p, s); }
+QV_BODY void maskAverage3Kernel(xParamRange p, xRowSpan s) { maskAverageBody<3>(p, s); }
+QV_BODY void maskAverage5Kernel(xParamRange p, xRowSpan s) { maskAverageBody<5>(p, s); }
 
 }  // namespace parallelsdk::kernels

@@ -15,13 +15,25 @@
 // input as 0.
 #pragma once
 
+#include "compute/body_signature.h"
 #include "compute/kernel_param.h"
+#include "kernels/mask_combine_pixels.h"
 
 namespace parallelsdk::kernels {
 
-void maskMaxKernel(xParamRange params, xRowSpan span);
-void planeAverage3Kernel(xParamRange params, xRowSpan span);
-void maskAverage3Kernel(xParamRange params, xRowSpan span);
-void maskAverage5Kernel(xParamRange params, xRowSpan span);
+// Element by element.
+inline constexpr xBodySignature kMaskMaxSignature = elementBody(
+    kInImage, kInImage, kInImage, kInImage, kInImage, kOutImage, kBlock<MaskCount>);
+inline constexpr xBodySignature kPlaneAverage3Signature =
+    elementBody(kInImage, kInImage, kInImage, kOutImage);
+inline constexpr xBodySignature kMaskAverage3Signature =
+    elementBody(kInImage, kInImage, kInImage, kOutImage, kBlock<MaskAverageSettings>);
+inline constexpr xBodySignature kMaskAverage5Signature = elementBody(
+    kInImage, kInImage, kInImage, kInImage, kInImage, kOutImage, kBlock<MaskAverageSettings>);
+
+QV_BODY void maskMaxKernel(xParamRange params, xRowSpan span);
+QV_BODY void planeAverage3Kernel(xParamRange params, xRowSpan span);
+QV_BODY void maskAverage3Kernel(xParamRange params, xRowSpan span);
+QV_BODY void maskAverage5Kernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

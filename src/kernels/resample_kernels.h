@@ -24,20 +24,27 @@
 // every offset inside the image. The filters are described in resample_pixels.h.
 #pragma once
 
+#include "compute/body_signature.h"
 #include "compute/kernel_param.h"
+#include "kernels/resample_pixels.h"
 
 namespace parallelsdk::kernels {
 
-void stridedGatherKernel(xParamRange params, xRowSpan span);
-void resample4Tap8Kernel(xParamRange params, xRowSpan span);
-void resample4TapFloatKernel(xParamRange params, xRowSpan span);
-void areaDownscaleMonoKernel(xParamRange params, xRowSpan span);
-void areaDownscaleGray8Kernel(xParamRange params, xRowSpan span);
-void yccLinearToFloatKernel(xParamRange params, xRowSpan span);
-void yccLinearToRgb8Kernel(xParamRange params, xRowSpan span);
-void yccAreaDownscaleKernel(xParamRange params, xRowSpan span);
-void yccAreaDownscaleRgb8Kernel(xParamRange params, xRowSpan span);
-void areaResampleRgba8Kernel(xParamRange params, xRowSpan span);
-void linearResampleRgba8Kernel(xParamRange params, xRowSpan span);
+// Every pass across or down: (source, read; destination, write), pixel by pixel.
+inline constexpr xBodySignature kResamplePassSignature = pixelBody(kInImage, kOutImage);
+inline constexpr xBodySignature kStridedGatherSignature =
+    elementBody(kInImage, kOutBuffer, kBlock<GatherSettings>);
+
+QV_BODY void stridedGatherKernel(xParamRange params, xRowSpan span);
+QV_BODY void resample4Tap8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void resample4TapFloatKernel(xParamRange params, xRowSpan span);
+QV_BODY void areaDownscaleMonoKernel(xParamRange params, xRowSpan span);
+QV_BODY void areaDownscaleGray8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccLinearToFloatKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccLinearToRgb8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccAreaDownscaleKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccAreaDownscaleRgb8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void areaResampleRgba8Kernel(xParamRange params, xRowSpan span);
+QV_BODY void linearResampleRgba8Kernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

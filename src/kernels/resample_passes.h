@@ -19,7 +19,7 @@
 namespace parallelsdk::kernels {
 
 template <class Filter, class Value, class Sample, class ValueOf = SampleValue>
-void resampleRowAcross(const TImageInfo& source, const TImageInfo& target, xRowSpan span,
+QV_HD void resampleRowAcross(const TImageInfo& source, const TImageInfo& target, xRowSpan span,
                        const ValueOf& valueOf = {}) {
   const Sample* in = source.row<Sample>(span.row);
   Value* out = target.row<Value>(span.row);
@@ -34,7 +34,7 @@ void resampleRowAcross(const TImageInfo& source, const TImageInfo& target, xRowS
 // Output<Filter> locates a destination row (Output<Filter>::Row, tested for presence) and
 // stores the filtered value of one column into it.
 template <class Filter, class Value, template <class> class Output>
-void resampleRowDown(const TImageInfo& source, const TImageInfo& target, xRowSpan span) {
+QV_HD void resampleRowDown(const TImageInfo& source, const TImageInfo& target, xRowSpan span) {
   using Out = Output<Filter>;
   const typename Out::Row out = Out::locate(target, span.row);
   const std::int32_t height = source.desc.height;
@@ -53,18 +53,20 @@ void resampleRowDown(const TImageInfo& source, const TImageInfo& target, xRowSpa
 template <class Pixel, class Value, Pixel (*Store)(Value)>
 struct PixelRows {
   using Row = Pixel*;
-  static Pixel* locate(const TImageInfo& target, std::int32_t r) { return target.row<Pixel>(r); }
-  static void store(Pixel* row, std::int32_t c, Value v) { row[c] = Store(v); }
+  QV_HD static Pixel* locate(const TImageInfo& target, std::int32_t r) {
+    return target.row<Pixel>(r);
+  }
+  QV_HD static void store(Pixel* row, std::int32_t c, Value v) { row[c] = Store(v); }
 };
 
 template <class Filter, class Value, class Sample>
-void acrossBody(xParamRange params, xRowSpan span) {
+QV_HD void acrossBody(xParamRange params, xRowSpan span) {
   const SourceAndTarget images = takeSourceAndTarget(params);
   resampleRowAcross<Filter, Value, Sample>(images.source, images.target, span);
 }
 
 template <class Filter, class Value, template <class> class Output>
-void downBody(xParamRange params, xRowSpan span) {
+QV_HD void downBody(xParamRange params, xRowSpan span) {
   const SourceAndTarget images = takeSourceAndTarget(params);
   resampleRowDown<Filter, Value, Output>(images.source, images.target, span);
 }

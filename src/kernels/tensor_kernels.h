@@ -14,15 +14,19 @@
 // The B bodies compute the same as their namesakes, under keys of their own.
 #pragma once
 
+#include "compute/body_signature.h"
 #include "compute/kernel_param.h"
 
 namespace parallelsdk::kernels {
 
-void yccToTensorLinearKernel(xParamRange params, xRowSpan span);
-void yccToTensorAreaKernel(xParamRange params, xRowSpan span);
-void yccToTensorImageNetKernel(xParamRange params, xRowSpan span);
-void yccToTensorImageNetBKernel(xParamRange params, xRowSpan span);
-void yccToTensorImageNetAreaKernel(xParamRange params, xRowSpan span);
-void yccToTensorImageNetAreaBKernel(xParamRange params, xRowSpan span);
+// (intermediate, read; tensor, write), pixel by pixel.
+inline constexpr xBodySignature kTensorPassSignature = pixelBody(kInImage, kOutImage);
+
+QV_BODY void yccToTensorLinearKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccToTensorAreaKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccToTensorImageNetKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccToTensorImageNetBKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccToTensorImageNetAreaKernel(xParamRange params, xRowSpan span);
+QV_BODY void yccToTensorImageNetAreaBKernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

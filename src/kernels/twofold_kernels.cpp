@@ -6,7 +6,7 @@
 
 namespace parallelsdk::kernels {
 
-void yccRowSum3Kernel(xParamRange params, xRowSpan span) {
+QV_BODY void yccRowSum3Kernel(xParamRange params, xRowSpan span) {
   const auto [source, sums] = takeSourceAndTarget(params);
   const YccPixel* in = source.row<YccPixel>(span.row);
   Ycc4i* out = sums.row<Ycc4i>(span.row);
@@ -15,7 +15,7 @@ void yccRowSum3Kernel(xParamRange params, xRowSpan span) {
   forEachColumn(span, [&](std::int32_t i) { out[i] = rowSum3(in, i, width); });
 }
 
-void yccDownsample2Kernel(xParamRange params, xRowSpan span) {
+QV_BODY void yccDownsample2Kernel(xParamRange params, xRowSpan span) {
   const auto [sums, target] = takeSourceAndTarget(params);
   YccPixel* out = target.row<YccPixel>(span.row);
   if (out == nullptr) return;
@@ -28,7 +28,7 @@ void yccDownsample2Kernel(xParamRange params, xRowSpan span) {
                 [&](std::int32_t i) { out[i] = downsample2Pixel(first[i], second[i], third[i]); });
 }
 
-void yccBoxDown2Kernel(xParamRange params, xRowSpan span) {
+QV_BODY void yccBoxDown2Kernel(xParamRange params, xRowSpan span) {
   const auto [source, target] = takeSourceAndTarget(params);
   YccPixel* out = target.row<YccPixel>(span.row);
   const BoxRows rows = boxDown2Rows(span.row, source.desc.height);
@@ -43,7 +43,7 @@ void yccBoxDown2Kernel(xParamRange params, xRowSpan span) {
 
 // Writes destination row 2r (where it exists) and enlargement row 2r: even columns copy
 // the source, odd columns interpolate along the row.
-void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span) {
+QV_BODY void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo source = reader.inImage();
   const TImageInfo target = reader.outImage();
@@ -71,7 +71,7 @@ void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span) {
 }
 
 // Writes destination row 2r + 1 from the enlargement rows around it.
-void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan span) {
+QV_BODY void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan span) {
   const auto [enlargement, target] = takeSourceAndTarget(params);
   YccPixel* out = target.row<YccPixel>(2 * span.row + 1);
   if (out == nullptr) return;

@@ -17,14 +17,21 @@
 // and the row rules are in twofold_pixels.h.
 #pragma once
 
+#include "compute/body_signature.h"
 #include "compute/kernel_param.h"
 
 namespace parallelsdk::kernels {
 
-void yccRowSum3Kernel(xParamRange params, xRowSpan span);
-void yccDownsample2Kernel(xParamRange params, xRowSpan span);
-void yccBoxDown2Kernel(xParamRange params, xRowSpan span);
-void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span);
-void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan span);
+// The reductions and stage 2: (source, read; destination, write); stage 1 adds the
+// enlargement image. Pixel by pixel.
+inline constexpr xBodySignature kTwofoldSignature = pixelBody(kInImage, kOutImage);
+inline constexpr xBodySignature kUpsample2Stage1Signature =
+    pixelBody(kInImage, kOutImage, kOutImage);
+
+QV_BODY void yccRowSum3Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccDownsample2Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccBoxDown2Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span);
+QV_BODY void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

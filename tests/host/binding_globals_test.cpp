@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "compute/cuda/cuda_module.h"
 #include "host/probe_binding.h"
 #include "support/temp_folder.h"
 
@@ -99,6 +100,16 @@ TEST_F(BindingGlobalsTest, ABindingWithoutHostLogsUnderItsProductCodeAlone) {
 
   EXPECT_THAT(log.events(), ElementsAre("make manager", "start manager "));
   EXPECT_THAT(logShape(logLines(logFolder("PRB"))), ElementsAre("- PRB", "- start"));
+}
+
+TEST_F(BindingGlobalsTest, TheFinishReleasesTheCudaDriverBinding) {
+  const qv::test::ScopedEnv noDriver{parallelsdk::xCUDAModule::kDriverVariable,
+                                     "/nonexistent/libcuda.so.1"};
+  ProbeBinding(globals, log, host).start({"DVC"});
+  parallelsdk::xCUDAModule::acquire();
+  ASSERT_TRUE(parallelsdk::xCUDAModule::current());
+  ProbeBinding(globals, log).finish({});
+  EXPECT_FALSE(parallelsdk::xCUDAModule::current());
 }
 
 TEST_F(BindingGlobalsTest, AFinishWithoutStartStopsNothingAndStillRunsUnderLock) {

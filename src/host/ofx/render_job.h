@@ -50,8 +50,8 @@ class xImageFilter : public OFX::ImageProcessor {
 
   explicit xImageFilter(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
 
-  // The host enables CUDA only for hosts offered CUDA rendering. This build has no CUDA
-  // driver binding (startup.h), so no CUDA device: such a render runs on the CPU path.
+  // The host enables CUDA only for hosts offered CUDA rendering. This build makes no CUDA
+  // device yet (device_provider.h): such a render runs on the CPU path.
   void processImagesCUDA() override;
   // A CPU device with half the hardware threads, for the whole frame at once.
   void multiThreadProcessImages(OfxRectI window) override;

@@ -6,6 +6,7 @@
 
 #include "app/preferences.h"
 #include "app/video_application.h"
+#include "compute/cuda/cuda_module.h"
 #include "host/ofx/host_identity.h"
 #include "host/ofx/instance_host.h"
 #include "platform/module/module_base.h"
@@ -51,20 +52,21 @@ void endInstance() {
   const bool last = --gInstanceCount == 0;
   app::releaseApplication();
   if (!last) return;
+  // The binding's finish drops its process-wide state, the CUDA driver binding with it.
   video::makeBuildBinding({})->finish([] {});
-  // The binding's finish drops its process-wide state; the CUDA driver binding is this
-  // adapter's, so it goes here, after the binding's last use of it.
-  releaseCudaBinding();
 }
 
 }  // namespace
 
-bool acquireCudaBinding() { return false; }
+bool acquireCudaBinding() { return parallelsdk::xCUDAModule::acquire(); }
 
-void releaseCudaBinding() {}
-
-bool cudaRenderAvailable() { return false; }
-
+bool cudaRenderAvailable() {
+  // The PTX text is this module's resource, found through the stored module handle.
+  platform::initModuleBase(nullptr);
+  acquireCudaBinding();
+  const std::shared_ptr<parallelsdk::xCUDAModule> binding = parallelsdk::xCUDAModule::current();
+  return binding && binding->hasDriver() && !binding->ptx().empty();
+}
 
 PluginStartup::PluginStartup() {
   std::lock_guard lock(gLifecycleMutex);

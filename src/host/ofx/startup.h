@@ -24,11 +24,12 @@ class CVideoApplication;
 
 namespace qv {
 
-// The process-wide CUDA driver binding. This build has no CUDA driver binding yet: acquiring
-// reports the driver as not loaded, and the CUDA path is never taken.
+// Acquires the process-wide CUDA driver binding (compute/cuda/cuda_module.h); true when the
+// driver library was found. The binding's global finish releases it (host/binding_globals.h).
 bool acquireCudaBinding();
-void releaseCudaBinding();
-// Whether this build can render on a host's CUDA device; false until it has a CUDA device.
+// Whether this plug-in can render on a host's CUDA device: the driver is there and the
+// plug-in carries the PTX module of its kernels. Asked when the plug-in is described, before
+// any instance has started, so it acquires the binding itself when none exists yet.
 bool cudaRenderAvailable();
 
 // One live effect instance's share of the process-wide state: made once per instance

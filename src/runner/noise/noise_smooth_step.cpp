@@ -13,7 +13,7 @@
 #include "runner/noise/gaussian_steps.h"
 #include "runner/noise/light_tone_table.h"
 #include "runner/noise/noise_steps.h"
-#include "runner/noise/smooth_kernel_names.h"
+#include "runner/noise/noise_kernel_names.h"
 
 namespace mz {
 
@@ -91,7 +91,7 @@ xImageArg levelView(const MZFilterRunner::Context& context, std::int32_t number,
 void queueSmoothEdges(xKernel& kernel, const LevelImages& images,
                       const std::shared_ptr<xBuffer>& edgeTable,
                       const SmoothEdgesSettings& settings) {
-  xKernelCall& call = kernel.call(kernels::kSmoothEdgesName)
+  xKernelCall& call = kernel.call(kSmoothEdgesName)
                           .argImage(images.source, true)
                           .argImage(images.result, false)
                           .argImage(images.orientation, true)
@@ -240,7 +240,7 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
   const std::vector<std::uint8_t> settings =
       copyComposeSettings(composeSettings(level, offset, record, light.gain, gains));
   xKernelCall& combine =
-      kernel->call(filter::kernelName(kernels::kCombineLevelsPrefix, written->desc()))
+      kernel->call(filter::kernelName(kCombineLevelsPrefix, written->desc()))
           .argImage(images->source, true)
           .argView(coarseSource, true)
           .argImage(images->result, true)

@@ -212,8 +212,8 @@ TEST(CudaOffer, OnlyDaVinciHostsAndOnlyWhenCudaCanRender) {
   }
 }
 
-// This build has no CUDA device, so no host is offered CUDA rendering: a DaVinci host with
-// CUDA on would otherwise hand device memory to the CPU path.
+// The probe bundle carries no PTX module, so no host is offered CUDA rendering: a DaVinci
+// host with CUDA on would otherwise hand device memory to the CPU path.
 TEST_F(ProbeBundle, NoHostIsOfferedCudaRenderingWithoutACudaDevice) {
   for (const char* host : {"DaVinci Resolve", "Vegas Pro"}) {
     const ProgramRun r = run({"--describe", "--host", host});

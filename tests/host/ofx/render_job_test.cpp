@@ -197,7 +197,8 @@ TEST_F(RefusedImagesTest, RefusesAnOutputClipOfAnotherDepthBeforeFetching) {
   EXPECT_TRUE(_instance->clip("Source").fetchedTimes.empty());
 }
 
-// No CUDA driver binding exists in this build: a host that enables CUDA gets the CPU path.
+// This build makes no CUDA device (and no CUDA driver is installed here): a host that
+// enables CUDA gets the CPU path.
 TEST_F(RefusedImagesTest, CudaEnabledRenderRunsOnTheCpuPath) {
   create();
   ASSERT_EQ(render(*_instance, 5, true), kOfxStatOK);

@@ -19,7 +19,7 @@
 #include "kernels/kernel_names.h"
 #include "kernels/twofold_kernels.h"
 #include "kernels/ycc_codec.h"
-#include "runner/noise/queue_test_support.h"
+#include "runner/noise/queued_calls.h"
 #include "runner/noise/ycc_test_image.h"
 #include "runner/recording_device.h"
 #include "support/assertion_capture.h"

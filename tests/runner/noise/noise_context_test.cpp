@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compute/cpu_device.h"
-#include "runner/noise/queue_test_support.h"
+#include "runner/noise/queued_calls.h"
 #include "runner/recording_device.h"
 
 namespace mz {
@@ -151,7 +151,6 @@ class BindFrameAndConvert : public ::testing::Test {
     return frame;
   }
 
-  DeclaredNames names{kConvertRgba8, kConvertBgraFloat, kScaleDownKernel};
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(1);
   QueueOnlyKernel kernel{device};
   xImageDesc source = hostDesc(64, 48, 4, kFormatRGBA);

@@ -18,8 +18,8 @@
 #include "runner/noise/gaussian_steps.h"
 #include "runner/noise/light_tone_table.h"
 #include "runner/noise/noise_steps.h"
-#include "runner/noise/queue_test_support.h"
-#include "runner/noise/smooth_kernel_names.h"
+#include "runner/noise/queued_calls.h"
+#include "runner/noise/noise_kernel_names.h"
 #include "runner/noise/ycc_test_image.h"
 
 namespace mz {
@@ -35,12 +35,12 @@ using test::QueueOnlyKernel;
 using test::settingsArg;
 using test::viewArg;
 
-const std::string kCombineYcc = std::string(kernels::kCombineLevelsPrefix) + "YCC";
-const std::string kCombineRgba8 = std::string(kernels::kCombineLevelsPrefix) + "RGBA8";
+const std::string kCombineYcc = std::string(kCombineLevelsPrefix) + "YCC";
+const std::string kCombineRgba8 = std::string(kCombineLevelsPrefix) + "RGBA8";
 
 // Every public name the smoothing recursion asks for when the output is 8-bit RGBA.
 DeclaredNames declareSmoothingNames() {
-  return DeclaredNames{kernels::kSmoothEdgesName,
+  return DeclaredNames{kSmoothEdgesName,
                        kCombineYcc,
                        kCombineRgba8,
                        shared::kYccUpsample2Stage1Name,
@@ -94,7 +94,7 @@ class SmoothStep : public ::testing::Test {
     std::vector<std::string> out;
     for (const auto& [index, call] : queue.calls()) {
       const std::string& name = call.publicName;
-      if (name == kernels::kSmoothEdgesName) {
+      if (name == kSmoothEdgesName) {
         const auto s = settingsArg<SmoothEdgesSettings>(call, 4);
         out.push_back("smooth " +
                       std::to_string(levelIn(context.inputPyramid.get(), imageArg(call, 0, 1))) +
@@ -113,10 +113,10 @@ class SmoothStep : public ::testing::Test {
       } else if (name == shared::kIirGaussYccLumaHName) {
         const auto target = viewArg(call, 0, 1).image.lock();
         out.push_back(target == temp(1) ? "blur temp_1" : target == result(1) ? "sharpen E1" : "?");
-      } else if (name.starts_with(kernels::kCombineLevelsPrefix)) {
+      } else if (name.starts_with(kCombineLevelsPrefix)) {
         out.push_back("combine " +
                       std::to_string(levelIn(context.inputPyramid.get(), imageArg(call, 0, 1))) +
-                      " " + name.substr(kernels::kCombineLevelsPrefix.size()));
+                      " " + name.substr(kCombineLevelsPrefix.size()));
       } else if (name != shared::kYccUpsample2Stage2Name &&
                  name != shared::kIirGaussYccLumaVDownName &&
                  name != shared::kIirGaussYccLumaVUpName) {
@@ -130,7 +130,7 @@ class SmoothStep : public ::testing::Test {
   std::map<std::int32_t, const xKernelCall*> combines(const xKernel& queue) const {
     std::map<std::int32_t, const xKernelCall*> out;
     for (const auto& [index, call] : queue.calls()) {
-      if (call.publicName.starts_with(kernels::kCombineLevelsPrefix)) {
+      if (call.publicName.starts_with(kCombineLevelsPrefix)) {
         out[levelIn(context.inputPyramid.get(), imageArg(call, 0, 1))] = &call;
       }
     }
@@ -215,7 +215,7 @@ TEST_F(SmoothStep, EachCallReadsAndWritesTheImagesOfItsLevel) {
   std::size_t combined = 0;
   for (const auto& [index, call] : queue.calls()) {
     const std::string& name = call.publicName;
-    if (name == kernels::kSmoothEdgesName) {
+    if (name == kSmoothEdgesName) {
       ++smoothings;
       const std::int32_t a = levelIn(context.inputPyramid.get(), imageArg(call, 0, 1));
       ASSERT_GE(a, 0) << index;
@@ -236,7 +236,7 @@ TEST_F(SmoothStep, EachCallReadsAndWritesTheImagesOfItsLevel) {
       const xImageArg view = viewArg(call, 0, 1);
       EXPECT_EQ(view.image.lock(), temp(1)) << index;
       EXPECT_EQ(settingsArg<GaussianSettings>(call, 2).sharpenAmount, 0) << index;
-    } else if (name.starts_with(kernels::kCombineLevelsPrefix)) {
+    } else if (name.starts_with(kCombineLevelsPrefix)) {
       ++combined;
       const std::int32_t a = levelIn(context.inputPyramid.get(), imageArg(call, 0, 1));
       ASSERT_GE(a, 0) << index;
@@ -316,7 +316,7 @@ TEST_F(SmoothStep, TheBypassWordKeepsLevelZeroUnsmoothedAndTellsTheCombine) {
     ASSERT_TRUE(noiseSmoothStep(context, &run, record, 0)) << bypass;
     std::size_t levelZeroSmoothings = 0;
     for (const auto& [index, call] : run.calls()) {
-      if (call.publicName == kernels::kSmoothEdgesName && imageArg(call, 0, 1) == source(0)) {
+      if (call.publicName == kSmoothEdgesName && imageArg(call, 0, 1) == source(0)) {
         ++levelZeroSmoothings;
       }
     }
