@@ -17,10 +17,10 @@ namespace pluginroot::test {
 
 class NoiseBindingTest : public ::testing::Test {
  protected:
-  // The lines of every log file the binding wrote without a host ("VMZ"), oldest file
-  // first, without their line ends.
-  std::vector<std::string> logLines() const {
-    const std::filesystem::path folder = _root.path() / "Quorvane" / "Logs" / "VMZ";
+  // The lines of every log file under `key` ("VMZ": the binding without a host), oldest
+  // file first, without their line ends.
+  std::vector<std::string> logLines(const std::string& key = "VMZ") const {
+    const std::filesystem::path folder = _root.path() / "Quorvane" / "Logs" / key;
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(folder)) {
       for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,13 +30,7 @@ TEST_F(NoiseBindingStartTest, TheFirstStartOpensTheLogWithTheStatisticsKeysAndAL
   mzBase(host).start({"OFX", "5071.V153"});
   mzBase().finish({});
 
-  const std::filesystem::path folder = _root.path() / "Quorvane" / "Logs" / "VMZOFX";
-  ASSERT_TRUE(std::filesystem::is_directory(folder));
-  std::vector<std::string> lines;
-  for (const auto& file : std::filesystem::directory_iterator(folder)) {
-    std::ifstream in(file.path(), std::ios::binary);
-    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.size() - 1));
-  }
+  const std::vector<std::string> lines = logLines("VMZOFX");
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "---");
   EXPECT_TRUE(lines[1].starts_with("- VMZOFX: [OFX,5071.V153,")) << lines[1];

@@ -17,7 +17,6 @@
 #include "effects/noise/noise_binding.h"
 #include "effects/noise/noise_processing.h"
 #include "host/internal_data.h"
-#include "runner/kernel_name.h"
 #include "runner/noise/noise_run.h"
 
 namespace mz {
