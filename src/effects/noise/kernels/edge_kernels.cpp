@@ -19,7 +19,7 @@ using parallelsdk::kernels::forEachColumn;
 using parallelsdk::kernels::minInt;
 
 template <bool Colour>
-void detectEdges(xParamRange params, xRowSpan span) {
+QV_HD void detectEdges(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo ycc = reader.inImage();
   const TImageInfo edges = reader.outImage();
@@ -39,7 +39,8 @@ void detectEdges(xParamRange params, xRowSpan span) {
 
 // Sets a map pixel per column from a clamped window of one row above and below.
 template <class MakePixel>
-void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span, MakePixel pixel) {
+QV_HD void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span,
+                  MakePixel pixel) {
   NoiseMapPixel* out = output.row<NoiseMapPixel>(span.row);
   const auto window = clampedRows<NoiseMapPixel, 1>(input, span.row);
   if (out == nullptr || !window.complete()) return;
@@ -50,8 +51,8 @@ void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span, Ma
 
 // Orients the columns of one row: the interior without sample checks.
 template <bool Colour>
-void orientRow(const RowWindow<YccPixel, 2>& window, const NoiseMapPixel* edge, NoiseMapPixel* out,
-               xRowSpan span) {
+QV_HD void orientRow(const RowWindow<YccPixel, 2>& window, const NoiseMapPixel* edge,
+                     NoiseMapPixel* out, xRowSpan span) {
   forEachColumnSplit(
       span, interiorColumns(window, kRingReach),
       [&](std::int32_t x) { out[x] = orientationPixel<true, Colour>(window, x, edge[x]); },
@@ -60,11 +61,15 @@ void orientRow(const RowWindow<YccPixel, 2>& window, const NoiseMapPixel* edge, 
 
 }  // namespace
 
-void edgeDetectorKernel(xParamRange params, xRowSpan span) { detectEdges<true>(params, span); }
+QV_BODY void edgeDetectorKernel(xParamRange params, xRowSpan span) {
+  detectEdges<true>(params, span);
+}
 
-void edgeDetectorFastKernel(xParamRange params, xRowSpan span) { detectEdges<false>(params, span); }
+QV_BODY void edgeDetectorFastKernel(xParamRange params, xRowSpan span) {
+  detectEdges<false>(params, span);
+}
 
-void edgeStrengthKernel(xParamRange params, xRowSpan span) {
+QV_BODY void edgeStrengthKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();
@@ -78,7 +83,7 @@ void edgeStrengthKernel(xParamRange params, xRowSpan span) {
          });
 }
 
-void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
+QV_BODY void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo ycc = reader.inImage();
   const TImageInfo edges = reader.inImage();
@@ -98,7 +103,7 @@ void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
   }
 }
 
-void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
+QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();

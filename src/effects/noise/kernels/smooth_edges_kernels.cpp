@@ -15,7 +15,7 @@ using parallelsdk::xParamRange;
 using parallelsdk::xRowSpan;
 using parallelsdk::kernels::minInt;
 
-void smoothEdgesKernel(xParamRange params, xRowSpan span) {
+QV_BODY void smoothEdgesKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();
