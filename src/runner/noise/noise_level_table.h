@@ -34,7 +34,8 @@ struct NoiseLevelTable {
 // level of a super-white frame never reads past the table.
 QV_HD std::int32_t noiseTableIndex(std::int32_t level, std::int32_t signedLuma) {
   const std::int32_t bin = (signedLuma > 0 ? signedLuma : 0) >> 11;
-  const std::int32_t index = (level > 0 ? level : 0) * kNoiseTableBins + bin;
+  const std::int32_t table = level < 0 ? 0 : (level < kNoiseTableLevels ? level : kNoiseTableLevels);
+  const std::int32_t index = table * kNoiseTableBins + bin;
   return index < kNoiseTableEntries - 1 ? index : kNoiseTableEntries - 1;
 }
 

@@ -8,58 +8,20 @@
 #include <vector>
 
 #include "compute/cpu_device.h"
-#include "compute/registry.h"
+#include "runner/noise/queued_calls.h"
 #include "runner/recording_device.h"
-#include "util/fnv1a.h"
 
 namespace mz {
 namespace {
 
 using namespace parallelsdk;
+using test::DeclaredNames;
+using test::hostDesc;
+using test::imageArg;
+using test::QueueOnlyKernel;
 
 constexpr const char* kConvertRgba8 = "process_YCC_from_RGBA8";
 constexpr const char* kConvertBgraFloat = "process_YCC_from_BGRA32";
-
-// A queue that takes every declared call and never runs one, so a test can read what was
-// queued.
-class QueueOnlyKernel final : public xKernel {
- public:
-  using xKernel::xKernel;
-  bool verify(std::string_view /*internalName*/) const override { return true; }
-  bool execute() override { return false; }
-};
-
-// Declares the public names the tests queue for as long as it lives; names the module
-// already declares are left as they are.
-class DeclaredNames {
- public:
-  explicit DeclaredNames(std::initializer_list<std::string_view> names) {
-    for (const std::string_view name : names) {
-      const std::uint64_t hash = qv::util::fnv1a64(name);
-      if (_names.count(hash) != 0) continue;
-      declareFunction(hash, "func_" + std::to_string(9000 + _declared.size()));
-      _declared.push_back(hash);
-    }
-  }
-  ~DeclaredNames() {
-    for (const std::uint64_t hash : _declared) _names.erase(hash);
-  }
-
- private:
-  std::vector<std::uint64_t> _declared;
-};
-
-xImageDesc hostDesc(std::int32_t width, std::int32_t height, std::int32_t pixelSize,
-                    std::int32_t format) {
-  xImageDesc desc;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = width * pixelSize;
-  desc.pixelSize = pixelSize;
-  desc.storageRows = height;
-  desc.format = format;
-  return desc;
-}
 
 struct Size {
   std::int32_t width;
@@ -189,7 +151,6 @@ class BindFrameAndConvert : public ::testing::Test {
     return frame;
   }
 
-  DeclaredNames names{kConvertRgba8, kConvertBgraFloat, kScaleDownKernel};
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(1);
   QueueOnlyKernel kernel{device};
   xImageDesc source = hostDesc(64, 48, 4, kFormatRGBA);
@@ -199,11 +160,6 @@ class BindFrameAndConvert : public ::testing::Test {
   filter::FrameSource frame = frameOf(framePixels, 1);
   filter::FrameSource output = frameOf(outputPixels, 0);
 };
-
-std::shared_ptr<xImage> imageArg(const xKernelCall& call, std::size_t index, std::uint8_t input) {
-  EXPECT_EQ(call.args.at(index).input, input) << call.publicName << " argument " << index;
-  return std::get<kArgImage>(call.args.at(index).value).image.lock();
-}
 
 TEST_F(BindFrameAndConvert, QueuesTheConversionThenOneReductionPerFurtherLevel) {
   struct Case {

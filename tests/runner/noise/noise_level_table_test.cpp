@@ -25,6 +25,7 @@ TEST(NoiseTableIndex, BinsOfALevelAndTheTablesEnd) {
            {9, 47104, 229},  // super-white on the last level stops at the last entry
            {9, 65535, 229},
            {-1, 100, 0},
+           {2147483647, 0, 229},  // a level far past the table cannot overflow the index
        })) {
     EXPECT_EQ(noiseTableIndex(c.level, c.luma), c.index) << c.level << " " << c.luma;
   }

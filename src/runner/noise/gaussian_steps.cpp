@@ -1,0 +1,139 @@
+// Copyright Quorvane. All rights reserved.
+#include "runner/noise/gaussian_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "compute/cpu_device.h"
+#include "compute/cpu_kernel.h"
+#include "compute/image.h"
+#include "kernels/iir_gauss_coefficients.h"
+#include "kernels/kernel_names.h"
+
+namespace mz {
+
+using namespace parallelsdk;
+
+namespace {
+
+constexpr std::string_view kGaussianPrefix = "process_gaussianPixel";
+constexpr std::string_view kHorizontalPass = "_H";
+constexpr std::string_view kDownPass = "_V_down";
+constexpr std::string_view kUpPass = "_V_up";
+
+// The coefficients are fitted for a quarter sigma of 0.5 and more; below that the pole
+// parameter keeps its value at 0.5.
+constexpr double kSigmaScale = 0.25;
+constexpr double kLeastScaledSigma = 0.5;
+
+constexpr std::int32_t kLeastCpuStrip = 16;
+constexpr std::uint32_t kStripsPerThread = 32;
+
+// Scratch formats: the Gaussian's float rows and the enlargement's 16-byte sums. The
+// enlargement's scratch rows run a little past the destination's; four spare rows cover
+// them.
+constexpr std::int32_t kGaussianScratchFormat = 0x100;
+constexpr std::int32_t kUpscaleScratchFormat = 0x20;
+constexpr std::int32_t kUpscalePixelBytes = 16;
+constexpr std::int32_t kUpscaleExtraRows = 4;
+constexpr std::int32_t kScratchNumber = 0;
+
+xImageDesc scratchDesc(std::int32_t width, std::int32_t height, std::int32_t pixelBytes,
+                       std::int32_t format) {
+  xImageDesc desc;
+  desc.width = width;
+  desc.height = height;
+  desc.pitch = pixelBytes * width;
+  desc.pixelSize = pixelBytes;
+  desc.format = format;
+  return desc;
+}
+
+std::string passName(std::string_view nameSuffix, std::string_view pass) {
+  return std::string(kGaussianPrefix).append(nameSuffix).append(pass);
+}
+
+}  // namespace
+
+GaussianSettings gaussianSettings(double sigma, std::int32_t amount, std::int32_t strip) {
+  const double scaled = sigma * kSigmaScale;
+  const parallelsdk::kernels::IirGaussCoefficients c = parallelsdk::kernels::iirGaussCoefficients(
+      scaled < kLeastScaledSigma ? kLeastScaledSigma : scaled);
+  GaussianSettings settings{};
+  parallelsdk::kernels::setLane(settings, 0, c);
+  settings.sharpenAmount = amount;
+  settings.bandWidth = strip;
+  return settings;
+}
+
+std::int32_t cpuGaussianStrip(std::int32_t width, std::uint32_t threads) {
+  const auto columns = static_cast<std::uint32_t>(std::max(width, 0));
+  const std::uint32_t perStrip = columns / (std::max(threads, 2u) * kStripsPerThread);
+  if (perStrip == 0) return kLeastCpuStrip;
+  const auto k = static_cast<std::int32_t>(std::log2(static_cast<double>(perStrip)) + 0.5);
+  return std::max(kLeastCpuStrip, std::int32_t{1} << k);
+}
+
+std::int32_t gaussianStrip(const xKernel& kernel, std::int32_t width) {
+  if (dynamic_cast<const xCPUKernel*>(&kernel) == nullptr) return 1;
+  const auto device = std::dynamic_pointer_cast<xCPUDevice>(kernel.device().lock());
+  return device ? cpuGaussianStrip(width, device->threads()) : 1;
+}
+
+std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip) {
+  const std::int64_t columns = std::max(width, 0);
+  return static_cast<std::int32_t>((columns + strip - 1) / strip);
+}
+
+void queueGaussianBlur(filter::vContext& context, std::string_view nameSuffix, xKernel& kernel,
+                       const xImageArg& view, std::int32_t pixelBytes, double sigma,
+                       std::int32_t amount) {
+  const std::int32_t width = view.desc.width;
+  const xImageArg scratch = context.tempView(
+      kScratchNumber, scratchDesc(width, view.desc.height, pixelBytes, kGaussianScratchFormat));
+  const std::int32_t strip = gaussianStrip(kernel, width);
+  const GaussianSettings settings = gaussianSettings(sigma, amount, strip);
+  const std::int32_t strips = gaussianStripCount(width, strip);
+
+  xKernelCall& across = kernel.call(passName(nameSuffix, kHorizontalPass))
+                            .argView(view, true)
+                            .argView(scratch, false)
+                            .argBytes(settings);
+  across.rows = view.desc.height;
+  across.columns = 1;
+  xKernelCall& down =
+      kernel.call(passName(nameSuffix, kDownPass)).argView(scratch, false).argBytes(settings);
+  down.rows = strips;
+  down.columns = 1;
+  xKernelCall& up = kernel.call(passName(nameSuffix, kUpPass))
+                        .argView(view, true)
+                        .argView(scratch, false)
+                        .argView(view, false)
+                        .argBytes(settings);
+  up.rows = strips;
+  up.columns = 1;
+}
+
+void queueBicubicUpscale(filter::vContext& context, xKernel& kernel,
+                         const std::shared_ptr<xImage>& source, const xImageArg& destination) {
+  const xImageDesc sourceDesc = source ? source->desc() : xImageDesc{};
+  const xImageArg scratch =
+      context.tempView(kScratchNumber, scratchDesc(destination.desc.width,
+                                                   destination.desc.height + kUpscaleExtraRows,
+                                                   kUpscalePixelBytes, kUpscaleScratchFormat));
+
+  xKernelCall& first = kernel.call(parallelsdk::kernels::kYccUpsample2Stage1Name)
+                           .argImage(source, true)
+                           .argView(destination, false)
+                           .argView(scratch, false);
+  first.rows = sourceDesc.height + 1;
+  first.columns = sourceDesc.width;
+  xKernelCall& second = kernel.call(parallelsdk::kernels::kYccUpsample2Stage2Name)
+                            .argView(scratch, true)
+                            .argView(destination, false);
+  second.rows = sourceDesc.height + 1;
+  second.columns = destination.desc.width;
+}
+
+}  // namespace mz

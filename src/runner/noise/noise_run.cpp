@@ -1,0 +1,104 @@
+// Copyright Quorvane. All rights reserved.
+#include "runner/noise/noise_run.h"
+
+#include "compute/buffer.h"
+#include "compute/device.h"
+#include "compute/kernel.h"
+#include "runner/noise/noise_steps.h"
+#include "runner/noise/noise_tables.h"
+#include "util/logger.h"
+
+namespace mz {
+
+namespace {
+
+// The first frame of the window gets all eight levels; the neighbours' coarsest level is
+// never read.
+constexpr std::int32_t kCurrentFrameLevels = 8;
+constexpr std::int32_t kNeighbourLevels = 7;
+
+bool uploadTables(MZFilterRunner::Context& context) {
+  if (!context.edgeTable || !context.combineTable || !context.hostEdgeTable ||
+      !context.hostCombineTable) {
+    return false;
+  }
+  context.edgeTable->write(context.hostEdgeTable.get(), sizeof(NoiseLevelTable));
+  context.combineTable->write(context.hostCombineTable.get(), sizeof(NoiseLevelTable));
+  return true;
+}
+
+}  // namespace
+
+MZFilterRunnerVideo::Result& MZFilterRunnerVideo::run(
+    Result& out, const std::shared_ptr<parallelsdk::xDevice>& device, const InputData& input,
+    const Result& previous, const std::vector<filter::FrameSource>& sources,
+    const filter::FrameSource& output, const std::uint8_t* hostFlags) {
+  const std::vector<filter::FrameSource> window =
+      noiseFrameWindow(input.record.temporalMode, sources);
+  const filter::FrameSource current = window.empty() ? filter::FrameSource{} : window.front();
+  const PreparedParams prepared =
+      planNoiseLevels(input, current.desc.width, current.desc.height);
+  const helper::ScopedDuration timing("[_L_D_[All Filter]");
+
+  if (hostFlags != nullptr && hostFlags[0] == 1) {
+    out = ResultData{};
+    return out;
+  }
+
+  const filter::PassthroughRecord<ResultData> passthrough{previous, device, output, current};
+  const std::unique_ptr<parallelsdk::xKernel> kernel = device ? device->createKernel() : nullptr;
+  if (!kernel) return runnerPassthrough(passthrough, out, "noise: no kernel queue on the device");
+
+  NoiseContexts contexts;
+  for (std::size_t i = 0; i < window.size(); ++i) {
+    auto context = std::dynamic_pointer_cast<MZFilterRunner::Context>(window[i].context);
+    if (!context) return runnerPassthrough(passthrough, out, "noise: frame without a noise context");
+    const std::int32_t levels = i == 0 ? kCurrentFrameLevels : kNeighbourLevels;
+    if (!bindFrameAndConvert(*context, *kernel, window[i], output, levels)) {
+      return runnerPassthrough(passthrough, out, "noise: frame cannot be bound and converted");
+    }
+    contexts.push_back(std::move(context));
+  }
+  if (contexts.empty()) return runnerPassthrough(passthrough, out, "noise: no frame to render");
+  MZFilterRunner::Context& context = *contexts.front();
+
+  // The Light curve travels with the result chain: it is reused only while Light stays.
+  if (previous && previous->cacheUsable == 1 && previous->params.light == prepared.record.light) {
+    context.lightCache = previous->lightCache;
+  } else {
+    context.lightCache.reset();
+  }
+
+  if (!prepareNoiseTables(context, builtInNoiseProfile(), prepared.record)) {
+    return runnerPassthrough(passthrough, out, "noise: level tables cannot be made");
+  }
+  if (!uploadTables(context)) {
+    return runnerPassthrough(passthrough, out, "noise: context without level tables");
+  }
+
+  const NoiseRecord& record = prepared.record;
+  const std::int32_t offset = prepared.levelOffset;
+  if (!noiseEdgeStep(contexts, kernel.get(), record, offset) ||
+      !noiseTemporalMeanStep(contexts, kernel.get(), record, offset) ||
+      !noiseGradientStep(contexts, kernel.get(), record, offset) ||
+      !noiseTemporalMedianStep(contexts, kernel.get(), record, offset) ||
+      !noiseCombineSourcesStep(contexts, kernel.get(), record, offset) ||
+      !noiseSmoothStep(context, kernel.get(), record, offset)) {
+    return runnerPassthrough(passthrough, out, "noise: a step cannot be queued");
+  }
+
+  // A queue that did not run through leaves the output partly written: show the source
+  // rather than report a half-processed frame as rendered.
+  if (!kernel->execute()) {
+    return runnerPassthrough(passthrough, out, "noise: the kernel queue failed");
+  }
+
+  ResultData result;
+  result.params = record;
+  result.cacheUsable = 1;
+  result.lightCache = context.lightCache;
+  out = std::move(result);
+  return out;
+}
+
+}  // namespace mz
