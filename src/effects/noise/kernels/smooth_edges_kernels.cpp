@@ -24,7 +24,7 @@ QV_BODY void smoothEdgesKernel(xParamRange params, xRowSpan span) {
   const auto settings = reader.value<SmoothEdgesSettings>();
   reader.finish();
   const auto window = boundedRows<YccPixel, kSmoothingReach>(input, span.row);
-  const NoiseMapPixel* codes = orientation.row<NoiseMapPixel>(span.row);
+  const MapPixel* codes = orientation.row<MapPixel>(span.row);
   YccPixel* out = output.row<YccPixel>(span.row);
   if (window.centre() == nullptr || codes == nullptr || out == nullptr) return;
   const std::int32_t width =
