@@ -62,7 +62,7 @@ void fillYcc(xImage& image) {
 // Map bytes in [low, low + span).
 void fillMap(xImage& image, std::uint32_t low, std::uint32_t span) {
   Pattern p;
-  std::vector<NoiseMapPixel> pixels(image.desc().pitch / 4 * kHeight);
+  std::vector<MapPixel> pixels(image.desc().pitch / 4 * kHeight);
   for (auto& m : pixels) {
     for (int c = 0; c < 3; ++c) m.c[c] = static_cast<std::uint8_t>(low + p.next() % span);
     m.c[3] = 0;

@@ -5,17 +5,23 @@
 // plain table of kernelEntry<Body>("func_N", "process_...") rows; the registry declares
 // every public name under its key and adds the row loops to the CPU device's kernel map
 // (see registry.h). Tables rather than self-registration, because the linker drops
-// self-registering objects from static libraries.
+// self-registering objects from static libraries. A build lists its kernels once, as a
+// constant array of xKernelRow that also carries each body's signature: its catalogue is
+// catalogueEntries of that array, and the same array generates the entry points of its
+// PTX module (tools/cuda_entries), so both devices run one body under one key.
 //
 // The row loop is instantiated per body, so the per-row call of the body is a direct
 // call; the loop itself is reached through one pointer per chunk.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <utility>
 
+#include "compute/body_signature.h"
 #include "compute/cpu_device.h"
 #include "compute/kernel_param.h"
 
@@ -52,6 +58,23 @@ void rowLoopWrapper(std::span<const xKernelParam> params, std::int32_t rowBegin,
 template <xKernelBody Body>
 constexpr xCatalogueEntry kernelEntry(std::string_view key, std::string_view publicName) {
   return xCatalogueEntry{key, publicName, &rowLoopWrapper<Body>};
+}
+
+// One row of a build's kernel table.
+struct xKernelRow {
+  std::string_view key;         // "func_N"
+  std::string_view publicName;  // "process_..."
+  xKernelBody body;
+  xBodySignature signature;
+};
+
+// The rows of the table `Table` (a constant array of xKernelRow) as catalogue entries.
+template <const auto& Table>
+constexpr auto catalogueEntries() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<xCatalogueEntry, sizeof...(I)>{
+        kernelEntry<Table[I].body>(Table[I].key, Table[I].publicName)...};
+  }(std::make_index_sequence<std::size(Table)>{});
 }
 
 // Defined by each module, not by the compute library.

@@ -5,6 +5,7 @@
 
 #include "app/log_machine.h"
 #include "app/system_info.h"
+#include "compute/cpu_device.h"
 #include "compute/cuda/cuda_module.h"
 #include "host/binding.h"
 #include "util/logger.h"
@@ -18,6 +19,9 @@ bool BindingGlobals::start(const vBase& binding, const std::vector<std::string>&
   if (_manager) return false;
   _manager = make();
   if (!_manager) return false;
+  // Before any kernel call: a process that renders only on CUDA never makes a CPU device,
+  // which would otherwise fill the registry, yet resolves every call's name through it.
+  parallelsdk::xCPUDevice::buildKernelMap();
   _manager->start(host.name);
   helper::Logger::write_header(binding.productCode() + host.code, hostStrings,
                                qv::app::toLogMachine(qv::app::getSystemInfo()));

@@ -24,8 +24,8 @@ class vBase;
 
 class BindingGlobals {
  public:
-  // Makes the binding's manager with whatever process-wide state goes with it (such as the
-  // kernel registry); runs under the exclusive lock.
+  // Makes the binding's manager with whatever process-wide state goes with it; runs under
+  // the exclusive lock.
   using ManagerMaker = std::function<std::shared_ptr<vGlobalManager>()>;
 
   // What ProcessData holds for its whole run: the shared lock and the running manager,
@@ -35,10 +35,12 @@ class BindingGlobals {
     std::shared_ptr<vGlobalManager> manager;
   };
 
-  // The global start: only when no manager exists, makes one, starts it with the host's
-  // display text and opens the binding's log: a new log file under the binding's product
-  // code followed by the host code, whose header carries `hostStrings`, then the event
-  // "start". True when this call made the manager; a start that finds one logs nothing.
+  // The global start: only when no manager exists, makes one, fills the kernel registry
+  // from the module's catalogue (xCPUDevice::buildKernelMap, once per process), starts the
+  // manager with the host's display text and opens the binding's log: a new log file under
+  // the binding's product code followed by the host code, whose header carries
+  // `hostStrings`, then the event "start". True when this call made the manager; a start
+  // that finds one logs nothing.
   bool start(const vBase& binding, const std::vector<std::string>& hostStrings,
              const ManagerMaker& make);
 

@@ -1,10 +1,15 @@
 // Copyright Quorvane. All rights reserved.
 #include "host/device_provider.h"
 
+#include <string_view>
 #include <utility>
 
-std::shared_ptr<parallelsdk::xDevice> makeCudaDevice(std::int32_t /*ordinal*/, void* /*context*/) {
-  return nullptr;
+#include "compute/cuda/cuda_device.h"
+
+std::shared_ptr<parallelsdk::xDevice> makeCudaDevice(std::int32_t ordinal, void* context) {
+  // An empty PTX view stands for the binding's PTX text, this plug-in's resource.
+  return std::make_shared<parallelsdk::xCUDADevice>(ordinal, static_cast<CUcontext>(context),
+                                                    std::string_view());
 }
 
 DeviceProvider::DeviceProvider(DeviceMaker make) : _make(std::move(make)) {}

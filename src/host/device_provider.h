@@ -14,8 +14,9 @@
 
 #include "compute/device.h"
 
-// A new CUDA device for the host's device ordinal and current CUDA context, on the
-// process-wide PTX module. This build has no CUDA device yet: it makes none.
+// A new CUDA device (compute/cuda/cuda_device.h) for the host's device ordinal and current
+// CUDA context, loading the driver binding's PTX module into that context; never null. It
+// reports itself invalid when the set-up failed, and always without a driver binding.
 std::shared_ptr<parallelsdk::xDevice> makeCudaDevice(std::int32_t ordinal, void* context);
 
 class DeviceProvider {

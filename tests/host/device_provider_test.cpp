@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compute/buffer.h"
+#include "compute/cuda/cuda_device.h"
 #include "compute/kernel.h"
 
 namespace {
@@ -93,9 +94,14 @@ TEST(DeviceProviderTest, InvalidOrMissingDevicesAreReturnedButNotKept) {
   }
 }
 
-TEST(DeviceProviderTest, MakesNoCudaDeviceInThisBuild) {
+// Without the CUDA driver binding the default maker's devices are CUDA devices that
+// report themselves invalid, so none is kept. With the fake driver: cuda_render_test.cpp.
+TEST(DeviceProviderTest, DefaultDevicesNeedTheCudaDriver) {
   DeviceProvider provider;
-  EXPECT_EQ(provider.getDevice(0, &contextA), nullptr);
+  const auto first = provider.getDevice(0, &contextA);
+  ASSERT_NE(dynamic_cast<parallelsdk::xCUDADevice*>(first.get()), nullptr);
+  EXPECT_FALSE(first->isValid());
+  EXPECT_NE(provider.getDevice(0, &contextA), first);
 }
 
 }  // namespace

@@ -6,136 +6,28 @@
 // bodies of every span use.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "compute/cpu_device.h"
-#include "compute/cuda/cuda_device.h"
-#include "compute/cuda/cuda_module.h"
-#include "compute/cuda/fake_driver/fake_binding.h"
-#include "compute/image.h"
-#include "compute/kernel.h"
 #include "kernels/iir_gauss_coefficients.h"
-#include "platform/module/module_base.h"
-#include "support/assertion_capture.h"
-#include "support/entry_emulation.h"
-#include "support/kernel_harness.h"
-#include "support/ptx_entries.h"
+#include "support/cuda_table_checks.h"
 #include "support/shared_kernels.h"
-#include "util/resources.h"
 
 namespace parallelsdk::kernels::test {
 namespace {
 
-using qv::test::PtxParam;
-
-std::string carriedPtx() {
-  qv::platform::initModuleBase(nullptr);
-  const qv::util::Bytes bytes = qv::util::LoadModuleResource({136, "", L"DIALOGEXT"});
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// How the launcher lays out a parameter of that kind (compute/cuda/cuda_kernel.h).
-PtxParam launchLayout(const xBodyParam& param) {
-  return PtxParam{param.tag == kParamBytes ? 4u : 8u, param.bytes, ".b8"};
-}
+using qv::test::QueueRun;
+using qv::test::QueueScenario;
 
 TEST(PtxModule, HasOneEntryPerCatalogueKeyInTheLaunchersLayout) {
 #if !defined(QV_CARRIES_PTX)
   GTEST_SKIP() << "built without nvcc: no PTX module";
 #endif
-  const std::string ptx = carriedPtx();
+  const std::string ptx = qv::test::carriedPtx();
   ASSERT_FALSE(ptx.empty());
-  EXPECT_NE(ptx.find(".target sm_75"), std::string::npos);
-  EXPECT_NE(ptx.find(".address_size 64"), std::string::npos);
-  const auto entries = qv::test::ptxEntries(ptx);
-  EXPECT_EQ(entries.size(), kSharedKernels.size());
-  const PtxParam launchSize{4, 4, ".u32"};
-  for (const SharedKernel& k : kSharedKernels) {
-    const auto found = entries.find(std::string(k.key));
-    ASSERT_NE(found, entries.end()) << k.key;
-    std::vector<PtxParam> expected;
-    for (std::uint32_t p = 0; p < k.signature.count; ++p) {
-      expected.push_back(launchLayout(k.signature.params[p]));
-    }
-    expected.push_back(launchSize);  // rows
-    expected.push_back(launchSize);  // columns
-    EXPECT_EQ(found->second, expected) << k.key;
-  }
+  qv::test::expectEntriesOfTable(ptx, kSharedKernels);
 }
 
-// Each body takes records made from its signature without a single report; its images
-// have no rows, so nothing is touched.
 TEST(SharedKernelSignatures, MatchWhatEachBodyReads) {
-  for (const SharedKernel& k : kSharedKernels) {
-    std::vector<xKernelParam> params;
-    for (std::uint32_t p = 0; p < k.signature.count; ++p) {
-      const xBodyParam& param = k.signature.params[p];
-      params.push_back(qv::test::paramFrom(param, std::vector<std::uint8_t>(param.bytes, 0)));
-    }
-    qv::test::AssertionCapture capture;
-    qv::test::runBody(k.body, params, 1, 1);
-    EXPECT_TRUE(capture.reports().empty()) << k.key << ": " << capture.reports().front().message;
-  }
+  qv::test::expectSignaturesMatchBodies(kSharedKernels);
 }
-
-// One run of a queue on one device: inputs filled with a fixed pattern, outputs read back.
-class QueueRun {
- public:
-  explicit QueueRun(xDevice& device) : _device(device), _queue(device.createKernel()) {}
-
-  // An image holding pattern bytes that depend on `seed`.
-  std::shared_ptr<xImage> input(const xImageDesc& desc, int seed) {
-    std::shared_ptr<xImage> image = _device.createImage(desc);
-    std::vector<std::uint8_t> bytes(storageBytes(desc, desc.height));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(seed) * 11);
-    }
-    image->write(bytes.data(), bytes.size());
-    _kept.push_back(image);
-    return image;
-  }
-  // A zeroed image whose bytes the comparison reads.
-  std::shared_ptr<xImage> output(const xImageDesc& desc) {
-    std::shared_ptr<xImage> image = _device.createImage(desc);
-    image->zero();
-    _compared.push_back(image->storage());
-    _kept.push_back(image);
-    return image;
-  }
-  std::shared_ptr<xBuffer> outputBuffer(std::uint64_t size) {
-    std::shared_ptr<xBuffer> buffer = _device.createBuffer(size);
-    buffer->zero();
-    _compared.push_back(buffer);
-    return buffer;
-  }
-  xKernelCall& call(std::string_view name, std::int32_t rows, std::int32_t columns) {
-    xKernelCall& queued = _queue->call(name);
-    queued.rows = rows;
-    queued.columns = columns;
-    return queued;
-  }
-  bool execute() { return _queue->execute(); }
-
-  std::vector<std::vector<std::uint8_t>> results() const {
-    std::vector<std::vector<std::uint8_t>> out;
-    for (const auto& buffer : _compared) {
-      const std::unique_ptr<xBuffer> host = buffer->keep();
-      const auto* bytes = static_cast<const std::uint8_t*>(host ? host->data() : nullptr);
-      out.emplace_back(bytes, bytes + (host ? host->size() : 0));
-    }
-    return out;
-  }
-
- private:
-  xDevice& _device;
-  std::unique_ptr<xKernel> _queue;
-  std::vector<std::shared_ptr<xImage>> _kept;
-  std::vector<std::shared_ptr<xBuffer>> _compared;
-};
 
 xImageDesc laidOut(int width, int height, int pixelSize, int format = 0) {
   return qv::test::laidOutDesc(width, height, pixelSize, format);
@@ -148,12 +40,7 @@ IirGaussQuadSettings quadBlur(double sigma, std::int32_t bandWidth) {
   return s;
 }
 
-struct Scenario {
-  const char* label;
-  std::function<void(QueueRun&)> queue;
-};
-
-const Scenario kScenarios[] = {
+const QueueScenario kScenarios[] = {
     {"conversion, per pixel",
      [](QueueRun& r) {
        const auto source = r.input(laidOut(13, 7, 4, kFormatRGBA), 1);
@@ -205,42 +92,15 @@ const Scenario kScenarios[] = {
      }},
 };
 
-class CudaEntriesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qv::platform::initModuleBase(nullptr);
-    xCPUDevice::buildKernelMap();
-    ASSERT_TRUE(xCUDAModule::acquire());
-    qv::test::fakeDriver().onLaunch = [](const qv::test::FakeLaunch& launch) {
-      qv::test::runEntryOnHost(kSharedKernels, launch);
-    };
-#if !defined(QV_CARRIES_PTX)
-    GTEST_SKIP() << "built without nvcc: no PTX module";
-#endif
-    _cuda = std::make_shared<xCUDADevice>(0, reinterpret_cast<CUcontext>(0x1000), "");
-    ASSERT_TRUE(_cuda->isValid());
-  }
-
-  qv::test::DriverLibrary _library{QV_FAKE_CUDA_DRIVER};
-  std::shared_ptr<xCUDADevice> _cuda;
-};
+using CudaEntriesTest = qv::test::CudaTableTest<kSharedKernels>;
 
 TEST_F(CudaEntriesTest, TheModuleLoadedIsTheCarriedPtx) {
   ASSERT_EQ(qv::test::fakeDriver().moduleTexts.size(), 1u);
-  EXPECT_EQ(qv::test::fakeDriver().moduleTexts[0], carriedPtx());
+  EXPECT_EQ(qv::test::fakeDriver().moduleTexts[0], qv::test::carriedPtx());
 }
 
 TEST_F(CudaEntriesTest, QueuesComputeWhatTheCpuDeviceComputes) {
-  const auto cpu = std::make_shared<xCPUDevice>(1);
-  for (const Scenario& s : kScenarios) {
-    QueueRun onCpu(*cpu);
-    QueueRun onCuda(*_cuda);
-    s.queue(onCpu);
-    s.queue(onCuda);
-    EXPECT_TRUE(onCpu.execute()) << s.label;
-    EXPECT_TRUE(onCuda.execute()) << s.label;
-    EXPECT_EQ(onCuda.results(), onCpu.results()) << s.label;
-  }
+  expectBothDevicesAgree(kScenarios);
 }
 
 }  // namespace

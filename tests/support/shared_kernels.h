@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <utility>
 
 #include "compute/body_signature.h"
 #include "compute/catalogue.h"
@@ -25,12 +24,7 @@
 
 namespace parallelsdk::kernels::test {
 
-struct SharedKernel {
-  std::string_view key;
-  std::string_view publicName;
-  xKernelBody body;
-  xBodySignature signature;
-};
+using SharedKernel = xKernelRow;
 
 inline constexpr auto kSharedKernels = std::to_array<SharedKernel>({
     // Conversions between the host formats and YCC, then the twofold scaling.
@@ -113,15 +107,7 @@ inline constexpr auto kSharedKernels = std::to_array<SharedKernel>({
 // Index in kSharedKernels of the first of the twelve input conversions.
 inline constexpr std::size_t kFirstInputConversion = 2;
 
-template <std::size_t... I>
-constexpr auto sharedKernelEntries(std::index_sequence<I...>) {
-  return std::array{kernelEntry<kSharedKernels[I].body>(kSharedKernels[I].key,
-                                                        kSharedKernels[I].publicName)...};
-}
-
 // The list as catalogue rows, for a module's moduleCatalogue().
-constexpr auto sharedKernelEntries() {
-  return sharedKernelEntries(std::make_index_sequence<kSharedKernels.size()>{});
-}
+constexpr auto sharedKernelEntries() { return catalogueEntries<kSharedKernels>(); }
 
 }  // namespace parallelsdk::kernels::test

@@ -54,8 +54,7 @@ class MZPlugin : public ParamEffect {
   // The instance's own address; handed to every render job.
   std::uint64_t _instanceId = 0;
   std::shared_ptr<pluginroot::ContextPool> _pool;
-  // The CUDA devices of this instance, one per GPU; the CUDA path draws on it once the
-  // build has a CUDA driver binding.
+  // The CUDA devices of this instance, one per GPU, for the renders on the CUDA path.
   std::shared_ptr<DeviceProvider> _deviceProvider;
   // Held from the start-up to the destruction.
   std::optional<PluginStartup> _startup;

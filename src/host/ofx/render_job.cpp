@@ -4,15 +4,18 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/preferences.h"
 #include "app/video_application.h"
 #include "compute/cpu_device.h"
+#include "compute/cuda/cuda_module.h"
 #include "host/ofx/instance.h"
 #include "host/ofx/instance_host.h"
 #include "host/ofx/params.h"
 #include "runner/runner.h"
+#include "util/logger.h"
 
 namespace qv {
 namespace {
@@ -28,6 +31,12 @@ constexpr double kFrameOffsets[kMaxJobFrames] = {0, -1, 1, -2, 2, -3, 3};
 constexpr std::int32_t kCpuDeviceMode = 2;
 
 bool isEmpty(const OfxRectI& r) { return r.x2 <= r.x1 || r.y2 <= r.y1; }
+
+// Whether this process has a CUDA driver: without one, no image can be in CUDA memory.
+bool cudaDriverLoaded() {
+  const std::shared_ptr<parallelsdk::xCUDAModule> binding = parallelsdk::xCUDAModule::current();
+  return binding && binding->hasDriver();
+}
 
 bool operator==(const OfxRectI& a, const OfxRectI& b) {
   return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
@@ -88,13 +97,45 @@ std::vector<double> jobFrameTimes(double time, std::int32_t frameCount) {
   return times;
 }
 
-void xImageFilter::processImagesCUDA() { multiThreadProcessImages(_renderWindow); }
-
-void xImageFilter::multiThreadProcessImages(OfxRectI /*window*/) {
-  runJob(cpuJob(std::make_shared<parallelsdk::xCPUDevice>(kCpuDeviceMode)));
+void xImageFilter::processImagesCUDA() {
+  if (!cudaDriverLoaded()) {
+    multiThreadProcessImages(_renderWindow);
+    return;
+  }
+  CUdevice ordinal = -1;
+  CUcontext context = nullptr;
+  if (parallelsdk::cudaCurrentContextDevice(&ordinal) != parallelsdk::cuda::kCudaSuccess ||
+      parallelsdk::cudaCurrentContext(&context) != parallelsdk::cuda::kCudaSuccess) {
+    return;
+  }
+  std::shared_ptr<parallelsdk::xDevice> device;
+  bool usePool = true;
+  if (context != nullptr) {
+    if (const std::shared_ptr<DeviceProvider> provider = _deviceProvider.lock()) {
+      device = provider->getDevice(ordinal, context);
+    }
+    if (!device || !device->isValid()) {
+      device = makeCudaDevice(ordinal, context);
+      usePool = false;
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ProcessJob job = makeJob(device);
+  job.usePool = usePool;
+  job.poolKey = static_cast<std::uint64_t>(static_cast<std::int64_t>(ordinal));
+  job.memoryKind = device && !device->isValid() ? pluginroot::kMemoryDeviceToHost
+                                                : pluginroot::kMemoryDevice;
+  runJob(job);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  helper::Logger::trace(fmt::format("TOTAL_DURATION: {}", elapsed.count()), 0);
 }
 
-ProcessJob xImageFilter::cpuJob(std::shared_ptr<parallelsdk::xDevice> device) const {
+void xImageFilter::multiThreadProcessImages(OfxRectI /*window*/) {
+  runJob(makeJob(std::make_shared<parallelsdk::xCPUDevice>(kCpuDeviceMode)));
+}
+
+ProcessJob xImageFilter::makeJob(std::shared_ptr<parallelsdk::xDevice> device) const {
   const OFX::Image& current = *_sources.at(_time);
   const OfxRectI bounds = current.getBounds();
   ProcessJob job;
@@ -179,6 +220,7 @@ void MZPlugin::setupAndProcess(xImageFilter& filter, const OFX::RenderArguments&
   const std::int32_t frameCount = data ? host->base().temporalFrameCount(data->record) : 1;
   filter._data = std::move(data);
   filter._pool = _pool;
+  filter._deviceProvider = _deviceProvider;
 
   std::vector<double> times = jobFrameTimes(args.time, frameCount);
   std::sort(times.begin(), times.end());

@@ -16,6 +16,15 @@
 // A render the binding cannot process does not leave the host's output as it was: the
 // output gets the unprocessed current frame (the runner framework's passthrough, which
 // logs the failure), and only when even that is impossible does the render fail.
+//
+// A host that enables CUDA hands over images in the memory of its CUDA context, current on
+// the render thread. The job then runs on the instance's CUDA device of that context's
+// device ordinal, made on the first render on that GPU (device_provider.h); a device that
+// cannot run the kernels is not kept, and the render makes one for itself alone. When
+// that one cannot run them either, it still moves the bytes: the job asks the binding to
+// copy the frames to host memory and render them on a temporary CPU device. A driver that
+// cannot say which context is current leaves the output untouched; a process without a
+// CUDA driver has nothing but host memory and takes the CPU path.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +33,7 @@
 #include <vector>
 
 #include "host/context_pool.h"
+#include "host/device_provider.h"
 #include "host/internal_data.h"
 #include "host/process_job.h"
 #include "ofx/support.h"
@@ -50,8 +60,7 @@ class xImageFilter : public OFX::ImageProcessor {
 
   explicit xImageFilter(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
 
-  // The host enables CUDA only for hosts offered CUDA rendering. This build makes no CUDA
-  // device yet (device_provider.h): such a render runs on the CPU path.
+  // The CUDA path described above.
   void processImagesCUDA() override;
   // A CPU device with half the hardware threads, for the whole frame at once.
   void multiThreadProcessImages(OfxRectI window) override;
@@ -64,10 +73,12 @@ class xImageFilter : public OFX::ImageProcessor {
   std::map<double, OFX::Image*> _sources;
   std::unique_ptr<pluginroot::InternalData> _data;
   std::weak_ptr<pluginroot::ContextPool> _pool;
+  std::weak_ptr<DeviceProvider> _deviceProvider;
 
  private:
-  // The job over the host's images for `device` on the CPU path.
-  pluginroot::ProcessJob cpuJob(std::shared_ptr<parallelsdk::xDevice> device) const;
+  // The job over the host's images on `device`, with the CPU path's pool key and memory
+  // kind; the CUDA path sets its own.
+  pluginroot::ProcessJob makeJob(std::shared_ptr<parallelsdk::xDevice> device) const;
   // Hands the job to a temporary binding; passes the source through when it fails.
   void runJob(const pluginroot::ProcessJob& job);
   void passThrough(const pluginroot::ProcessJob& job, const char* failure);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "compute/cpu_device.h"
+#include "compute/cuda/cuda_device.h"
 #include "host/binding_globals.h"
 #include "host/ofx/description.h"
 #include "host/ofx/instance_host.h"
@@ -115,6 +116,9 @@ std::string deviceText(const ProcessJob& job) {
   if (!job.device) return "none";
   if (const auto* cpu = dynamic_cast<const parallelsdk::xCPUDevice*>(job.device.get())) {
     return fmt::format("cpu:{}", cpu->threads());
+  }
+  if (const auto* cuda = dynamic_cast<const parallelsdk::xCUDADevice*>(job.device.get())) {
+    return fmt::format("cuda:{}", cuda->ordinal());
   }
   return "other";
 }

@@ -29,7 +29,7 @@
 //   setupCaches memoryCache=<0|1>
 //   controlChanged id=<id> data=<0|1> record=<record>
 //   render frames=<time>@<hex bytes of the first pixel>,... pool=<key> usePool=<0|1>
-//          memory=<kind> deviceMemory=<0|1> aux=<n> instance=<0|1: set> device=<cpu:N|other|none>
+//          memory=<kind> deviceMemory=<0|1> aux=<n> instance=<0|1: set> device=<cpu:N|cuda:N|other|none>
 //          flags=<renderEngineHost><previewOffOnExport><memoryCache><collectStatistics>
 //          extents=<render>,<source> source=<10 descriptor fields> output=<10 fields>
 //          record=<record> result=<processed|failed|unstarted|unusable>

@@ -197,8 +197,8 @@ TEST_F(RefusedImagesTest, RefusesAnOutputClipOfAnotherDepthBeforeFetching) {
   EXPECT_TRUE(_instance->clip("Source").fetchedTimes.empty());
 }
 
-// This build makes no CUDA device (and no CUDA driver is installed here): a host that
-// enables CUDA gets the CPU path.
+// No CUDA driver is installed here: a host that enables CUDA anyway gets the CPU path.
+// The CUDA path itself is tested on the fake driver (cuda_render_test.cpp).
 TEST_F(RefusedImagesTest, CudaEnabledRenderRunsOnTheCpuPath) {
   create();
   ASSERT_EQ(render(*_instance, 5, true), kOfxStatOK);

@@ -10,7 +10,7 @@ namespace mz::kernels {
 using parallelsdk::kernels::maxInt;
 using parallelsdk::kernels::minInt;
 
-void blurEdgesKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
+QV_BODY void blurEdgesKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
   const auto [source, target] = parallelsdk::kernels::takeSourceAndTarget(params);
   const std::int32_t height = source.desc.height;
   const MapPixel* row = source.row<MapPixel>(span.row);

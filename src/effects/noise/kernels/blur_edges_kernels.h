@@ -8,10 +8,13 @@
 // either map lacks is skipped. The arithmetic is in blur_edges_pixels.h.
 #pragma once
 
-#include "compute/kernel_param.h"
+#include "effects/noise/kernels/noise_body_signature.h"
 
 namespace mz::kernels {
 
-void blurEdgesKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
+// Pixel by pixel.
+inline constexpr xBodySignature kBlurEdgesSignature = pixelBody(kInImage, kOutImage);
+
+QV_BODY void blurEdgesKernel(xParamRange params, xRowSpan span);
 
 }  // namespace mz::kernels

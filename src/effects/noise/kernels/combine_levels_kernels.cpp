@@ -11,7 +11,7 @@ namespace {
 namespace pk = parallelsdk::kernels;
 
 template <class Store>
-void combineLevelsBody(xParamRange params, xRowSpan span) {
+QV_HD void combineLevelsBody(xParamRange params, xRowSpan span) {
   parallelsdk::ParamReader reader(params);
   CombineLevelsImages images;
   images.source = reader.inImage();
@@ -35,43 +35,43 @@ void combineLevelsBody(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-void combineLevelsKernel_Ycc(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_Ycc(xParamRange p, xRowSpan s) {
   combineLevelsBody<WorkingYccStore>(p, s);
 }
-void combineLevelsKernel_Vuya8(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_Vuya8(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Vuya8Store>(p, s);
 }
-void combineLevelsKernel_VuyaF32(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_VuyaF32(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::VuyaFloatStore>(p, s);
 }
-void combineLevelsKernel_Bgra8(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_Bgra8(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Bgra8Store>(p, s);
 }
-void combineLevelsKernel_BgraF16(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_BgraF16(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::BgraHalfStore>(p, s);
 }
-void combineLevelsKernel_BgraF32(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_BgraF32(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::BgraFloatStore>(p, s);
 }
-void combineLevelsKernel_Rgba8(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_Rgba8(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Rgba8Store>(p, s);
 }
-void combineLevelsKernel_RgbaF16a(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_RgbaF16a(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::RgbaHalfStore>(p, s);
 }
-void combineLevelsKernel_RgbaF32(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_RgbaF32(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::RgbaFloatStore>(p, s);
 }
-void combineLevelsKernel_Argb8(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_Argb8(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Argb8Store>(p, s);
 }
-void combineLevelsKernel_Argb16(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_Argb16(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Argb15Store>(p, s);
 }
-void combineLevelsKernel_ArgbF32(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_ArgbF32(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::ArgbFloatStore>(p, s);
 }
-void combineLevelsKernel_YccGraded(xParamRange p, xRowSpan s) {
+QV_BODY void combineLevelsKernel_YccGraded(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::YccEncodeStore>(p, s);
 }
 

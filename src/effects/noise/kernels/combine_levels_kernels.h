@@ -16,27 +16,29 @@
 // body.
 #pragma once
 
-#include "compute/kernel_param.h"
+#include "effects/noise/kernels/noise_body_signature.h"
+#include "runner/noise/compose_settings.h"
 
 namespace mz::kernels {
 
-using parallelsdk::xKernelBody;
-using parallelsdk::xParamRange;
-using parallelsdk::xRowSpan;
+// Pixel by pixel.
+inline constexpr xBodySignature kCombineLevelsSignature =
+    pixelBody(kInImage, kInImage, kInImage, kInImage, kOutImage, kInImage, kInBuffer, kInBuffer,
+              kBlock<NoiseComposeSettings>);
 
-void combineLevelsKernel_Ycc(xParamRange params, xRowSpan span);
-void combineLevelsKernel_Vuya8(xParamRange params, xRowSpan span);
-void combineLevelsKernel_VuyaF32(xParamRange params, xRowSpan span);
-void combineLevelsKernel_Bgra8(xParamRange params, xRowSpan span);
-void combineLevelsKernel_BgraF16(xParamRange params, xRowSpan span);
-void combineLevelsKernel_BgraF32(xParamRange params, xRowSpan span);
-void combineLevelsKernel_Rgba8(xParamRange params, xRowSpan span);
-void combineLevelsKernel_RgbaF16a(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_Ycc(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_Vuya8(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_VuyaF32(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_Bgra8(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_BgraF16(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_BgraF32(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_Rgba8(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_RgbaF16a(xParamRange params, xRowSpan span);
 inline constexpr xKernelBody combineLevelsKernel_RgbaF16b = combineLevelsKernel_RgbaF16a;
-void combineLevelsKernel_RgbaF32(xParamRange params, xRowSpan span);
-void combineLevelsKernel_Argb8(xParamRange params, xRowSpan span);
-void combineLevelsKernel_Argb16(xParamRange params, xRowSpan span);
-void combineLevelsKernel_ArgbF32(xParamRange params, xRowSpan span);
-void combineLevelsKernel_YccGraded(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_RgbaF32(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_Argb8(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_Argb16(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_ArgbF32(xParamRange params, xRowSpan span);
+QV_BODY void combineLevelsKernel_YccGraded(xParamRange params, xRowSpan span);
 
 }  // namespace mz::kernels

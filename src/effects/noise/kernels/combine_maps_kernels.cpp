@@ -14,10 +14,10 @@ using parallelsdk::xRowSpan;
 using parallelsdk::kernels::elements;
 using parallelsdk::kernels::forEachElement;
 
-std::uint64_t minPixels(std::uint64_t a, std::uint64_t b) { return a < b ? a : b; }
+QV_HD std::uint64_t minPixels(std::uint64_t a, std::uint64_t b) { return a < b ? a : b; }
 
 template <int N, MapRule Luma, MapRule Colour>
-void combineMapsBody(xParamRange params, xRowSpan span) {
+QV_HD void combineMapsBody(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const MapPixel* in[N];
   std::uint64_t stored = ~std::uint64_t{0};
@@ -45,40 +45,40 @@ constexpr MapRule kVote = MapRule::kVote;
 
 }  // namespace
 
-void combineEdgeMedian3Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineEdgeMedian3Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<3, kMedian, kFirst>(p, s);
 }
-void combineEdgeMedian5Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineEdgeMedian5Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<5, kMedian, kFirst>(p, s);
 }
-void combineEdgeMedian7Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineEdgeMedian7Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<7, kMedian, kFirst>(p, s);
 }
-void combineOrientationVote3Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineOrientationVote3Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<3, kVote, kFirst>(p, s);
 }
-void combineOrientationVote5Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineOrientationVote5Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<5, kVote, kFirst>(p, s);
 }
-void combineOrientationVote7Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineOrientationVote7Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<7, kVote, kFirst>(p, s);
 }
-void combineColourEdges3Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineColourEdges3Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<3, kMedian, kMean>(p, s);
 }
-void combineColourEdges5Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineColourEdges5Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<5, kMedian, kMean>(p, s);
 }
-void combineColourEdges7Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineColourEdges7Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<7, kMedian, kMean>(p, s);
 }
-void combineColourOrientations3Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineColourOrientations3Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<3, kVote, kVote>(p, s);
 }
-void combineColourOrientations5Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineColourOrientations5Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<5, kVote, kVote>(p, s);
 }
-void combineColourOrientations7Kernel(xParamRange p, xRowSpan s) {
+QV_BODY void combineColourOrientations7Kernel(xParamRange p, xRowSpan s) {
   combineMapsBody<7, kVote, kVote>(p, s);
 }
 

@@ -18,21 +18,29 @@
 // combine_maps_pixels.h.
 #pragma once
 
-#include "compute/kernel_param.h"
+#include "effects/noise/kernels/noise_body_signature.h"
 
 namespace mz::kernels {
 
-void combineEdgeMedian3Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineEdgeMedian5Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineEdgeMedian7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineOrientationVote3Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineOrientationVote5Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineOrientationVote7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineColourEdges3Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineColourEdges5Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineColourEdges7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineColourOrientations3Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineColourOrientations5Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void combineColourOrientations7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
+// Element by element: one launch row of one column per map pixel.
+inline constexpr xBodySignature kCombineMaps3Signature =
+    elementBody(kInImage, kInImage, kInImage, kOutImage);
+inline constexpr xBodySignature kCombineMaps5Signature =
+    elementBody(kInImage, kInImage, kInImage, kInImage, kInImage, kOutImage);
+inline constexpr xBodySignature kCombineMaps7Signature = elementBody(
+    kInImage, kInImage, kInImage, kInImage, kInImage, kInImage, kInImage, kOutImage);
+
+QV_BODY void combineEdgeMedian3Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineEdgeMedian5Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineEdgeMedian7Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineOrientationVote3Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineOrientationVote5Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineOrientationVote7Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineColourEdges3Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineColourEdges5Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineColourEdges7Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineColourOrientations3Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineColourOrientations5Kernel(xParamRange params, xRowSpan span);
+QV_BODY void combineColourOrientations7Kernel(xParamRange params, xRowSpan span);
 
 }  // namespace mz::kernels

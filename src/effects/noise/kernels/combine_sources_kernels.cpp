@@ -12,7 +12,7 @@ using parallelsdk::kernels::maxInt;
 using parallelsdk::kernels::minInt;
 using parallelsdk::kernels::YccPixel;
 
-void combineSources7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
+QV_BODY void combineSources7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo current = reader.inImage();
   TImageInfo slots[kTemporalSlots];

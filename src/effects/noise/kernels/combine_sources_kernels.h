@@ -11,10 +11,16 @@
 // combine_sources_pixels.h.
 #pragma once
 
-#include "compute/kernel_param.h"
+#include "effects/noise/kernels/noise_body_signature.h"
+#include "runner/noise/temporal_settings.h"
 
 namespace mz::kernels {
 
-void combineSources7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
+// Pixel by pixel.
+inline constexpr xBodySignature kCombineSources7Signature =
+    pixelBody(kInImage, kInImage, kInImage, kInImage, kInImage, kInImage, kInImage, kInImage,
+              kOutImage, kBlock<CombineSourcesSettings>);
+
+QV_BODY void combineSources7Kernel(xParamRange params, xRowSpan span);
 
 }  // namespace mz::kernels

@@ -19,7 +19,7 @@ using parallelsdk::kernels::forEachColumn;
 using parallelsdk::kernels::minInt;
 
 template <bool Colour>
-void detectEdges(xParamRange params, xRowSpan span) {
+QV_HD void detectEdges(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo ycc = reader.inImage();
   const TImageInfo edges = reader.outImage();
@@ -27,8 +27,8 @@ void detectEdges(xParamRange params, xRowSpan span) {
   const TBufferInfo table = reader.inBuffer();
   const auto settings = reader.value<EdgeDetectorSettings>();
   reader.finish();
-  NoiseMapPixel* out = edges.row<NoiseMapPixel>(span.row);
-  NoiseMapPixel* out2 = second.row<NoiseMapPixel>(span.row);
+  MapPixel* out = edges.row<MapPixel>(span.row);
+  MapPixel* out2 = second.row<MapPixel>(span.row);
   const auto window = clampedRows<YccPixel, 2>(ycc, span.row);
   if (out == nullptr || out2 == nullptr || !window.complete()) return;
   const std::int32_t width = minInt(ycc.desc.width, minInt(edges.desc.width, second.desc.width));
@@ -39,9 +39,10 @@ void detectEdges(xParamRange params, xRowSpan span) {
 
 // Sets a map pixel per column from a clamped window of one row above and below.
 template <class MakePixel>
-void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span, MakePixel pixel) {
-  NoiseMapPixel* out = output.row<NoiseMapPixel>(span.row);
-  const auto window = clampedRows<NoiseMapPixel, 1>(input, span.row);
+QV_HD void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span,
+                  MakePixel pixel) {
+  MapPixel* out = output.row<MapPixel>(span.row);
+  const auto window = clampedRows<MapPixel, 1>(input, span.row);
   if (out == nullptr || !window.complete()) return;
   const std::int32_t width = minInt(input.desc.width, output.desc.width);
   forEachColumn(columnsBelow(span, width),
@@ -50,8 +51,8 @@ void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span, Ma
 
 // Orients the columns of one row: the interior without sample checks.
 template <bool Colour>
-void orientRow(const RowWindow<YccPixel, 2>& window, const NoiseMapPixel* edge, NoiseMapPixel* out,
-               xRowSpan span) {
+QV_HD void orientRow(const RowWindow<YccPixel, 2>& window, const MapPixel* edge,
+                     MapPixel* out, xRowSpan span) {
   forEachColumnSplit(
       span, interiorColumns(window, kRingReach),
       [&](std::int32_t x) { out[x] = orientationPixel<true, Colour>(window, x, edge[x]); },
@@ -60,11 +61,15 @@ void orientRow(const RowWindow<YccPixel, 2>& window, const NoiseMapPixel* edge, 
 
 }  // namespace
 
-void edgeDetectorKernel(xParamRange params, xRowSpan span) { detectEdges<true>(params, span); }
+QV_BODY void edgeDetectorKernel(xParamRange params, xRowSpan span) {
+  detectEdges<true>(params, span);
+}
 
-void edgeDetectorFastKernel(xParamRange params, xRowSpan span) { detectEdges<false>(params, span); }
+QV_BODY void edgeDetectorFastKernel(xParamRange params, xRowSpan span) {
+  detectEdges<false>(params, span);
+}
 
-void edgeStrengthKernel(xParamRange params, xRowSpan span) {
+QV_BODY void edgeStrengthKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();
@@ -73,12 +78,12 @@ void edgeStrengthKernel(xParamRange params, xRowSpan span) {
   // The whole row, whatever the launch width.
   span.endColumn = input.desc.width;
   mapRow(input, output, span,
-         [&](const RowWindow<NoiseMapPixel, 1>& w, std::int32_t x, std::int32_t width) {
+         [&](const RowWindow<MapPixel, 1>& w, std::int32_t x, std::int32_t width) {
            return attenuatedPixel(w, x, width, settings);
          });
 }
 
-void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
+QV_BODY void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo ycc = reader.inImage();
   const TImageInfo edges = reader.inImage();
@@ -86,8 +91,8 @@ void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
   const auto settings = reader.value<GradientSettings>();
   reader.finish();
   const auto window = boundedRows<YccPixel, 2>(ycc, span.row);
-  const NoiseMapPixel* edge = edges.row<NoiseMapPixel>(span.row);
-  NoiseMapPixel* out = orientation.row<NoiseMapPixel>(span.row);
+  const MapPixel* edge = edges.row<MapPixel>(span.row);
+  MapPixel* out = orientation.row<MapPixel>(span.row);
   if (window.centre() == nullptr || edge == nullptr || out == nullptr) return;
   const std::int32_t width =
       minInt(ycc.desc.width, minInt(edges.desc.width, orientation.desc.width));
@@ -98,7 +103,7 @@ void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
   }
 }
 
-void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
+QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();
@@ -106,7 +111,7 @@ void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
   reader.finish();
   const bool colour = settings.colour != 0;
   mapRow(input, output, span,
-         [&](const RowWindow<NoiseMapPixel, 1>& w, std::int32_t x, std::int32_t width) {
+         [&](const RowWindow<MapPixel, 1>& w, std::int32_t x, std::int32_t width) {
            return correctedPixel(w, x, width, colour);
          });
 }

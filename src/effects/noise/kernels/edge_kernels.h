@@ -17,14 +17,25 @@
 // arithmetic is in edge_pixels.h.
 #pragma once
 
-#include "compute/kernel_param.h"
+#include "effects/noise/kernels/noise_body_signature.h"
+#include "runner/noise/edge_settings.h"
 
 namespace mz::kernels {
 
-void edgeDetectorKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void edgeDetectorFastKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void edgeStrengthKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void gradientTempBufferKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
-void gradientCorrectionKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
+// Pixel by pixel, except the edge strength, which takes the whole row in one call.
+inline constexpr xBodySignature kEdgeDetectorSignature =
+    pixelBody(kInImage, kOutImage, kOutImage, kInBuffer, kBlock<EdgeDetectorSettings>);
+inline constexpr xBodySignature kEdgeStrengthSignature =
+    rowBody(kInImage, kOutImage, kBlock<EdgeAttenuateSettings>);
+inline constexpr xBodySignature kGradientSignature =
+    pixelBody(kInImage, kInImage, kOutImage, kBlock<GradientSettings>);
+inline constexpr xBodySignature kGradientCorrectionSignature =
+    pixelBody(kInImage, kOutImage, kBlock<GradientSettings>);
+
+QV_BODY void edgeDetectorKernel(xParamRange params, xRowSpan span);
+QV_BODY void edgeDetectorFastKernel(xParamRange params, xRowSpan span);
+QV_BODY void edgeStrengthKernel(xParamRange params, xRowSpan span);
+QV_BODY void gradientTempBufferKernel(xParamRange params, xRowSpan span);
+QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan span);
 
 }  // namespace mz::kernels

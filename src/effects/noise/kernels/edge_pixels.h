@@ -80,13 +80,13 @@ QV_HD ChannelSpread channelSpread(const RowWindow<YccPixel, 2>& w, std::int32_t 
 // The response is monotone in the difference, so the largest response over the
 // neighbours is the response to the largest difference. Luma only: colour strengths 0.
 template <bool Colour>
-QV_HD NoiseMapPixel edgePixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
+QV_HD MapPixel edgePixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
                               const parallelsdk::TBufferInfo& table, std::int32_t level) {
   const ChannelSpread s = channelSpread<Colour>(w, x);
   const NoiseLevelEntry e =
       levelEntry(table, level, parallelsdk::kernels::signedLuma(w.centre()[x]));
   const std::int32_t luma = edgeResponse(s.y, 2 * static_cast<std::int64_t>(e.luma));
-  NoiseMapPixel out{{static_cast<std::uint8_t>(luma), 0, 0, 0}};
+  MapPixel out{{static_cast<std::uint8_t>(luma), 0, 0, 0}};
   if (Colour) {
     // (EY / (L + 1)) / 2; levels below 0 count as 0, and from 255 on the share is 0.
     const std::int32_t l = level < 0 ? 0 : (level > 255 ? 255 : level);
@@ -131,7 +131,7 @@ QV_HD void orientationCodes(const RowWindow<YccPixel, 2>& w, std::int32_t x,
     best[c] = kNoDirection;
     codes[c] = 0;
   }
-  for (std::int32_t code = 1; code <= kOrientationCodes; ++code) {
+  for (std::int32_t code = 1; code <= kRingDirections; ++code) {
     const RingOffset o = orientationOffset(code);
     const YccPixel* first = sampleAt<Checked>(w, x, o.dx, o.dy);
     const YccPixel* second = sampleAt<Checked>(w, x, -o.dx, -o.dy);
@@ -149,10 +149,10 @@ QV_HD void orientationCodes(const RowWindow<YccPixel, 2>& w, std::int32_t x,
 // Channels below the oriented strength get code 0. Luma only: the luma code stands in all
 // three channels.
 template <bool Checked, bool Colour>
-QV_HD NoiseMapPixel orientationPixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
-                                     const NoiseMapPixel& edges) {
+QV_HD MapPixel orientationPixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
+                                     const MapPixel& edges) {
   constexpr int kChannels = Colour ? kMapChannels : 1;
-  NoiseMapPixel out{{0, 0, 0, 0}};
+  MapPixel out{{0, 0, 0, 0}};
   bool oriented = false;
   for (int c = 0; c < kChannels; ++c) oriented = oriented || edges.c[c] >= kMinOrientedStrength;
   if (!oriented) return out;
@@ -167,17 +167,9 @@ QV_HD NoiseMapPixel orientationPixel(const RowWindow<YccPixel, 2>& w, std::int32
 
 // --- Orientation correction ---------------------------------------------------------------
 
-// (8 - circular distance)^2: 64 for the same code, then 49, 36, 25 and 16.
-QV_HD std::int32_t codeAgreement(std::int32_t m, std::int32_t v) {
-  const std::int32_t a = kOrientationCodes - circularDistance(m, v);
-  return a * a;
-}
-
 QV_HD std::int32_t majorityScore(const std::uint8_t (&codes)[9], std::int32_t m) {
   std::int32_t score = 0;
-  for (std::uint8_t v : codes) {
-    if (v != 0) score += codeAgreement(m, v);
-  }
+  for (std::uint8_t v : codes) score += voteScore(m, v);
   return score;
 }
 
@@ -186,10 +178,10 @@ QV_HD std::int32_t majorityScore(const std::uint8_t (&codes)[9], std::int32_t m)
 QV_HD std::uint8_t majorityCode(const std::uint8_t (&codes)[9]) {
   const std::uint8_t k = codes[4];
   if (k == 0) return 0;
-  const bool known = k <= kOrientationCodes;
+  const bool known = k <= kRingDirections;
   std::uint8_t result = known ? k : 0;
   std::int32_t best = known ? majorityScore(codes, k) : 0;
-  for (std::int32_t m = 1; m <= kOrientationCodes; ++m) {
+  for (std::int32_t m = 1; m <= kRingDirections; ++m) {
     const std::int32_t score = majorityScore(codes, m);
     if (score > best) {
       best = score;
@@ -201,9 +193,9 @@ QV_HD std::uint8_t majorityCode(const std::uint8_t (&codes)[9]) {
 
 // Rows above and below the image repeat the centre row (a clamped window). The first and
 // last of `width` columns keep their codes.
-QV_HD NoiseMapPixel correctedPixel(const RowWindow<NoiseMapPixel, 1>& w, std::int32_t x,
+QV_HD MapPixel correctedPixel(const RowWindow<MapPixel, 1>& w, std::int32_t x,
                                    std::int32_t width, bool colour) {
-  NoiseMapPixel out = w.centre()[x];
+  MapPixel out = w.centre()[x];
   if (x < 1 || x > width - 2) return out;
   const int channels = colour ? kMapChannels : 1;
   for (int c = 0; c < channels; ++c) {
@@ -225,7 +217,7 @@ QV_HD std::int32_t attenuationThreshold(std::int32_t level) {
 
 // True when none of the luma strengths at columns x - 1 .. x + 1 of the centre row and
 // the row below exceeds the threshold.
-QV_HD bool quietBlock(const RowWindow<NoiseMapPixel, 1>& w, std::int32_t x,
+QV_HD bool quietBlock(const RowWindow<MapPixel, 1>& w, std::int32_t x,
                       std::int32_t threshold) {
   for (int dy = 0; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
@@ -237,9 +229,9 @@ QV_HD bool quietBlock(const RowWindow<NoiseMapPixel, 1>& w, std::int32_t x,
 
 // The pixel with its luma strength halved, except in the first and last of `width`
 // columns; gated, only where the block is quiet. The row below the last repeats it.
-QV_HD NoiseMapPixel attenuatedPixel(const RowWindow<NoiseMapPixel, 1>& w, std::int32_t x,
+QV_HD MapPixel attenuatedPixel(const RowWindow<MapPixel, 1>& w, std::int32_t x,
                                     std::int32_t width, const EdgeAttenuateSettings& s) {
-  NoiseMapPixel out = w.centre()[x];
+  MapPixel out = w.centre()[x];
   if (x < 1 || x > width - 2) return out;
   const bool gated = (s.mode & 0xFF) != 0;
   if (!gated || quietBlock(w, x, attenuationThreshold(s.level))) out.c[kLumaChannel] >>= 1;

@@ -12,7 +12,7 @@ namespace {
 namespace pk = parallelsdk::kernels;
 
 template <class Store>
-void applyLightOnlyBody(xParamRange params, xRowSpan span) {
+QV_HD void applyLightOnlyBody(xParamRange params, xRowSpan span) {
   parallelsdk::ParamReader reader(params);
   const parallelsdk::TImageInfo source = reader.inImage();
   const parallelsdk::TImageInfo target = reader.outImage();
@@ -32,40 +32,40 @@ void applyLightOnlyBody(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-void applyLightOnlyKernel_Vuya8(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_Vuya8(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::Vuya8Store>(p, s);
 }
-void applyLightOnlyKernel_VuyaF32(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_VuyaF32(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::VuyaFloatStore>(p, s);
 }
-void applyLightOnlyKernel_Bgra8(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_Bgra8(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::Bgra8Store>(p, s);
 }
-void applyLightOnlyKernel_BgraF16(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_BgraF16(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::BgraHalfStore>(p, s);
 }
-void applyLightOnlyKernel_BgraF32(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_BgraF32(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::BgraFloatStore>(p, s);
 }
-void applyLightOnlyKernel_Rgba8(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_Rgba8(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::Rgba8Store>(p, s);
 }
-void applyLightOnlyKernel_RgbaF16a(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_RgbaF16a(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::RgbaHalfStore>(p, s);
 }
-void applyLightOnlyKernel_RgbaF32(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_RgbaF32(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::RgbaFloatStore>(p, s);
 }
-void applyLightOnlyKernel_Argb8(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_Argb8(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::Argb8Store>(p, s);
 }
-void applyLightOnlyKernel_Argb16(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_Argb16(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::Argb15Store>(p, s);
 }
-void applyLightOnlyKernel_ArgbF32(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_ArgbF32(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::ArgbFloatStore>(p, s);
 }
-void applyLightOnlyKernel_Ycc(xParamRange p, xRowSpan s) {
+QV_BODY void applyLightOnlyKernel_Ycc(xParamRange p, xRowSpan s) {
   applyLightOnlyBody<pk::YccEncodeStore>(p, s);
 }
 

@@ -10,26 +10,27 @@
 // are one body. The arithmetic is in light_only_pixels.h.
 #pragma once
 
-#include "compute/kernel_param.h"
+#include "effects/noise/kernels/noise_body_signature.h"
+#include "runner/noise/compose_settings.h"
 
 namespace mz::kernels {
 
-using parallelsdk::xKernelBody;
-using parallelsdk::xParamRange;
-using parallelsdk::xRowSpan;
+// Pixel by pixel.
+inline constexpr xBodySignature kApplyLightOnlySignature =
+    pixelBody(kInImage, kOutImage, kInBuffer, kBlock<NoiseComposeSettings>);
 
-void applyLightOnlyKernel_Vuya8(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_VuyaF32(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_Bgra8(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_BgraF16(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_BgraF32(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_Rgba8(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_RgbaF16a(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_Vuya8(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_VuyaF32(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_Bgra8(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_BgraF16(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_BgraF32(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_Rgba8(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_RgbaF16a(xParamRange params, xRowSpan span);
 inline constexpr xKernelBody applyLightOnlyKernel_RgbaF16b = applyLightOnlyKernel_RgbaF16a;
-void applyLightOnlyKernel_RgbaF32(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_Argb8(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_Argb16(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_ArgbF32(xParamRange params, xRowSpan span);
-void applyLightOnlyKernel_Ycc(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_RgbaF32(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_Argb8(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_Argb16(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_ArgbF32(xParamRange params, xRowSpan span);
+QV_BODY void applyLightOnlyKernel_Ycc(xParamRange params, xRowSpan span);
 
 }  // namespace mz::kernels

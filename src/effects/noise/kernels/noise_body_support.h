@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "compute/host_device.h"
 #include "compute/kernel_param.h"
 #include "effects/noise/kernels/row_window.h"
 #include "kernels/scalar_math.h"
@@ -13,7 +14,7 @@
 namespace mz::kernels {
 
 // The span's columns below `width`.
-inline parallelsdk::xRowSpan columnsBelow(parallelsdk::xRowSpan span, std::int32_t width) {
+QV_HD parallelsdk::xRowSpan columnsBelow(parallelsdk::xRowSpan span, std::int32_t width) {
   span.endColumn = parallelsdk::kernels::minInt(span.endColumn, width);
   return span;
 }
@@ -21,8 +22,8 @@ inline parallelsdk::xRowSpan columnsBelow(parallelsdk::xRowSpan span, std::int32
 // Every column of the span in increasing order: those of the interior range through
 // `interior`, all others through `border`.
 template <class Border, class Interior>
-void forEachColumnSplit(parallelsdk::xRowSpan span, ColumnRange inner, Border border,
-                        Interior interior) {
+QV_HD void forEachColumnSplit(parallelsdk::xRowSpan span, ColumnRange inner, Border border,
+                              Interior interior) {
   using parallelsdk::kernels::maxInt;
   using parallelsdk::kernels::minInt;
   const std::int32_t first = maxInt(span.firstColumn, 0);

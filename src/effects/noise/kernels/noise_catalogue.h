@@ -1,9 +1,9 @@
 // Copyright Quorvane. All rights reserved.
 // The noise build's kernel catalogue: its own kernels at func_0 .. func_46 and the shared
-// image kernels at func_47 .. func_58 and func_72 .. func_126. The same keys name the
-// entry points of the build's CUDA module, so a public name resolves to the same kernel on
-// either device. The Mutenza plug-in and the noise tests return it as their
-// moduleCatalogue().
+// image kernels at func_47 .. func_58 and func_72 .. func_126, made from the noise kernel
+// table (noise_kernel_table.h). The same table generates the entry points of the build's
+// CUDA module, so a public name resolves to the same kernel on either device. The Mutenza
+// plug-in and the noise tests return it as their moduleCatalogue().
 #pragma once
 
 #include <span>

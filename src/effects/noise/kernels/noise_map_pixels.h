@@ -2,12 +2,11 @@
 // The 8-bit maps of the noise analysis and the orientation codes, shared by the CPU bodies
 // and the CUDA entry points.
 //
-// An edge map and an orientation map have the same pixel: one byte per channel in the
-// order luma, red difference, blue difference, and a fourth byte that stays 0. An edge map
-// holds edge strengths 0..255; an orientation map holds codes 0..8, 0 meaning no
-// direction. Code c names a line through the pixel by two opposite ring offsets, the
-// first of which turns clockwise from (-2, 0) in eight steps; rows grow downwards. The
-// codes are circular: 8 lies next to 1.
+// An edge map and an orientation map have the same pixel (MapPixel): an edge map holds
+// edge strengths 0..255, an orientation map codes 0..8, 0 meaning no direction. Code c
+// names a line through the pixel by two opposite ring offsets, the first of which turns
+// clockwise from (-2, 0) in eight steps; rows grow downwards. The codes are circular: 8
+// lies next to 1 (orientation_vote.h).
 //
 //   code  1        2         3         4         5        6         7         8
 //   first (-2, 0)  (-2, -1)  (-2, -2)  (-1, -2)  (0, -2)  (+1, -2)  (+2, -2)  (+2, -1)
@@ -21,15 +20,12 @@
 
 #include "compute/host_device.h"
 #include "compute/image_desc.h"
+#include "effects/noise/kernels/map_pixel.h"
+#include "effects/noise/kernels/orientation_vote.h"
 #include "kernels/ycc_codec.h"
 #include "runner/noise/noise_level_table.h"
 
 namespace mz::kernels {
-
-struct NoiseMapPixel {
-  std::uint8_t c[4];
-};
-static_assert(sizeof(NoiseMapPixel) == 4);
 
 // Channel positions in a map pixel, and the YCC channel each one describes.
 inline constexpr int kLumaChannel = 0;
@@ -43,8 +39,6 @@ QV_HD std::int32_t channelValue(const parallelsdk::kernels::YccPixel& p, int cha
   return channel == kRedChannel ? p.cr : p.cb;
 }
 
-inline constexpr std::int32_t kOrientationCodes = 8;
-
 struct RingOffset {
   std::int32_t dx;
   std::int32_t dy;
@@ -52,18 +46,12 @@ struct RingOffset {
 
 // The first ring offset of code 1..8; the second is its opposite.
 QV_HD RingOffset orientationOffset(std::int32_t code) {
-  constexpr RingOffset kFirst[kOrientationCodes] = {{-2, 0}, {-2, -1}, {-2, -2}, {-1, -2},
+  constexpr RingOffset kFirst[kRingDirections] = {{-2, 0}, {-2, -1}, {-2, -2}, {-1, -2},
                                                     {0, -2}, {1, -2},  {2, -2},  {2, -1}};
   return kFirst[code - 1];
 }
 
 QV_HD RingOffset opposite(RingOffset o) { return RingOffset{-o.dx, -o.dy}; }
-
-// min(|m - v|, 8 - |m - v|): 0 for equal codes, 4 for perpendicular lines.
-QV_HD std::int32_t circularDistance(std::int32_t m, std::int32_t v) {
-  const std::int32_t d = m > v ? m - v : v - m;
-  return d < kOrientationCodes - d ? d : kOrientationCodes - d;
-}
 
 // The thresholds of a pixel of signed luma y on a table level, from the level table
 // buffer; bounded by the table and by the buffer (noise_level_table.h).

@@ -15,7 +15,7 @@ using parallelsdk::xParamRange;
 using parallelsdk::xRowSpan;
 using parallelsdk::kernels::minInt;
 
-void smoothEdgesKernel(xParamRange params, xRowSpan span) {
+QV_BODY void smoothEdgesKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();
@@ -24,7 +24,7 @@ void smoothEdgesKernel(xParamRange params, xRowSpan span) {
   const auto settings = reader.value<SmoothEdgesSettings>();
   reader.finish();
   const auto window = boundedRows<YccPixel, kSmoothingReach>(input, span.row);
-  const NoiseMapPixel* codes = orientation.row<NoiseMapPixel>(span.row);
+  const MapPixel* codes = orientation.row<MapPixel>(span.row);
   YccPixel* out = output.row<YccPixel>(span.row);
   if (window.centre() == nullptr || codes == nullptr || out == nullptr) return;
   const std::int32_t width =

@@ -10,10 +10,15 @@
 // smooth_edges_pixels.h.
 #pragma once
 
-#include "compute/kernel_param.h"
+#include "effects/noise/kernels/noise_body_signature.h"
+#include "runner/noise/edge_settings.h"
 
 namespace mz::kernels {
 
-void smoothEdgesKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span);
+// Pixel by pixel.
+inline constexpr xBodySignature kSmoothEdgesSignature =
+    pixelBody(kInImage, kOutImage, kInImage, kInBuffer, kBlock<SmoothEdgesSettings>);
+
+QV_BODY void smoothEdgesKernel(xParamRange params, xRowSpan span);
 
 }  // namespace mz::kernels

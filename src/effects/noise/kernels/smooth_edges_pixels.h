@@ -72,7 +72,7 @@ QV_HD std::int32_t smoothedChannel(const RowWindow<YccPixel, kSmoothingReach>& w
                                    std::uint8_t code, std::int32_t tableThreshold,
                                    std::int32_t level) {
   const std::int32_t centre = channelValue(w.centre()[x], Channel);
-  if (code == 0 || code > kOrientationCodes) return centre;
+  if (code == 0 || code > kRingDirections) return centre;
   const std::int64_t t = smoothingThreshold(tableThreshold, level);
   const StepLimits limits = stepLimits(t);
   WeightedSum acc{t * centre, t};
@@ -86,7 +86,7 @@ QV_HD std::int32_t smoothedChannel(const RowWindow<YccPixel, kSmoothingReach>& w
 // luma, for all three channels.
 template <bool Checked>
 QV_HD YccPixel smoothedPixel(const RowWindow<YccPixel, kSmoothingReach>& w, std::int32_t x,
-                             const NoiseMapPixel& codes, const parallelsdk::TBufferInfo& table,
+                             const MapPixel& codes, const parallelsdk::TBufferInfo& table,
                              const SmoothEdgesSettings& s) {
   const YccPixel& p = w.centre()[x];
   if (s.copyOnly != 0) return p;

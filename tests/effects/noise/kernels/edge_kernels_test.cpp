@@ -75,7 +75,7 @@ MapImage referenceEdges(const YccImage& in, const LevelTable& table, std::int32_
           strength[c] = std::max(strength[c], s);
         }
       }
-      NoiseMapPixel m = map(static_cast<std::uint8_t>(strength[0]), 0, 0);
+      MapPixel m = map(static_cast<std::uint8_t>(strength[0]), 0, 0);
       if (colour) {
         const std::int64_t k = (strength[0] / (level + 1)) / 2;
         m.c[1] = static_cast<std::uint8_t>(std::max(k, strength[1]));
@@ -123,7 +123,7 @@ MapImage referenceOrientation(const YccImage& in, const MapImage& edges, bool co
   MapImage out(in.width(), in.height());
   for (int y = 0; y < in.height(); ++y) {
     for (int x = 0; x < in.width(); ++x) {
-      NoiseMapPixel m = map(0, 0, 0);
+      MapPixel m = map(0, 0, 0);
       for (int c = 0; c < (colour ? 3 : 1); ++c) {
         m.c[c] = edges.at(y, x).c[c] < 2 ? 0 : referenceCode(in, x, y, c);
       }
@@ -140,7 +140,7 @@ MapImage referenceCorrection(const MapImage& in, bool colour) {
   MapImage out(in.width(), in.height());
   for (int y = 0; y < in.height(); ++y) {
     for (int x = 0; x < in.width(); ++x) {
-      NoiseMapPixel m = in.at(y, x);
+      MapPixel m = in.at(y, x);
       if (x >= 1 && x <= in.width() - 2) {
         for (int c = 0; c < (colour ? 3 : 1); ++c) {
           const int k = in.at(y, x).c[c];
@@ -179,7 +179,7 @@ MapImage referenceAttenuation(const MapImage& in, std::int32_t level, bool gated
   for (int y = 0; y < in.height(); ++y) {
     const int below = std::min(y + 1, in.height() - 1);
     for (int x = 0; x < in.width(); ++x) {
-      NoiseMapPixel m = in.at(y, x);
+      MapPixel m = in.at(y, x);
       if (x >= 1 && x <= in.width() - 2) {
         bool quiet = true;
         for (int r : {y, below}) {
@@ -286,8 +286,8 @@ TEST(NoiseEdgeDetector, SinglePixelCases) {
     YccPixel centre;      // at the middle of the image
     NoiseLevelEntry entry;
     std::int32_t level;
-    NoiseMapPixel colourResult;
-    NoiseMapPixel lumaResult;
+    MapPixel colourResult;
+    MapPixel lumaResult;
   };
   const Case cases[] = {
       {"zero thresholds count every neighbour 255 on a flat image",
@@ -466,9 +466,9 @@ TEST(NoiseGradient, Cases) {
     std::int32_t luma, rowStep, columnStep;  // luma + rowStep x row + columnStep x column
     int x, y;
     std::optional<YccPixel> centre;  // written at (x, y)
-    NoiseMapPixel edges;             // at every pixel
+    MapPixel edges;             // at every pixel
     bool colour;
-    NoiseMapPixel expected;
+    MapPixel expected;
   };
   const Case cases[] = {
       {"flat area: every sum 0, the first code",

@@ -19,11 +19,11 @@
 
 namespace mz::kernels {
 
-inline bool operator==(const NoiseMapPixel& a, const NoiseMapPixel& b) {
+inline bool operator==(const MapPixel& a, const MapPixel& b) {
   return a.c[0] == b.c[0] && a.c[1] == b.c[1] && a.c[2] == b.c[2] && a.c[3] == b.c[3];
 }
 
-inline std::ostream& operator<<(std::ostream& os, const NoiseMapPixel& p) {
+inline std::ostream& operator<<(std::ostream& os, const MapPixel& p) {
   return os << "[" << int{p.c[0]} << ", " << int{p.c[1]} << ", " << int{p.c[2]} << ", "
             << int{p.c[3]} << "]";
 }
@@ -34,7 +34,7 @@ namespace mz::kernels::test {
 
 using parallelsdk::kernels::YccPixel;
 using YccImage = qv::test::HostImage<YccPixel>;
-using MapImage = qv::test::HostImage<NoiseMapPixel>;
+using MapImage = qv::test::HostImage<MapPixel>;
 
 // Signed luma, colour differences and a 15-bit alpha as a stored pixel.
 inline YccPixel ycc(std::int32_t y, std::int32_t cr = 0, std::int32_t cb = 0,
@@ -42,9 +42,9 @@ inline YccPixel ycc(std::int32_t y, std::int32_t cr = 0, std::int32_t cb = 0,
   return parallelsdk::kernels::packYcc(y, cr, cb, alpha15);
 }
 
-inline NoiseMapPixel map(std::uint8_t luma, std::uint8_t red, std::uint8_t blue,
+inline MapPixel map(std::uint8_t luma, std::uint8_t red, std::uint8_t blue,
                          std::uint8_t zero = 0) {
-  return NoiseMapPixel{{luma, red, blue, zero}};
+  return MapPixel{{luma, red, blue, zero}};
 }
 
 // A level table in its own storage, handed to bodies as a read-only buffer. `entries` may

@@ -83,7 +83,7 @@ YccImage referenceSmooth(const YccImage& in, const MapImage& codes, const LevelT
         continue;
       }
       const NoiseLevelEntry e = referenceEntry(table, s.tableLevel, valueOf(p, 0));
-      const NoiseMapPixel& c = codes.at(y, x);
+      const MapPixel& c = codes.at(y, x);
       const std::int64_t luma = referenceChannel(in, x, y, 0, c.c[0], e.luma, s.tableLevel);
       YccPixel q = p;
       q.luma = static_cast<std::uint16_t>(std::max<std::int64_t>(luma, 0));
@@ -220,7 +220,7 @@ TEST(NoiseSmoothEdges, PixelCases) {
   struct Case {
     const char* name;
     SmoothEdgesSettings settings;
-    NoiseMapPixel codes;
+    MapPixel codes;
     YccPixel centre;  // the others are ycc(2000, 300, -300)
     YccPixel expected;
   };
