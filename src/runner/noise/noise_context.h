@@ -36,6 +36,15 @@ inline constexpr std::int32_t kNoiseMapFormat = 0x80;
 class MZFilterRunner : public filter::Runner<InputData, ResultData> {
  public:
   class Context;
+
+  // The single-frame run on a noise profile of the frame's own: `source` carries an
+  // allocated noise context of its geometry. The profile is the previous result's when
+  // it holds one, else estimated from the frame; the result keeps it. The conventions
+  // are those of run.
+  Result& runProfiled(Result& out, const std::shared_ptr<parallelsdk::xDevice>& device,
+                      const InputData& input, const Result& previous,
+                      const filter::FrameSource& source, const filter::FrameSource& output,
+                      const std::uint8_t* hostFlags);
 };
 
 class MZFilterRunner::Context : public filter::vContext {

@@ -4,30 +4,12 @@
 #include "compute/buffer.h"
 #include "compute/device.h"
 #include "compute/kernel.h"
+#include "runner/noise/noise_run_parts.h"
 #include "runner/noise/noise_steps.h"
 #include "runner/noise/noise_tables.h"
 #include "util/logger.h"
 
 namespace mz {
-
-namespace {
-
-// The first frame of the window gets all eight levels; the neighbours' coarsest level is
-// never read.
-constexpr std::int32_t kCurrentFrameLevels = 8;
-constexpr std::int32_t kNeighbourLevels = 7;
-
-bool uploadTables(MZFilterRunner::Context& context) {
-  if (!context.edgeTable || !context.combineTable || !context.hostEdgeTable ||
-      !context.hostCombineTable) {
-    return false;
-  }
-  context.edgeTable->write(context.hostEdgeTable.get(), sizeof(NoiseLevelTable));
-  context.combineTable->write(context.hostCombineTable.get(), sizeof(NoiseLevelTable));
-  return true;
-}
-
-}  // namespace
 
 MZFilterRunnerVideo::Result& MZFilterRunnerVideo::run(
     Result& out, const std::shared_ptr<parallelsdk::xDevice>& device, const InputData& input,
@@ -62,17 +44,12 @@ MZFilterRunnerVideo::Result& MZFilterRunnerVideo::run(
   if (contexts.empty()) return runnerPassthrough(passthrough, out, "noise: no frame to render");
   MZFilterRunner::Context& context = *contexts.front();
 
-  // The Light curve travels with the result chain: it is reused only while Light stays.
-  if (previous && previous->cacheUsable == 1 && previous->params.light == prepared.record.light) {
-    context.lightCache = previous->lightCache;
-  } else {
-    context.lightCache.reset();
-  }
+  adoptLightCache(context, previous, prepared.record);
 
   if (!prepareNoiseTables(context, builtInNoiseProfile(), prepared.record)) {
     return runnerPassthrough(passthrough, out, "noise: level tables cannot be made");
   }
-  if (!uploadTables(context)) {
+  if (!uploadNoiseTables(context)) {
     return runnerPassthrough(passthrough, out, "noise: context without level tables");
   }
 
@@ -93,11 +70,7 @@ MZFilterRunnerVideo::Result& MZFilterRunnerVideo::run(
     return runnerPassthrough(passthrough, out, "noise: the kernel queue failed");
   }
 
-  ResultData result;
-  result.params = record;
-  result.cacheUsable = 1;
-  result.lightCache = context.lightCache;
-  out = std::move(result);
+  out = processedResult(context, record);
   return out;
 }
 
