@@ -12,29 +12,14 @@
 #include <vector>
 
 #include "compute/cpu_device.h"
-#include "effects/noise/noise_binding.h"
-#include "effects/noise/noise_processing.h"
-#include "host/internal_data.h"
 #include "runner/noise/noise_run.h"
+#include "support/noise_run_frames.h"
 
 namespace mz {
 namespace {
 
 using parallelsdk::xCPUDevice;
 using parallelsdk::xImageDesc;
-
-xImageDesc rgba8(std::int32_t width, std::int32_t height) {
-  xImageDesc desc;
-  desc.bottomUp = 1;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = width * 4;
-  desc.pixelSize = 4;
-  desc.planes = 1;
-  desc.storageRows = height;
-  desc.format = parallelsdk::kFormatRGBA;
-  return desc;
-}
 
 // A ramp with deterministic noise on it, different in every frame.
 std::vector<std::uint8_t> noisyFrame(const xImageDesc& desc, std::uint32_t seed) {
@@ -52,40 +37,22 @@ void BM_NoiseRun(benchmark::State& state, std::int32_t width, std::int32_t heigh
                  std::int32_t frames) {
   xCPUDevice::buildKernelMap();
   const std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(0);
-  const xImageDesc desc = rgba8(width, height);
-  std::vector<std::vector<std::uint8_t>> pixels;
-  std::vector<filter::FrameSource> sources;
-  for (std::int32_t i = 0; i < frames; ++i) {
-    pixels.push_back(noisyFrame(desc, static_cast<std::uint32_t>(i)));
-    filter::FrameSource source;
-    source.index = {width, height, 1, i};
-    source.valid = 1;
-    source.desc = desc;
-    source.pixels = pixels.back().data();
-    source.deviceMemory = 1;
-    source.context = pluginroot::makeNoiseContext(device, desc, desc);
+  const xImageDesc desc = test::bottomUpRgba8(width, height);
+  test::NoiseRunFrames run = test::makeNoiseRunFrames(device, desc, frames, [&](std::int32_t i) {
+    return noisyFrame(desc, static_cast<std::uint32_t>(i));
+  });
+  for (const filter::FrameSource& source : run.sources) {
     if (!source.context) {
       state.SkipWithError("the context cannot be allocated");
       return;
     }
-    sources.push_back(source);
   }
-  std::vector<std::uint8_t> outputPixels(std::size_t(desc.pitch) * height);
-  filter::FrameSource output;
-  output.desc = desc;
-  output.pixels = outputPixels.data();
-  output.deviceMemory = 1;
-
-  pluginroot::mzBase binding;
-  const std::unique_ptr<pluginroot::InternalData> data = binding.makeInternalData();
-  InputData input;
-  input.record = *static_cast<const NoiseRecord*>(data->record);
-  input.record.firstAnalysedLevel = 1;
-  input.record.levelPlanWeight = 128;
+  const std::vector<filter::FrameSource>& sources = run.sources;
+  const filter::FrameSource& output = run.output;
+  InputData input = test::defaultNoiseInput(height);
   // Temporal 0 for one frame; above half strength for the 5-frame window.
   input.record.temporalStrength = frames == 1 ? 0 : 48;
   input.record.temporalMode = frames == 1 ? 0 : 2;
-  input.renderScale = {height, height};
 
   MZFilterRunnerVideo::Result previous;
   for (auto _ : state) {

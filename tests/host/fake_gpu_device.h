@@ -1,12 +1,15 @@
 // Copyright Quorvane. All rights reserved.
 // A stand-in for a GPU device whose "device memory" is host memory a test owns: it does
 // not work in host memory, so the code under test treats its addresses as device
-// addresses, and its reads copy the bytes. Chosen reads can be made to fail.
+// addresses, and its reads and writes copy the bytes. It makes no buffers, so no context
+// can be allocated on it. Chosen reads, or every write, can be made to fail; the sizes
+// written are noted.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "compute/buffer.h"
 #include "compute/device.h"
@@ -34,10 +37,17 @@ class FakeGpuDevice final : public parallelsdk::xDevice {
     std::memcpy(destination, source, size);
     return true;
   }
-  bool write(const void*, void*, std::uint64_t) override { return false; }
+  bool write(const void* source, void* destination, std::uint64_t size) override {
+    writeSizes.push_back(size);
+    if (failWrites) return false;
+    std::memcpy(destination, source, size);
+    return true;
+  }
 
   int reads = 0;
   int failReadAt = 0;
+  std::vector<std::uint64_t> writeSizes;
+  bool failWrites = false;
 };
 
 }  // namespace pluginroot::test

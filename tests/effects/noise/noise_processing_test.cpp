@@ -20,6 +20,7 @@
 #include "compute/cpu_device.h"
 #include "compute/kernel.h"
 #include "effects/noise/binding_test_support.h"
+#include "host/fake_gpu_device.h"
 #include "effects/noise/noise_binding.h"
 #include "runner/images.h"
 #include "runner/noise/noise_record.h"
@@ -108,36 +109,7 @@ class RecordingRun final : public mz::MZFilterRunner {
   RunLog& _log;
 };
 
-// A GPU device whose memory is host memory the test owns; it cannot make buffers, so no
-// context can be allocated on it. Its writes copy and are counted, or fail when told.
-class GpuMemoryDevice final : public xDevice {
- public:
-  bool isHostMemory() const override { return false; }
-  bool isValid() const override { return true; }
-  std::unique_ptr<parallelsdk::xKernel> createKernel() override { return {}; }
-  std::unique_ptr<parallelsdk::xBuffer> wrapBuffer(void*, std::uint64_t) override { return {}; }
-  std::unique_ptr<parallelsdk::xBuffer> wrapHostBuffer(void*, std::uint64_t, bool) override {
-    return {};
-  }
-  std::unique_ptr<parallelsdk::xBuffer> createBuffer(std::uint64_t) override { return {}; }
-  std::unique_ptr<parallelsdk::xBuffer> createBuffer(const void*, std::uint64_t) override {
-    return {};
-  }
-  bool copy(void*, const void*, std::uint64_t) override { return false; }
-  bool read(const void* source, void* destination, std::uint64_t size) override {
-    std::memcpy(destination, source, size);
-    return true;
-  }
-  bool write(const void* source, void* destination, std::uint64_t size) override {
-    writeSizes.push_back(size);
-    if (failWrites) return false;
-    std::memcpy(destination, source, size);
-    return true;
-  }
-
-  std::vector<std::uint64_t> writeSizes;
-  bool failWrites = false;
-};
+using GpuMemoryDevice = pluginroot::test::FakeGpuDevice;
 
 // 8 x 4 RGBA 8-bit frames with room for `storageRows` rows.
 xImageDesc frameDesc(std::int32_t storageRows = 4) {

@@ -18,6 +18,7 @@
 #include "effects/noise/noise_processing.h"
 #include "host/internal_data.h"
 #include "runner/noise/noise_run.h"
+#include "support/noise_run_frames.h"
 
 namespace mz {
 namespace {
@@ -96,55 +97,21 @@ class CountingDevice final : public xDevice {
   std::shared_ptr<xCPUDevice> _cpu = std::make_shared<xCPUDevice>(0);
 };
 
-xImageDesc rgba8(std::int32_t width, std::int32_t height) {
-  xImageDesc desc;
-  desc.bottomUp = 1;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = width * 4;
-  desc.pixelSize = 4;
-  desc.planes = 1;
-  desc.storageRows = height;
-  desc.format = parallelsdk::kFormatRGBA;
-  return desc;
-}
-
 // The kernel calls of one run over `frames` frames of width x height with the effect's
 // default parameters, as the binding hands them to the run.
 CallCounts runCounts(std::int32_t width, std::int32_t height, std::int32_t frames) {
   auto device = std::make_shared<CountingDevice>();
-  const xImageDesc desc = rgba8(width, height);
-  std::vector<std::vector<std::uint8_t>> pixels;
-  std::vector<filter::FrameSource> sources;
-  for (std::int32_t i = 0; i < frames; ++i) {
-    pixels.emplace_back(std::size_t(desc.pitch) * height);
-    for (std::size_t k = 0; k < pixels.back().size(); ++k) {
-      pixels.back()[k] = static_cast<std::uint8_t>(k * 7 + i * 13);
-    }
-    filter::FrameSource source;
-    source.index = {width, height, 1, i};
-    source.valid = 1;
-    source.desc = desc;
-    source.pixels = pixels.back().data();
-    source.deviceMemory = 1;
-    source.context = pluginroot::makeNoiseContext(device, desc, desc);
-    EXPECT_NE(source.context, nullptr);
-    sources.push_back(source);
-  }
-  std::vector<std::uint8_t> out(std::size_t(desc.pitch) * height);
-  filter::FrameSource output;
-  output.desc = desc;
-  output.pixels = out.data();
-  output.deviceMemory = 1;
-
-  pluginroot::mzBase binding;
-  const std::unique_ptr<pluginroot::InternalData> data = binding.makeInternalData();
-  InputData input;
-  input.record = *static_cast<const NoiseRecord*>(data->record);
-  input.record.firstAnalysedLevel = 1;
-  input.record.levelPlanWeight = 128;
+  const xImageDesc desc = test::bottomUpRgba8(width, height);
+  test::NoiseRunFrames run = test::makeNoiseRunFrames(device, desc, frames, [&](std::int32_t i) {
+    std::vector<std::uint8_t> bytes(std::size_t(desc.pitch) * height);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + i * 13);
+    return bytes;
+  });
+  for (const filter::FrameSource& source : run.sources) EXPECT_NE(source.context, nullptr);
+  const std::vector<filter::FrameSource>& sources = run.sources;
+  const filter::FrameSource& output = run.output;
+  InputData input = test::defaultNoiseInput(height);
   input.record.temporalMode = frames == 1 ? 0 : 1;
-  input.renderScale = {height, height};
 
   MZFilterRunnerVideo runner;
   runner.run(runner.result, device, input, std::nullopt, sources, output, nullptr);

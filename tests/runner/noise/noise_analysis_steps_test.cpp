@@ -25,14 +25,7 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
 xImageDesc rgba8(std::int32_t width, std::int32_t height) {
-  xImageDesc desc;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = 4 * width;
-  desc.pixelSize = 4;
-  desc.storageRows = height;
-  desc.format = kFormatRGBA;
-  return desc;
+  return test::hostDesc(width, height, 4, kFormatRGBA);
 }
 
 // A 40 x 30 frame: pyramid levels 40x30, 20x16, 10x9, 5x5, 3x3, 2x2, 1x2, 1x2.

@@ -24,14 +24,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 xImageDesc rgba8(std::int32_t width, std::int32_t height) {
-  xImageDesc desc;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = 4 * width;
-  desc.pixelSize = 4;
-  desc.storageRows = height;
-  desc.format = kFormatRGBA;
-  return desc;
+  return test::hostDesc(width, height, 4, kFormatRGBA);
 }
 
 std::vector<std::string> words(const std::string& line) {
