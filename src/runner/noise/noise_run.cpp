@@ -1,7 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 #include "runner/noise/noise_run.h"
 
-#include "compute/buffer.h"
 #include "compute/device.h"
 #include "compute/kernel.h"
 #include "runner/noise/noise_run_parts.h"
