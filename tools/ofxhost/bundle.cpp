@@ -28,7 +28,10 @@ std::unique_ptr<Bundle> Bundle::open(const std::filesystem::path& folder, std::s
     error = fmt::format("{} is not named like an OpenFX bundle (X.ofx.bundle)", folder.string());
     return nullptr;
   }
-  void* library = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The binary stays mapped until the process ends, as hosts keep a plug-in loaded for the
+  // session: a plug-in whose threads used thread-local storage leaves that storage behind
+  // when it is unmapped, and LeakSanitizer's exit scan then reads freed memory.
+  void* library = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
     error = fmt::format("can't load {}: {}", binary.string(), dlerror());
     return nullptr;
