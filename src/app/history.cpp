@@ -8,7 +8,7 @@
 #include "app/session.h"
 #include "app/session_owner.h"
 #include "app/value_data.h"
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <utility>
 
-#include "util/assertion.h"
+#include "base/assertion.h"
 #include "util/utf16.h"
 
 namespace {

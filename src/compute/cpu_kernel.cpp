@@ -11,7 +11,7 @@
 #include "compute/buffer.h"
 #include "compute/cpu_device.h"
 #include "compute/image.h"
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace parallelsdk {
 namespace {

@@ -6,7 +6,7 @@
 #include "compute/device.h"
 #include "compute/image.h"
 #include "compute/registry.h"
-#include "util/assertion.h"
+#include "base/assertion.h"
 #include "util/fnv1a.h"
 
 namespace parallelsdk {

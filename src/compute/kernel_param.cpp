@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "compute/kernel_param.h"
 
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace parallelsdk {
 

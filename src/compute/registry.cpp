@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-#include "util/assertion.h"
+#include "base/assertion.h"
 #include "util/fnv1a.h"
 
 namespace parallelsdk {

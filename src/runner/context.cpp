@@ -3,7 +3,7 @@
 
 #include "compute/image.h"
 #include "runner/images.h"
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace filter {
 namespace {

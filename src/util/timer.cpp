@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/window/message_loop.h"
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace qv::util {
 namespace {

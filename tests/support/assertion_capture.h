@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace qv::test {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace qv::demoframes {
 namespace {

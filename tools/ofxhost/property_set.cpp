@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace qv::ofxhost {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "tools/ofxhost/action_args.h"
 #include "tools/ofxhost/host_names.h"
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace qv::ofxhost {
 namespace {

@@ -8,7 +8,7 @@
 #include "compute/cuda/cuda_buffer.h"
 #include "compute/cuda/cuda_kernel.h"
 #include "compute/cuda/cuda_module.h"
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace parallelsdk {
 namespace {

@@ -8,7 +8,7 @@
 #include "compute/cuda/cuda_device.h"
 #include "compute/cuda/cuda_module.h"
 #include "compute/image.h"
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace parallelsdk {
 namespace {

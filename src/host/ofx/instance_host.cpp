@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "host/ofx/instance_host.h"
 
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace video {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 namespace qv::platform {
 namespace {

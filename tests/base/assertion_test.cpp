@@ -1,5 +1,5 @@
 // Copyright Quorvane. All rights reserved.
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 #include <gtest/gtest.h>
 

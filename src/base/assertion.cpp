@@ -1,6 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 // The process-wide assertion handler.
-#include "util/assertion.h"
+#include "base/assertion.h"
 
 #include <cstdio>
 #include <mutex>
