@@ -78,6 +78,7 @@ constexpr std::wstring_view kPreferencesTitle = L"Preferences";
 constexpr std::wstring_view kDataCollectionTitle = L"Data Collection";
 
 std::atomic<std::int32_t> gHostFamily{0};
+std::atomic<const qv::app::ProductIdentity*> gProduct{nullptr};
 std::atomic<std::int32_t> gRenderEngineHost{0};
 
 // The singleton and the number of live effect instances. The mutex serialises the first
@@ -175,6 +176,15 @@ void CVideoApplication::enableHostWindow(bool enable) {
 }
 
 namespace qv::app {
+
+void registerProduct(const ProductIdentity& product) { gProduct.store(&product); }
+
+const ProductIdentity& thisProduct() {
+  static constexpr ProductIdentity kUnregistered{0, L"", L""};
+  const ProductIdentity* product = gProduct.load();
+  if (!QV_ASSERT(product != nullptr, "No product was registered")) return kUnregistered;
+  return *product;
+}
 
 std::string getBuildString() { return fmt::format("{}.{}{}", thisProduct().buildNumber, "V", 153); }
 

@@ -100,8 +100,11 @@ inline constexpr ProductIdentity kSkinProduct{5071, L"Velourn Video Plugin", L"A
 inline constexpr ProductIdentity kGrainProduct{3071, L"Halvix Video Plugin", L"About Halvix"};
 inline constexpr ProductIdentity kNoiseProduct{6071, L"Mutenza Video Plugin", L"About Mutenza"};
 
-// The product this plug-in belongs to. Each product defines it once, in the object library
-// that every one of its plug-ins links: qv_app_skin, qv_app_grain or qv_app_noise.
+// The product this plug-in belongs to, registered by the plug-in's composition root before
+// the host's first call reaches the application layer. The identity must outlive the
+// module. Asked before any registration, an assertion reports it and an empty identity
+// (build number 0, no names) stands in.
+void registerProduct(const ProductIdentity& product);
 const ProductIdentity& thisProduct();
 
 std::string getBuildString();

@@ -1,11 +1,12 @@
 // Copyright Quorvane. All rights reserved.
 // A module's kernel catalogue: the table from internal key to public name and row loop.
 //
-// Every module (each plug-in, each test executable) defines moduleCatalogue() once, as a
-// plain table of kernelEntry<Body>("func_N", "process_...") rows; the registry declares
-// every public name under its key and adds the row loops to the CPU device's kernel map
-// (see registry.h). Tables rather than self-registration, because the linker drops
-// self-registering objects from static libraries. A build lists its kernels once, as a
+// Every module (each plug-in, each test executable) registers one catalogue, a plain table
+// of kernelEntry<Body>("func_N", "process_...") rows, from its composition root
+// (registerCatalogue in registry.h); the registry declares every public name under its key
+// and adds the row loops to the CPU device's kernel map. Tables handed over explicitly
+// rather than self-registration, because the linker drops self-registering objects from
+// static libraries. A build lists its kernels once, as a
 // constant array of xKernelRow that also carries each body's signature: its catalogue is
 // catalogueEntries of that array, and the same array generates the entry points of its
 // PTX module (tools/cuda_entries), so both devices run one body under one key.
@@ -76,8 +77,5 @@ constexpr auto catalogueEntries() {
         kernelEntry<Table[I].body>(Table[I].key, Table[I].publicName)...};
   }(std::make_index_sequence<std::size(Table)>{});
 }
-
-// Defined by each module, not by the compute library.
-std::span<const xCatalogueEntry> moduleCatalogue();
 
 }  // namespace parallelsdk

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <mutex>
 
 #include "base/assertion.h"
 #include "util/fnv1a.h"
@@ -15,6 +16,14 @@ std::unordered_map<std::string, xCPUDevice::RowLoop> xCPUDevice::_kernelMap;
 std::mutex xCPUDevice::_kernelMapMutex;
 
 namespace {
+
+std::mutex gCatalogueMutex;
+std::span<const xCatalogueEntry> gCatalogue;
+
+std::span<const xCatalogueEntry> registeredCatalogue() {
+  const std::lock_guard lock(gCatalogueMutex);
+  return gCatalogue;
+}
 
 // N of "func_N"; a key of another form sorts after every numbered key.
 std::uint64_t keyNumber(std::string_view key) {
@@ -30,6 +39,11 @@ std::uint64_t keyNumber(std::string_view key) {
 }
 
 }  // namespace
+
+void registerCatalogue(std::span<const xCatalogueEntry> catalogue) {
+  const std::lock_guard lock(gCatalogueMutex);
+  gCatalogue = catalogue;
+}
 
 std::string_view declareFunction(std::uint64_t realhash, std::string_view fake) {
   const auto found = _names.find(realhash);
@@ -51,7 +65,7 @@ std::vector<xCatalogueEntry> inKeyOrder(std::span<const xCatalogueEntry> entries
 void xCPUDevice::buildKernelMap() {
   const std::lock_guard lock(_kernelMapMutex);
   if (!_kernelMap.empty()) return;
-  for (const xCatalogueEntry& entry : inKeyOrder(moduleCatalogue())) {
+  for (const xCatalogueEntry& entry : inKeyOrder(registeredCatalogue())) {
     _addKernel(declareFunction(qv::util::fnv1a64(entry.publicName), entry.key), entry.loop);
   }
 }

@@ -27,6 +27,12 @@ inline constexpr const char* kRegistrySource =
 // Hash of a public name (qv::util::fnv1a64) to internal key.
 extern std::map<std::uint64_t, std::string> _names;
 
+// Hands the module's catalogue to the registry: the one call a composition root (a
+// plug-in's entry point, a test's or benchmark's main) makes before any device exists.
+// The entries must outlive the module. A registration after the map is filled changes
+// nothing; with no registration the map stays empty and every name is undeclared.
+void registerCatalogue(std::span<const xCatalogueEntry> catalogue);
+
 // Declares that the public name hashing to `realhash` runs as `fake`, and returns `fake`.
 // A hash already declared under another key raises an assertion; the later key wins.
 std::string_view declareFunction(std::uint64_t realhash, std::string_view fake);

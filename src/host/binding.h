@@ -114,4 +114,9 @@ class vBase {
   std::weak_ptr<vHost> _host;
 };
 
+// Makes a new binding of a build's effect class whose host object is `host` (empty for the
+// temporaries of the render paths and the shutdown); never null, with every flag byte 0.
+// Each deliverable's composition root names its effect's maker.
+using BindingMaker = std::unique_ptr<vBase> (*)(std::weak_ptr<vHost> host);
+
 }  // namespace pluginroot

@@ -35,7 +35,7 @@ TEST(Fnv1a, PublicNameHashes) {
 
 TEST(Registry, FilledFromTheModuleCatalogue) {
   xCPUDevice device(1);
-  const auto catalogue = moduleCatalogue();
+  const std::span<const xCatalogueEntry> catalogue = test::kCatalogue;
   EXPECT_EQ(_names.size(), catalogue.size());
   EXPECT_EQ(xCPUDevice::_kernelMap.size(), catalogue.size());
   for (const xCatalogueEntry& entry : catalogue) {
@@ -55,6 +55,19 @@ TEST(Registry, LaterFillsChangeNothing) {
   EXPECT_EQ(_names.count(hash), 0u);
   EXPECT_TRUE(capture.reports().empty());
   _names[hash] = key;
+}
+
+// Kernels that queues already run never change under them: the map is filled once.
+TEST(Registry, ARegistrationAfterTheFillChangesNothing) {
+  xCPUDevice::buildKernelMap();
+  const auto before = xCPUDevice::_kernelMap;
+  static constexpr xCatalogueEntry kOther[] = {
+      kernelEntry<test::flipRowsBody>("func_0", "process_registryTestOther")};
+  registerCatalogue(kOther);
+  xCPUDevice::buildKernelMap();
+  EXPECT_EQ(xCPUDevice::_kernelMap, before);
+  EXPECT_EQ(_names.count(qv::util::fnv1a64("process_registryTestOther")), 0u);
+  registerCatalogue(test::kCatalogue);
 }
 
 TEST(Registry, Declarations) {

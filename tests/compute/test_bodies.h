@@ -4,11 +4,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <thread>
 
+#include "compute/catalogue.h"
 #include "compute/kernel_param.h"
+#include "compute/pyramid.h"
 
 namespace parallelsdk::test {
 
@@ -85,5 +88,16 @@ inline void halveBody(xParamRange params, xRowSpan span) {
     target[c] = source[std::min(2 * c, in.desc.width - 1)];
   }
 }
+
+// The compute test executable's catalogue: the bodies above under keys of their own, and a
+// stand-in for the twofold reduction the pyramids queue.
+inline constexpr std::array kCatalogue = {
+    kernelEntry<writeRowBody>("func_0", kWriteRow),
+    kernelEntry<flipRowsBody>("func_1", kFlipRows),
+    kernelEntry<countRowsBody>("func_2", kCountRows),
+    kernelEntry<stampBody>("func_3", kStamp),
+    kernelEntry<threadIdBody>("func_4", kThreadId),
+    kernelEntry<halveBody>("func_5", kScaleDownKernel),
+};
 
 }  // namespace parallelsdk::test

@@ -27,9 +27,6 @@ inline constexpr OfxPluginIdentity kNoisePlugin{"com.quorvane.mutenza6plugin.ofx
 inline constexpr OfxPluginIdentity kGrainPlugin{"com.quorvane.halvix3plugin.ofx", 3, "Halvix",
                                                 "Halvix plugin for DaVinci Resolve"};
 
-// Defined once per OpenFX plug-in: which of the identities above (or a test's own) it has.
-const OfxPluginIdentity& thisPlugin();
-
 // The effect: labels, grouping "Quorvane", the Filter context only, 8-bit and float
 // pixels, temporal clip access, no tiles and no multiple resolutions. CUDA rendering is
 // offered to DaVinci hosts only; other hosts hear nothing of GPU rendering.

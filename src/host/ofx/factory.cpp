@@ -27,10 +27,3 @@ std::unique_ptr<OFX::ImageEffect> OFXPluginFactory::createInstance(OfxImageEffec
 }
 
 }  // namespace qv
-
-void OFX::Plugin::getPluginIDs(PluginFactoryArray& ids) {
-  // Made on the first enumeration, once even when hosts enumerate from several threads,
-  // and destroyed when the library is unloaded.
-  static qv::OFXPluginFactory factory(qv::thisPlugin());
-  ids.push_back(&factory);
-}

@@ -1,8 +1,7 @@
 // Copyright Quorvane. All rights reserved.
-// The plug-in factory: the one effect an OpenFX plug-in library holds. The support layer's
-// OFX::Plugin::getPluginIDs (defined with the factory) creates it on the host's first
-// enumeration, with the identity the plug-in defines (thisPlugin, description.h), and it
-// lives until the library is unloaded.
+// The plug-in factory: the one effect an OpenFX plug-in library holds. The plug-in's
+// registration (registration.h) creates it on the host's first enumeration, with the
+// identity the composition root hands over, and it lives until the library is unloaded.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,10 @@
 // Copyright Quorvane. All rights reserved.
 #include "host/ofx/instance_host.h"
 
+#include <utility>
+
 #include "base/assertion.h"
+#include "host/ofx/registration.h"
 
 namespace video {
 namespace {
@@ -10,6 +13,12 @@ namespace {
 constexpr const char* kSource = "Product\\Plugin\\ofx";
 
 }  // namespace
+
+std::unique_ptr<pluginroot::vBase> makeBuildBinding(std::weak_ptr<pluginroot::vHost> host) {
+  const qv::OfxPluginBuild* build = qv::registeredOfxPlugin();
+  if (!QV_ASSERT_AT(build != nullptr, "No plug-in was registered", kSource, __LINE__)) return {};
+  return build->makeBinding(std::move(host));
+}
 
 std::shared_ptr<vOFX> vOFX::make() {
   std::shared_ptr<vOFX> host(new vOFX);

@@ -4,8 +4,8 @@
 //
 // Each call that needs the binding makes its own pair with make() and drops it when it
 // returns; nothing is cached between calls (the binding's long-lived state is its own
-// process-wide storage). The binding's class is the build's: every plug-in build defines
-// makeBuildBinding once, as it defines its factory list.
+// process-wide storage). The binding's class is the build's: its maker arrives with the
+// plug-in's registration (registration.h).
 #pragma once
 
 #include <memory>
@@ -15,9 +15,10 @@
 
 namespace video {
 
-// A new binding of the build's class (mzBase, vlBase or hxBase) whose host object is
-// `host`; `host` is empty for the temporaries of the render paths and the shutdown. Never
-// null, with every flag byte 0.
+// A new binding of the registered build's class (mzBase, vlBase or hxBase) whose host
+// object is `host`; `host` is empty for the temporaries of the render paths and the
+// shutdown. With every flag byte 0; null only when no plug-in was registered, which an
+// assertion reports.
 std::unique_ptr<pluginroot::vBase> makeBuildBinding(std::weak_ptr<pluginroot::vHost> host);
 
 class vOFX : public pluginroot::vHost {

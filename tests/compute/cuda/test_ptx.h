@@ -1,6 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 // A small PTX text with entry points for the keys of this executable's catalogue
-// (test_catalogue.cpp). The fake driver reads only the entry names and parameter lists;
+// (test_bodies.h). The fake driver reads only the entry names and parameter lists;
 // func_4 takes one parameter of every kind, for the launch-layout tests.
 #pragma once
 

@@ -14,8 +14,6 @@
 #include "compute/cpu_device.h"
 #include "compute/cuda/cuda_device.h"
 #include "host/binding_globals.h"
-#include "host/ofx/description.h"
-#include "host/ofx/instance_host.h"
 
 namespace qv::test::probe {
 
@@ -272,12 +270,14 @@ bool ProbeBinding::_mapParam(std::int32_t id, void* record, std::int32_t value) 
 
 }  // namespace qv::test::probe
 
-std::unique_ptr<pluginroot::vBase> video::makeBuildBinding(std::weak_ptr<pluginroot::vHost> host) {
-  return std::make_unique<qv::test::probe::ProbeBinding>(std::move(host));
+namespace qv::test::probe {
+
+OfxPluginBuild probeBuild(std::span<const parallelsdk::xCatalogueEntry> catalogue) {
+  return {OfxPluginIdentity{"com.quorvane.probe1plugin.ofx", 1, "Probe", "Probe plugin for DaVinci Resolve"},
+          app::kNoiseProduct, catalogue,
+          [](std::weak_ptr<pluginroot::vHost> host) -> std::unique_ptr<pluginroot::vBase> {
+            return std::make_unique<ProbeBinding>(std::move(host));
+          }};
 }
 
-const qv::OfxPluginIdentity& qv::thisPlugin() {
-  static constexpr OfxPluginIdentity kProbe{"com.quorvane.probe1plugin.ofx", 1, "Probe",
-                                            "Probe plugin for DaVinci Resolve"};
-  return kProbe;
-}
+}  // namespace qv::test::probe

@@ -40,10 +40,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "compute/catalogue.h"
 #include "host/binding.h"
+#include "host/ofx/registration.h"
 
 namespace qv::test::probe {
 
@@ -68,6 +71,11 @@ enum ProbeId : std::int32_t {
 };
 
 using ProbeRecord = std::array<std::int32_t, kIdLimit>;
+
+// The probe plug-in's build: its identity, the noise product (any product serves the
+// probe), the probe binding's maker and `catalogue`, the kernels of the module it is built
+// into. Each such module registers it from its composition root.
+OfxPluginBuild probeBuild(std::span<const parallelsdk::xCatalogueEntry> catalogue);
 
 // Every event of this process so far, in order.
 std::vector<std::string> events();

@@ -1,18 +1,20 @@
 // Copyright Quorvane. All rights reserved.
-// The CUDA render tests' catalogue: one kernel, which does nothing, so that the tests can
-// see the kernel registry filled by the binding's global start. Its PTX entry is in
-// probe_module.ptx.
+// The composition root of the CUDA render tests: the probe build with one kernel, which
+// does nothing, so that the tests can see the kernel registry filled by the binding's
+// global start. Its PTX entry is in probe_module.ptx.
 #include "compute/catalogue.h"
+#include "host/ofx/probe_binding.h"
 
-namespace parallelsdk {
 namespace {
 
-void probeKernel(xParamRange /*params*/, xRowSpan /*span*/) {}
+void probeKernel(parallelsdk::xParamRange /*params*/, parallelsdk::xRowSpan /*span*/) {}
 
-constexpr xCatalogueEntry kEntries[] = {kernelEntry<probeKernel>("func_0", "process_probe")};
+constexpr parallelsdk::xCatalogueEntry kEntries[] = {
+    parallelsdk::kernelEntry<probeKernel>("func_0", "process_probe")};
 
 }  // namespace
 
-std::span<const xCatalogueEntry> moduleCatalogue() { return kEntries; }
-
-}  // namespace parallelsdk
+void OFX::Plugin::getPluginIDs(PluginFactoryArray& ids) {
+  static const qv::OfxPluginBuild kBuild = qv::test::probe::probeBuild(kEntries);
+  ids.push_back(&qv::registerOfxPlugin(kBuild));
+}

@@ -1,10 +1,12 @@
 // Copyright Quorvane. All rights reserved.
-// The runner tests' catalogue: the probe kernel only.
+// The runner tests register a catalogue of the probe kernel only.
 #include <array>
 #include <cstdint>
 
 #include "compute/catalogue.h"
+#include "compute/registry.h"
 #include "probe_kernel.h"
+#include "support/test_main.h"
 
 namespace parallelsdk {
 namespace {
@@ -24,7 +26,9 @@ void invertBytes(xParamRange params, xRowSpan span) {
 constexpr std::array kEntries{kernelEntry<invertBytes>("func_1", filter::test::kProbeInvertRgba8)};
 
 }  // namespace
-
-std::span<const xCatalogueEntry> moduleCatalogue() { return kEntries; }
-
 }  // namespace parallelsdk
+
+int main(int argc, char** argv) {
+  parallelsdk::registerCatalogue(parallelsdk::kEntries);
+  return qv::test::runAllTests(argc, argv);
+}

@@ -1,11 +1,11 @@
 // Copyright Quorvane. All rights reserved.
 // The noise runner tests queue their calls by the names the noise build's catalogue
 // declares, and run them with its kernels.
-#include "compute/catalogue.h"
+#include "compute/registry.h"
 #include "effects/noise/kernels/noise_catalogue.h"
+#include "support/test_main.h"
 
-namespace parallelsdk {
-
-std::span<const xCatalogueEntry> moduleCatalogue() { return mz::kernels::noiseCatalogue(); }
-
-}  // namespace parallelsdk
+int main(int argc, char** argv) {
+  parallelsdk::registerCatalogue(mz::kernels::noiseCatalogue());
+  return qv::test::runAllTests(argc, argv);
+}

@@ -1,5 +1,0 @@
-// Copyright Quorvane. All rights reserved.
-// The skin effect's plug-ins.
-#include "app/video_application.h"
-
-const qv::app::ProductIdentity& qv::app::thisProduct() { return kSkinProduct; }
