@@ -12,8 +12,13 @@ set(QV_CUDA_ARCH "compute_75" CACHE STRING "Virtual architecture of the PTX modu
 if(QV_WITH_CUDA)
   find_program(QV_NVCC nvcc HINTS /usr/local/cuda/bin ENV CUDA_PATH PATH_SUFFIXES bin)
 endif()
+# Machines that are known to have nvcc (CI) set this, so that a lost compiler fails the
+# configuration instead of quietly skipping every PTX suite.
+option(QV_REQUIRE_PTX "Fail when the PTX modules cannot be built" OFF)
 if(QV_WITH_CUDA AND QV_NVCC)
   message(STATUS "PTX modules: ${QV_NVCC} (${QV_CUDA_ARCH})")
+elseif(QV_REQUIRE_PTX)
+  message(FATAL_ERROR "PTX modules are required (QV_REQUIRE_PTX) but nvcc was not found or QV_WITH_CUDA is off")
 else()
   message(STATUS "PTX modules: not built (no nvcc, or QV_WITH_CUDA is off)")
 endif()

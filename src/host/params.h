@@ -85,7 +85,8 @@ struct ParamGroup;
 using Param = std::variant<ParamValue, ParamGroup, ParamButton, ParamChoice>;
 
 struct Params {
-  std::vector<Param> entries{};
+  // No default member initializer: it would need ParamGroup complete here.
+  std::vector<Param> entries;
 };
 
 struct ParamGroup {

@@ -11,6 +11,7 @@
 
 #include "kernels/host_format_pixels.h"
 #include "support/assertion_capture.h"
+#include "support/half_reference.h"
 #include "support/kernel_harness.h"
 #include "ycc_printing.h"
 
@@ -30,7 +31,7 @@ using F32 = HostPixel<float>;
 constexpr std::uint16_t kHalfInfinity = 0x7C00;
 constexpr std::uint16_t kHalfMinusInfinity = 0xFC00;
 
-std::uint16_t half(float v) { return std::bit_cast<std::uint16_t>(static_cast<_Float16>(v)); }
+std::uint16_t half(float v) { return qv::test::floatToHalfReference(v); }
 U16 halves(float c0, float c1, float c2, float c3) {
   return U16{{half(c0), half(c1), half(c2), half(c3)}};
 }

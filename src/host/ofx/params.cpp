@@ -37,6 +37,9 @@ template <class... Visitors>
 struct Overloaded : Visitors... {
   using Visitors::operator()...;
 };
+// Spelled out for compilers without C++20's deduction for aggregates.
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 // Label, short and long label, script name and hint of a value, choice or button.
 template <class Descriptor>

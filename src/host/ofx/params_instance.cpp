@@ -108,8 +108,11 @@ video::ValueGetter ParamEffect::_valueGetter(std::optional<double> time) {
 }
 
 void ParamEffect::_setParamValues(const HostValueMap& values) {
-  for (const auto& [id, value] : values) {
-    const std::string name = video::codeName(id);
+  for (const auto& entry : values) {
+    // Named, not a structured binding: lambdas may not capture those before C++20, and
+    // not every compiler has caught up.
+    const auto& value = entry.second;
+    const std::string name = video::codeName(entry.first);
     hostStep([&] {
       switch (getParamType(name)) {
         case OFX::ParamTypeEnum::eParamTypeInteger:
