@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <barrier>
 #include <map>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "compute/buffer.h"
 #include "compute/cpu_device.h"
+#include "compute/cpu_workers.h"
 #include "compute/image.h"
 #include "base/assertion.h"
 
@@ -142,24 +141,10 @@ void runGroups(Groups& groups, const xCPUDevice::KernelInfo& info, std::barrier<
   }
 }
 
-void runOnWorkers(Groups& groups, const xCPUDevice::KernelInfo& info, std::uint32_t count) {
+// False, with nothing run, when a worker could not be started.
+bool runGroupsOnWorkers(Groups& groups, const xCPUDevice::KernelInfo& info, std::uint32_t count) {
   std::barrier<> barrier(count);
-  std::vector<std::thread> workers;
-  workers.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    try {
-      workers.emplace_back(runGroups, std::ref(groups), std::cref(info), &barrier);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  // Workers that could not be started leave the barrier, so the others never wait for
-  // them; when none started, the calling thread does the work.
-  for (std::size_t missing = count - workers.size(); missing > 0; --missing) {
-    barrier.arrive_and_drop();
-  }
-  if (workers.empty()) runGroups(groups, info, nullptr);
-  for (std::thread& worker : workers) worker.join();
+  return runOnWorkers(count, [&] { runGroups(groups, info, &barrier); });
 }
 
 }  // namespace
@@ -196,7 +181,7 @@ bool xCPUKernel::execute() {
   if (mode == 1) {
     runGroups(groups, info, nullptr);
   } else if (!groups.empty()) {
-    runOnWorkers(groups, info, count);
+    complete = runGroupsOnWorkers(groups, info, count) && complete;
   }
   const bool cancelled = _cancel != nullptr && _cancel->load() != 0;
   return complete && !cancelled;

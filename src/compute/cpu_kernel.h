@@ -2,11 +2,11 @@
 // The CPU device's kernel queue and its launcher.
 //
 // execute turns every queued call into row chunks, converts each call's arguments once into
-// the parameter records the bodies read, and runs the chunks on worker threads started for
-// this one execution and joined before it returns (no pool). Calls run strictly in queue
-// order, with a barrier between them, so a call sees every row its predecessors wrote; the
-// chunks of one call run in parallel, claimed from an atomic counter. In mode 1 everything
-// runs on the calling thread.
+// the parameter records the bodies read, and runs the chunks on the launcher's workers
+// (cpu_workers.h), started for this one execution and joined before it returns. Calls run
+// strictly in queue order, with a barrier between them, so a call sees every row its
+// predecessors wrote; the chunks of one call run in parallel, claimed from an atomic
+// counter. In mode 1 everything runs on the calling thread.
 //
 // The caller keeps the device, images and buffers alive until execute returns. A queue is
 // executed by one thread at a time; several queues may execute at once.
@@ -47,7 +47,8 @@ class xCPUKernel final : public xKernel {
   // Runs every queued call and empties the queue. False, with nothing run and the calls
   // still queued, when the device is gone or is no CPU device. Otherwise false when the
   // cancel byte is non-zero at the end, when a call was refused since the last execution,
-  // or when a call could not be run because an argument's bytes could not be reached.
+  // when a call could not be run because an argument's bytes could not be reached, or
+  // when a worker thread could not be started (then no call has run).
   bool execute() override;
 
  private:

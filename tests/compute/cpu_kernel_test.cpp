@@ -11,6 +11,7 @@
 #include "compute/cpu_device.h"
 #include "compute/image.h"
 #include "support/assertion_capture.h"
+#include "support/thread_starts.h"
 #include "test_bodies.h"
 
 namespace parallelsdk {
@@ -254,6 +255,23 @@ TEST_P(ExecuteTest, ImageWhoseAllocationFailedLeavesItsCallOut) {
   call.columns = 4;
   EXPECT_FALSE(kernel->execute());
   EXPECT_TRUE(capture.reports().empty());
+}
+
+// Without every worker there is no execution: nothing runs, the queue is used up, and
+// the failure is a false result, not an exception. Mode 1 starts no worker.
+TEST_P(ExecuteTest, AWorkerThatCannotStartFailsTheExecutionAndRunsNothing) {
+  const auto counters = zeroed(*device, 100 * 4);
+  queueCountRows(*kernel, counters, 100);
+  queueCountRows(*kernel, counters, 100);
+  const bool onCaller = GetParam() == 1;
+  bool result = !onCaller;
+  {
+    const qv::test::LimitedThreadStarts starts(static_cast<int>(device->threads()) - 1);
+    EXPECT_NO_THROW(result = kernel->execute());
+  }
+  EXPECT_EQ(result, onCaller);
+  EXPECT_TRUE(kernel->calls().empty());
+  for (int r = 0; r < 100; ++r) ASSERT_EQ(ints(counters)[r], onCaller ? 2 : 0) << "row " << r;
 }
 
 TEST_P(ExecuteTest, EmptyQueueSucceeds) { EXPECT_TRUE(kernel->execute()); }

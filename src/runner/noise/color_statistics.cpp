@@ -2,11 +2,11 @@
 #include "runner/noise/color_statistics.h"
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
-#include <thread>
+#include <optional>
 #include <vector>
 
+#include "compute/cpu_workers.h"
 #include "compute/image.h"
 #include "kernels/ycc_codec.h"
 #include "runner/noise/tile_grid.h"
@@ -64,17 +64,17 @@ void measureTile(const TileGrid& grid, TileCounts counts, std::uint64_t tileNumb
   out.red = red;
 }
 
-// Runs measureTile for every tile, one thread each, started and joined in tile order.
-// Should a start fail, the threads already running are joined as the vector unwinds.
-std::vector<TileColorRecord> measureTiles(const TileGrid& grid, TileCounts counts) {
+// The records of every tile, measured on one worker per tile; none when a worker could not
+// be started.
+std::optional<std::vector<TileColorRecord>> measureTiles(const TileGrid& grid, TileCounts counts) {
   const std::uint64_t tileCount = counts.columns * counts.rows;
   std::vector<TileColorRecord> records(tileCount);
-  std::vector<std::jthread> workers;
-  workers.reserve(tileCount);
-  for (std::uint64_t k = 0; k < tileCount; ++k) {
-    workers.emplace_back(measureTile, std::cref(grid), counts, k, std::ref(records[k]));
+  const auto tileWorkers = static_cast<std::uint32_t>(tileCount);
+  if (!parallelsdk::runTasks(tileCount, tileWorkers, [&](std::uint64_t k) {
+        measureTile(grid, counts, k, records[k]);
+      })) {
+    return std::nullopt;
   }
-  for (std::jthread& worker : workers) worker.join();
   return records;
 }
 
@@ -87,7 +87,9 @@ ColorStatistics computeTiledColorStatistics(const std::shared_ptr<xImage>& image
   // No pixels, or none in host memory that can be read: nothing to measure.
   if (counts.columns == 0 || grid.tile(0, 0).planeData[0] == nullptr) return result;
 
-  const std::vector<TileColorRecord> records = measureTiles(grid, counts);
+  const std::optional<std::vector<TileColorRecord>> measured = measureTiles(grid, counts);
+  if (!measured) return result;
+  const std::vector<TileColorRecord>& records = *measured;
 
   double blue = 0.0;
   double green = 0.0;

@@ -1,14 +1,16 @@
 // Copyright Quorvane. All rights reserved.
 // Colour statistics of a working-format image in host memory, measured tile by tile on
-// one thread per 1024 x 1024 tile: two white-balance ratios and a levels gain.
+// one of the launcher's workers per 1024 x 1024 tile: two white-balance ratios and a
+// levels gain.
 //
 // Every second pixel of every second row is decoded to 16-bit RGB and a grey level of
 // 0..255. The ratios compare the colour sums weighted by the square of the grey level,
 // so bright pixels decide the balance and dark ones count little. The levels gain
 // stretches the grey range between the 2.5 % and 97.5 % points of the grey histogram to
-// the full range. Whatever cannot be measured stays neutral (1.0). The tile threads are
-// started and joined within the call; a thread that cannot be started or joined raises
-// std::system_error, after every thread already started has been joined.
+// the full range. Whatever cannot be measured stays neutral (1.0), and so does everything
+// when a tile worker cannot be started. The workers are started and joined within the
+// call, and the tiles are summed in tile order, so the result does not depend on how the
+// workers were scheduled. Nothing here throws.
 #pragma once
 
 #include <array>
@@ -40,8 +42,8 @@ struct Levels {
   float gain = 1.0f;
 };
 
-// The statistics of `image` (host memory, working format). (1, 1, 1) for a null image or
-// one without host pixels to read.
+// The statistics of `image` (host memory, working format). (1, 1, 1) for a null image, one
+// without host pixels to read, or when a tile worker could not be started.
 ColorStatistics measureColorStatistics(const std::shared_ptr<parallelsdk::xImage>& image,
                                        bool withHistogram);
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "compute/cpu_workers.h"
 #include "compute/image.h"
 #include "compute/kernel.h"
 #include "compute/pyramid.h"
@@ -196,22 +196,17 @@ void smoothOnce(NoiseProfile& profile) {
   }
 }
 
-// Runs the analysis of every tile on a thread of its own, started and joined in tile
-// order; each thread writes only its own slot. Should a start fail, the threads already
-// running are joined as the vector unwinds.
-std::vector<TileProfile> analyzeTiles(const parallelsdk::xPyramid& pyramid, TileCounts counts) {
+// The analysis of every tile, one worker per tile; none when a worker could not be started.
+std::optional<std::vector<TileProfile>> analyzeTiles(const parallelsdk::xPyramid& pyramid,
+                                                     TileCounts counts) {
   std::vector<TileProfile> tiles(counts.columns * counts.rows);
-  std::vector<std::jthread> workers;
-  workers.reserve(tiles.size());
-  for (std::uint64_t row = 0; row < counts.rows; ++row) {
-    for (std::uint64_t column = 0; column < counts.columns; ++column) {
-      TileProfile& slot = tiles[row * counts.columns + column];
-      workers.emplace_back([&pyramid, &slot, column, row] {
-        slot = analyzeProfileTile(&pyramid, kTileSize, kTileSize, column, row, false);
-      });
-    }
+  const auto tileWorkers = static_cast<std::uint32_t>(tiles.size());
+  if (!parallelsdk::runTasks(tiles.size(), tileWorkers, [&](std::uint64_t k) {
+        tiles[k] = analyzeProfileTile(&pyramid, kTileSize, kTileSize, k % counts.columns,
+                                      k / counts.columns, false);
+      })) {
+    return std::nullopt;
   }
-  for (std::jthread& worker : workers) worker.join();
   return tiles;
 }
 
@@ -236,8 +231,9 @@ NoiseProfile buildNoiseProfile(const parallelsdk::xPyramid* pyramid) {
   // for a measurement.
   if (counts.columns == 0 || grid.tile(0, 0).planeData[0] == nullptr) return profile;
 
-  const std::vector<TileProfile> tiles = analyzeTiles(*pyramid, counts);
-  combineTileProfiles(profile, tiles, static_cast<std::int32_t>(pyramid->levels().size()), true,
+  const std::optional<std::vector<TileProfile>> tiles = analyzeTiles(*pyramid, counts);
+  if (!tiles) return profile;
+  combineTileProfiles(profile, *tiles, static_cast<std::int32_t>(pyramid->levels().size()), true,
                       false);
   smoothBandCurves(profile, true);
   boostPopulatedBands(&profile);

@@ -2,13 +2,13 @@
 // Estimating, combining and printing noise profiles.
 //
 // The estimate cuts level 0 of a host-memory pyramid into 1024 x 1024 tiles, analyses each
-// tile on every level on a thread of its own, and assembles the tile results: weighted
-// means per level, band and channel, gaps filled from the nearest measured bands, a
-// luma curve fitted over the bands of level 0, coarser levels capped by finer ones, then
-// smoothed over the bands and raised where many flat blocks were found. Values are noise
+// tile on every level on a worker of its own (cpu_workers.h), and assembles the tile
+// results in tile order, however the workers were scheduled: weighted means per level,
+// band and channel, gaps filled from the nearest measured bands, a luma curve fitted over
+// the bands of level 0, coarser levels capped by finer ones, then smoothed over the bands
+// and raised where many flat blocks were found. Values are noise
 // amplitudes in halved working-format words; every assembled weight is at least 1.
-// Profiles are plain values; nothing here keeps state or throws, except that a thread
-// that cannot be started raises std::system_error.
+// Profiles are plain values; nothing here keeps state or throws.
 #pragma once
 
 #include <array>
@@ -32,11 +32,11 @@ inline constexpr std::int32_t kMaxNoiseValue = 21906;
 
 // Executes the queue so that every level of the context's input pyramid is final, and
 // estimates from a host copy of it. Empty without an input pyramid or a queue, or when
-// the queue fails or the pyramid cannot be copied.
+// the queue fails, the pyramid cannot be copied or a tile worker cannot be started.
 NoiseProfile estimateNoiseProfile(MZFilterRunner::Context& context, parallelsdk::xKernel* kernel);
 
 // Empty for a null pyramid, one without level 0, or one whose level 0 has no pixels in
-// host memory.
+// host memory, and when a tile worker could not be started.
 NoiseProfile buildNoiseProfile(const parallelsdk::xPyramid* pyramid);
 
 // Assembles the tile results of `levelCount` levels (at most ten) into `profile`.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "compute/buffer.h"
 #include "runner/noise/ycc_test_image.h"
+#include "support/thread_starts.h"
 
 namespace mz {
 namespace {
@@ -208,6 +210,42 @@ TEST(MeasureColorStatistics, LevelGainClipsTheDarkestAndBrightestSamples) {
   const float gain = 255.0f / (231 - 100);
   expectStatistics(measureColorStatistics(image, true), 1.0f, 1.0f,
                    (-100.0f * gain + 256.0f) * gain / 256.0f);
+}
+
+// Six tiles (3 x 2) of seeded noise across the whole luma range and both colour differences.
+std::shared_ptr<xImage> noisyTiles() {
+  std::mt19937 random(20240613);
+  return test::yccImage(2600, 2100, [&](std::int32_t, std::int32_t) {
+    const std::uint32_t bits = random();
+    return ycc(static_cast<std::uint16_t>(bits % 44000),
+               static_cast<std::int16_t>(static_cast<std::int32_t>((bits >> 8) % 9000) - 4000),
+               static_cast<std::int16_t>(static_cast<std::int32_t>((bits >> 16) % 9000) - 5000));
+  });
+}
+
+TEST(MeasureColorStatistics, OneWorkerDoingEveryTileGivesTheSameBytesAsOneWorkerPerTile) {
+  const auto image = noisyTiles();
+  for (const bool withHistogram : {false, true}) {
+    SCOPED_TRACE(withHistogram ? "with the histogram" : "without the histogram");
+    const ColorStatistics perTile = measureColorStatistics(image, withHistogram);
+    ASSERT_NE(perTile.greenOverBlue, 1.0f) << "the image was measured";
+    const qv::test::OneWorkerAtATime oneWorker;
+    const ColorStatistics oneForAll = measureColorStatistics(image, withHistogram);
+    EXPECT_EQ(std::memcmp(&oneForAll, &perTile, sizeof(ColorStatistics)), 0);
+  }
+}
+
+// Whether no tile worker, some or all but the last could be started, the statistics stay
+// neutral, as for an image without anything to measure, and nothing is thrown.
+TEST(MeasureColorStatistics, ATileWorkerThatCannotStartLeavesTheStatisticsNeutral) {
+  const auto image = noisyTiles();
+  for (const int allowed : {0, 2, 5}) {
+    SCOPED_TRACE(testing::Message() << allowed << " of 6 workers start");
+    const qv::test::LimitedThreadStarts starts(allowed);
+    ColorStatistics s{0.0f, 0.0f, 0.0f};
+    EXPECT_NO_THROW(s = measureColorStatistics(image, true));
+    expectStatistics(s, 1.0f, 1.0f, 1.0f);
+  }
 }
 
 TEST(LevelsFromHistogram, ClipsTwoAndAHalfPercentAtBothEnds) {

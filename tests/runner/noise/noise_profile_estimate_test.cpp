@@ -4,15 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "compute/cpu_device.h"
 #include "compute/pyramid.h"
 #include "runner/noise/ycc_test_image.h"
+#include "support/thread_starts.h"
 
 namespace mz {
 namespace {
@@ -235,6 +239,58 @@ TEST(BuildNoiseProfile, OneLevelSmallFrame) {
     }
   }
   EXPECT_GT(p.levels[0].weight[4][0], 1);
+}
+
+// One level of six tiles (3 x 2, one of them 552 columns wide): a luma ramp with seeded
+// noise on it.
+std::unique_ptr<parallelsdk::xPyramid> noisyRamp() {
+  std::mt19937 random(20240612);
+  const auto difference = [](std::uint32_t bits) {
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(bits % 120) - 60);
+  };
+  const auto image = test::yccImage(2600, 2100, [&](std::int32_t, std::int32_t c) {
+    const std::uint32_t bits = random();
+    const std::int32_t luma = 2000 + c * 15 + static_cast<std::int32_t>(bits % 400);
+    return test::ycc(static_cast<std::uint16_t>(luma), difference(bits >> 9),
+                     difference(bits >> 17));
+  });
+  auto pyramid = std::make_unique<parallelsdk::xPyramid>();
+  pyramid->build(std::make_shared<parallelsdk::xCPUDevice>(1), image, 1, 0);
+  return pyramid;
+}
+
+void expectSameBytes(const NoiseProfile& a, const NoiseProfile& b) {
+  EXPECT_EQ(a.levelCount, b.levelCount);
+  EXPECT_EQ(a.lumaOnly, b.lumaOnly);
+  for (std::int32_t i = 0; i < kNoiseProfileLevels; ++i) {
+    EXPECT_EQ(std::memcmp(&a.levels[i], &b.levels[i], sizeof(NoiseProfileLevel)), 0)
+        << "level " << i;
+  }
+}
+
+TEST(BuildNoiseProfile, OneWorkerDoingEveryTileGivesTheSameBytesAsOneWorkerPerTile) {
+  const auto pyramid = noisyRamp();
+  const NoiseProfile perTile = buildNoiseProfile(pyramid.get());
+  ASSERT_EQ(perTile.levelCount, 1);
+  const std::int32_t* values = &perTile.levels[0].value[0][0];
+  ASSERT_GT(*std::max_element(values, values + kNoiseProfileBands * kNoiseProfileChannels), 1)
+      << "the noise was measured";
+  const qv::test::OneWorkerAtATime oneWorker;
+  expectSameBytes(buildNoiseProfile(pyramid.get()), perTile);
+}
+
+// Whether no tile worker, some or all but the last could be started, the estimate is the
+// empty profile, as for a frame without anything to measure, and nothing is thrown.
+TEST(BuildNoiseProfile, ATileWorkerThatCannotStartGivesTheEmptyProfile) {
+  const auto pyramid = noisyRamp();
+  for (const int allowed : {0, 2, 5}) {
+    SCOPED_TRACE(testing::Message() << allowed << " of 6 workers start");
+    const qv::test::LimitedThreadStarts starts(allowed);
+    NoiseProfile profile;
+    profile.levelCount = -1;
+    EXPECT_NO_THROW(profile = buildNoiseProfile(pyramid.get()));
+    expectSameBytes(profile, NoiseProfile{});
+  }
 }
 
 }  // namespace
