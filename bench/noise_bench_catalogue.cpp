@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // The noise benchmarks queue kernels by name through the noise build's own catalogue.
 #include "compute/catalogue.h"
-#include "effects/noise/kernels/noise_catalogue.h"
+#include "kernels/noise/noise_catalogue.h"
 
 namespace parallelsdk {
 

@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // The noise pipeline tests run the noise build's own kernels.
 #include "compute/catalogue.h"
-#include "effects/noise/kernels/noise_catalogue.h"
+#include "kernels/noise/noise_catalogue.h"
 
 namespace parallelsdk {
 

@@ -2,7 +2,7 @@
 // The noise runner tests queue their calls by the names the noise build's catalogue
 // declares, and run them with its kernels.
 #include "compute/catalogue.h"
-#include "effects/noise/kernels/noise_catalogue.h"
+#include "kernels/noise/noise_catalogue.h"
 
 namespace parallelsdk {
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "compute/catalogue.h"
-#include "effects/noise/kernels/noise_catalogue.h"
 #include "effects/noise/noise_binding.h"
 #include "host/ofx/description.h"
 #include "host/ofx/instance_host.h"
+#include "kernels/noise/noise_catalogue.h"
 
 std::unique_ptr<pluginroot::vBase> video::makeBuildBinding(std::weak_ptr<pluginroot::vHost> host) {
   return std::make_unique<pluginroot::mzBase>(std::move(host));

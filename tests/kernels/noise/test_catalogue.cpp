@@ -1,0 +1,10 @@
+// Copyright Quorvane. All rights reserved.
+// The noise kernel tests run with the noise build's own catalogue.
+#include "compute/catalogue.h"
+#include "kernels/noise/noise_catalogue.h"
+
+namespace parallelsdk {
+
+std::span<const xCatalogueEntry> moduleCatalogue() { return mz::kernels::noiseCatalogue(); }
+
+}  // namespace parallelsdk
