@@ -1,20 +1,15 @@
 // Copyright Quorvane. All rights reserved.
 // The noise build's kernel table: its own kernels at func_0 .. func_46 and the shared image
-// kernels at func_47 .. func_58 and func_72 .. func_126, each row with its public name, its
-// body and the body's signature (declared beside the body). The one list from which the
-// noise catalogue (noise_catalogue.h) and the noise build's PTX module (qv_cuda_ptx) are
-// made, so a public name resolves to the same body on either device.
+// kernels (kernels/shared_kernels.h) at func_47 .. func_58 and func_72 .. func_126, each
+// row with its public name, its body and the body's signature (declared beside the body).
+// The one list from which the noise catalogue (noise_catalogue.h) and the noise build's
+// PTX module (qv_cuda_ptx) are made, so a public name resolves to the same body on either
+// device.
 #pragma once
 
 #include <array>
 
 #include "compute/catalogue.h"
-#include "kernels/box_blur_kernels.h"
-#include "kernels/conversion_kernels.h"
-#include "kernels/iir_gauss_kernels.h"
-#include "kernels/kernel_names.h"
-#include "kernels/label_mask_kernels.h"
-#include "kernels/mask_combine_kernels.h"
 #include "kernels/noise/blur_edges_kernels.h"
 #include "kernels/noise/combine_levels_kernels.h"
 #include "kernels/noise/combine_maps_kernels.h"
@@ -23,17 +18,11 @@
 #include "kernels/noise/light_only_kernels.h"
 #include "kernels/noise/noise_kernel_names.h"
 #include "kernels/noise/smooth_edges_kernels.h"
-#include "kernels/resample_kernels.h"
-#include "kernels/tensor_kernels.h"
-#include "kernels/twofold_kernels.h"
+#include "kernels/shared_kernels.h"
 
 namespace mz::kernels {
-// The shared kernels' names, bodies and signatures are named unqualified in the table only.
-namespace table {
 
-using namespace parallelsdk::kernels;
-
-inline constexpr auto kNoiseKernels = std::to_array<parallelsdk::xKernelRow>({
+inline constexpr auto kNoiseOwnKernels = std::to_array<parallelsdk::xKernelRow>({
     // The noise build's own kernels: analysis, smoothing, the level combine and the
     // light-only output, then the temporal combines and the edge blur.
     {"func_0", kEdgeDetectorName, edgeDetectorKernel, kEdgeDetectorSignature},
@@ -111,84 +100,17 @@ inline constexpr auto kNoiseKernels = std::to_array<parallelsdk::xKernelRow>({
      kCombineMaps7Signature},
     {"func_45", kCombineSources7Name, combineSources7Kernel, kCombineSources7Signature},
     {"func_46", kBlurEdgesName, blurEdgesKernel, kBlurEdgesSignature},
-    // Shared image kernels: the recursive Gaussian passes, then the conversions, scaling,
-    // resampling, tensors, masks and box blurs.
-    {"func_47", kIirGaussYccLumaHName, iirGaussMonoBackwardKernel, kIirMonoHorizontalSignature},
-    {"func_48", kIirGaussYccLumaVDownName, iirGaussMonoVerticalKernel, kIirMonoVerticalSignature},
-    {"func_49", kIirGaussYccLumaVUpName, iirGaussMonoBlendYccKernel, kIirMonoFinalSignature},
-    {"func_50", kIirGaussYccHName, iirGaussQuadHorizontalKernel, kIirQuadHorizontalSignature},
-    {"func_51", kIirGaussYccVDownName, iirGaussQuadVerticalKernel, kIirQuadVerticalSignature},
-    {"func_52", kIirGaussYccVUpName, iirGaussQuadBlendYccKernel, kIirQuadFinalSignature},
-    {"func_53", kIirGaussRgba8HName, iirGaussQuadHorizontalBKernel, kIirQuadHorizontalSignature},
-    {"func_54", kIirGaussRgba8VDownName, iirGaussQuadVerticalBKernel, kIirQuadVerticalSignature},
-    {"func_55", kIirGaussRgba8VUpName, iirGaussQuadBlendRgba8Kernel, kIirQuadFinalSignature},
-    {"func_56", kIirGaussGray8HName, iirGaussMonoBackwardBKernel, kIirMonoHorizontalSignature},
-    {"func_57", kIirGaussGray8VDownName, iirGaussMonoVerticalBKernel, kIirMonoVerticalSignature},
-    {"func_58", kIirGaussGray8VUpName, iirGaussMonoBlendGray8Kernel, kIirMonoFinalSignature},
-    {"func_72", kFloatToRgb8Name, floatToRgb8Kernel, kConversionSignature},
-    {"func_73", kYccToRgb8Name, yccToRgb8Kernel, kConversionSignature},
-    {"func_74", kYccFromVuya8Name, yccFromVuya8Kernel, kConversionSignature},
-    {"func_75", kYccFromVuyaFloatName, yccFromVuyaFloatKernel, kConversionSignature},
-    {"func_76", kYccFromBgra8Name, yccFromBgra8Kernel, kConversionSignature},
-    {"func_77", kYccFromHalfName, yccFromHalfKernel, kConversionSignature},
-    {"func_78", kYccFromBgraFloatName, yccFromBgraFloatKernel, kConversionSignature},
-    {"func_79", kYccFromRgba8Name, yccFromRgba8Kernel, kConversionSignature},
-    {"func_80", kYccFromHalfBName, yccFromHalfBKernel, kConversionSignature},
-    {"func_81", kYccFromHalfCName, yccFromHalfCKernel, kConversionSignature},
-    {"func_82", kYccFromRgbaFloatName, yccFromRgbaFloatKernel, kConversionSignature},
-    {"func_83", kYccFromArgb8Name, yccFromArgb8Kernel, kConversionSignature},
-    {"func_84", kYccFromArgb15Name, yccFromArgb15Kernel, kConversionSignature},
-    {"func_85", kYccFromArgbFloatName, yccFromArgbFloatKernel, kConversionSignature},
-    {"func_86", kYccRowSum3Name, yccRowSum3Kernel, kTwofoldSignature},
-    {"func_87", kYccDownsample2Name, yccDownsample2Kernel, kTwofoldSignature},
-    {"func_88", kYccBoxDown2Name, yccBoxDown2Kernel, kTwofoldSignature},
-    {"func_89", kYccUpsample2Stage1Name, yccUpsample2Stage1Kernel, kUpsample2Stage1Signature},
-    {"func_90", kYccUpsample2Stage2Name, yccUpsample2Stage2Kernel, kTwofoldSignature},
-    {"func_91", kStridedGatherName, stridedGatherKernel, kStridedGatherSignature},
-    {"func_92", kResample4Tap8Name, resample4Tap8Kernel, kResamplePassSignature},
-    {"func_93", kResample4TapFloatName, resample4TapFloatKernel, kResamplePassSignature},
-    {"func_94", kAreaDownscaleMonoName, areaDownscaleMonoKernel, kResamplePassSignature},
-    {"func_95", kAreaDownscaleGray8Name, areaDownscaleGray8Kernel, kResamplePassSignature},
-    {"func_96", kYccLinearToFloatName, yccLinearToFloatKernel, kResamplePassSignature},
-    {"func_97", kYccLinearToRgb8Name, yccLinearToRgb8Kernel, kResamplePassSignature},
-    {"func_98", kYccAreaDownscaleName, yccAreaDownscaleKernel, kResamplePassSignature},
-    {"func_99", kYccAreaDownscaleRgb8Name, yccAreaDownscaleRgb8Kernel, kResamplePassSignature},
-    {"func_100", kTensorFaceLinearName, yccToTensorLinearKernel, kTensorPassSignature},
-    {"func_101", kTensorFaceAreaName, yccToTensorAreaKernel, kTensorPassSignature},
-    {"func_102", kTensorFeatLinearName, yccToTensorImageNetKernel, kTensorPassSignature},
-    {"func_103", kTensorHumanLinearName, yccToTensorImageNetBKernel, kTensorPassSignature},
-    {"func_104", kLabelMaskLinearName, labelMaskLinearKernel, kLabelPassSignature},
-    {"func_105", kLabelMaskAreaName, labelMaskAreaKernel, kLabelPassSignature},
-    {"func_106", kLabelBitMaskLinearName, labelBitMaskLinearKernel, kLabelPassSignature},
-    {"func_107", kLabelBitMaskAreaName, labelBitMaskAreaKernel, kLabelPassSignature},
-    {"func_108", kLabelIndexMaskLinearName, labelIndexMaskLinearKernel, kLabelPassSignature},
-    {"func_109", kLabelIndexMaskAreaName, labelIndexMaskAreaKernel, kLabelPassSignature},
-    {"func_110", kAreaResampleRgba8Name, areaResampleRgba8Kernel, kResamplePassSignature},
-    {"func_111", kLinearResampleRgba8Name, linearResampleRgba8Kernel, kResamplePassSignature},
-    {"func_112", kTensorFeatAreaName, yccToTensorImageNetAreaKernel, kTensorPassSignature},
-    {"func_113", kTensorHumanAreaName, yccToTensorImageNetAreaBKernel, kTensorPassSignature},
-    {"func_114", kIirGaussMask8Stage1Name, iirGaussQuadHorizontalCKernel,
-     kIirQuadHorizontalSignature},
-    {"func_115", kIirGaussMask16Stage1Name, iirGaussQuadHorizontalDKernel,
-     kIirQuadHorizontalSignature},
-    {"func_116", kIirGaussMaskStage2Name, iirGaussQuadVerticalCKernel, kIirQuadVerticalSignature},
-    {"func_117", kIirGaussMaskStage3Name, iirGaussQuadBlendMaskKernel, kIirQuadFinalSignature},
-    {"func_118", kMaskMaxName, maskMaxKernel, kMaskMaxSignature},
-    {"func_119", kPlaneAverage3Name, planeAverage3Kernel, kPlaneAverage3Signature},
-    {"func_120", kMaskAverage3Name, maskAverage3Kernel, kMaskAverage3Signature},
-    {"func_121", kMaskAverage5Name, maskAverage5Kernel, kMaskAverage5Signature},
-    {"func_122", kBoxBlurMask16Name, boxBlurRowsTransposed16Kernel, kBoxBlurThresholdSignature},
-    {"func_123", kBoxBlurMask8Name, boxBlurRowsTransposed8Kernel, kBoxBlurThresholdSignature},
-    {"func_124", kBoxBlurChannels16Name, boxBlurRowsTransposed16BKernel,
-     kBoxBlurPerChannelSignature},
-    {"func_125", kBoxBlurChannels8To16Name, boxBlurRowsTransposed16CKernel,
-     kBoxBlurPerChannelSignature},
-    {"func_126", kBoxBlurChannels16To8Name, boxBlurRowsTransposed8BKernel,
-     kBoxBlurPerChannelSignature},
 });
 
-}  // namespace table
+// The shared kernels at the noise build's keys: the recursive Gaussian passes at
+// func_47 .. func_58, the rest of the list at func_72 .. func_126.
+inline constexpr auto kNoiseSharedKeys = std::to_array<parallelsdk::xKeyRun>({
+    {0, 47, 12},
+    {12, 72, 55},
+});
 
-using table::kNoiseKernels;
+inline constexpr auto kNoiseKernels = parallelsdk::joinRows(
+    kNoiseOwnKernels,
+    parallelsdk::keyedRows<parallelsdk::kernels::kSharedKernelList, kNoiseSharedKeys>());
 
 }  // namespace mz::kernels
