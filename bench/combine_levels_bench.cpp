@@ -13,10 +13,10 @@
 #include "compute/buffer.h"
 #include "compute/cpu_device.h"
 #include "compute/image.h"
-#include "effects/noise/kernels/noise_kernel_names.h"
+#include "kernels/noise/compose_args.h"
+#include "kernels/noise/level_table_args.h"
+#include "kernels/noise/noise_kernel_names.h"
 #include "runner/kernel_name.h"
-#include "runner/noise/compose_settings.h"
-#include "runner/noise/noise_level_table.h"
 
 namespace parallelsdk {
 namespace {

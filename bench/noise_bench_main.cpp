@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "compute/registry.h"
-#include "effects/noise/kernels/noise_catalogue.h"
+#include "kernels/noise/noise_catalogue.h"
 
 int main(int argc, char** argv) {
   parallelsdk::registerCatalogue(mz::kernels::noiseCatalogue());

@@ -15,11 +15,11 @@
 #include "compute/cpu_device.h"
 #include "compute/image.h"
 #include "compute/kernel.h"
-#include "effects/noise/kernels/noise_kernel_names.h"
-#include "effects/noise/kernels/noise_map_pixels.h"
+#include "kernels/noise/edge_args.h"
+#include "kernels/noise/level_table_args.h"
+#include "kernels/noise/noise_kernel_names.h"
+#include "kernels/noise/noise_map_pixels.h"
 #include "kernels/ycc_codec.h"
-#include "runner/noise/edge_settings.h"
-#include "runner/noise/noise_level_table.h"
 
 namespace mz::kernels {
 namespace {

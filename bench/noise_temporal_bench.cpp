@@ -13,8 +13,8 @@
 #include "bench_support.h"
 #include "compute/cpu_device.h"
 #include "compute/image.h"
-#include "effects/noise/kernels/noise_kernel_names.h"
-#include "runner/noise/temporal_settings.h"
+#include "kernels/noise/noise_kernel_names.h"
+#include "kernels/noise/temporal_args.h"
 
 namespace parallelsdk {
 namespace {

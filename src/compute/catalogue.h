@@ -11,6 +11,11 @@
 // catalogueEntries of that array, and the same array generates the entry points of its
 // PTX module (tools/cuda_entries), so both devices run one body under one key.
 //
+// Kernels that several builds share are listed once without keys (xListedKernel); each
+// build places them at its own keys with a few runs of consecutive entries (xKeyRun), and
+// keyedRows makes the build's rows from the list and its runs at compile time. A build
+// may leave entries out or place one entry under two keys, and its keys may have gaps.
+//
 // The row loop is instantiated per body, so the per-row call of the body is a direct
 // call; the loop itself is reached through one pointer per chunk.
 #pragma once
@@ -68,6 +73,88 @@ struct xKernelRow {
   xKernelBody body;
   xBodySignature signature;
 };
+
+// A kernel of a list that several builds share: a row without its key, which each build
+// gives it.
+struct xListedKernel {
+  std::string_view publicName;
+  xKernelBody body;
+  xBodySignature signature;
+};
+
+// List entries [first, first + count) at the keys func_<firstKey> .. func_<firstKey +
+// count - 1>, in list order.
+struct xKeyRun {
+  std::size_t first;
+  std::uint32_t firstKey;
+  std::size_t count;
+};
+
+// The keys func_0 .. func_999 as text with static storage, so that rows made in constant
+// evaluation can point at their keys: eight characters each, unterminated.
+inline constexpr std::uint32_t kKernelKeyCount = 1000;
+
+struct xKernelKeyText {
+  char text[kKernelKeyCount][8];
+};
+
+constexpr xKernelKeyText kernelKeyText() {
+  xKernelKeyText keys{};
+  for (std::uint32_t n = 0; n < kKernelKeyCount; ++n) {
+    char* out = keys.text[n];
+    for (const char c : std::string_view("func_")) *out++ = c;
+    if (n >= 100) *out++ = static_cast<char>('0' + n / 100);
+    if (n >= 10) *out++ = static_cast<char>('0' + n / 10 % 10);
+    *out = static_cast<char>('0' + n % 10);
+  }
+  return keys;
+}
+
+inline constexpr xKernelKeyText kKernelKeys = kernelKeyText();
+
+// "func_<n>", for n below kKernelKeyCount.
+constexpr std::string_view kernelKey(std::uint32_t n) {
+  return std::string_view(kKernelKeys.text[n], n < 10 ? 6 : (n < 100 ? 7 : 8));
+}
+
+// The rows of the list `List` (a constant array of xListedKernel) at the keys of the runs
+// `Runs` (a constant array of xKeyRun), run after run. A run past the end of the list or
+// the keys does not compile.
+template <const auto& List, const auto& Runs>
+constexpr auto keyedRows() {
+  constexpr std::size_t kCount = [] {
+    std::size_t count = 0;
+    for (const xKeyRun& run : Runs) count += run.count;
+    return count;
+  }();
+  static_assert([] {
+    for (const xKeyRun& run : Runs) {
+      if (run.first + run.count > std::size(List)) return false;
+      if (run.firstKey + run.count > kKernelKeyCount) return false;
+    }
+    return true;
+  }(), "a key run reaches past the list or past the keys");
+  std::array<xKernelRow, kCount> rows{};
+  std::size_t row = 0;
+  for (const xKeyRun& run : Runs) {
+    for (std::size_t i = 0; i < run.count; ++i) {
+      const xListedKernel& k = List[run.first + i];
+      rows[row++] = xKernelRow{kernelKey(run.firstKey + static_cast<std::uint32_t>(i)),
+                               k.publicName, k.body, k.signature};
+    }
+  }
+  return rows;
+}
+
+// A build's own rows followed by the rows it gives the shared kernels.
+template <std::size_t A, std::size_t B>
+constexpr std::array<xKernelRow, A + B> joinRows(const std::array<xKernelRow, A>& first,
+                                                 const std::array<xKernelRow, B>& second) {
+  std::array<xKernelRow, A + B> rows{};
+  for (std::size_t i = 0; i < A; ++i) rows[i] = first[i];
+  for (std::size_t i = 0; i < B; ++i) rows[A + i] = second[i];
+  return rows;
+}
 
 // The rows of the table `Table` (a constant array of xKernelRow) as catalogue entries.
 template <const auto& Table>

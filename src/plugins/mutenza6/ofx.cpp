@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "effects/noise/kernels/noise_catalogue.h"
+#include "kernels/noise/noise_catalogue.h"
 #include "effects/noise/noise_binding.h"
 #include "host/ofx/registration.h"
 

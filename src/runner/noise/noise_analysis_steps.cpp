@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "compute/image.h"
-#include "runner/noise/edge_settings.h"
+#include "kernels/noise/edge_args.h"
+#include "kernels/noise/noise_kernel_names.h"
 #include "runner/noise/noise_analysis_steps.h"
-#include "runner/noise/noise_kernel_names.h"
 #include "runner/noise/noise_steps.h"
 
 namespace mz {

@@ -18,9 +18,9 @@
 #include "compute/image.h"
 #include "compute/kernel.h"
 #include "compute/pyramid.h"
+#include "kernels/noise/level_table_args.h"
 #include "runner/context.h"
 #include "runner/frame_source.h"
-#include "runner/noise/noise_level_table.h"
 #include "runner/noise/noise_run_data.h"
 #include "runner/runner.h"
 

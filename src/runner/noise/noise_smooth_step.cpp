@@ -7,13 +7,13 @@
 
 #include "compute/image.h"
 #include "compute/pyramid.h"
+#include "kernels/noise/edge_args.h"
+#include "kernels/noise/noise_kernel_names.h"
 #include "runner/kernel_name.h"
 #include "runner/noise/color_statistics.h"
-#include "runner/noise/edge_settings.h"
 #include "runner/noise/gaussian_steps.h"
 #include "runner/noise/light_tone_table.h"
 #include "runner/noise/noise_steps.h"
-#include "runner/noise/noise_kernel_names.h"
 
 namespace mz {
 

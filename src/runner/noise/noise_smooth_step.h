@@ -18,7 +18,7 @@
 
 #include "compute/buffer.h"
 #include "compute/kernel.h"
-#include "runner/noise/compose_settings.h"
+#include "kernels/noise/compose_args.h"
 #include "runner/noise/noise_context.h"
 #include "runner/noise/noise_record.h"
 #include "runner/noise/noise_run_data.h"

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
+#include "kernels/noise/level_table_args.h"
 #include "runner/noise/noise_context.h"
-#include "runner/noise/noise_level_table.h"
 #include "runner/noise/noise_profile.h"
 #include "runner/noise/noise_record.h"
 

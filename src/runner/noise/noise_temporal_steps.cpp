@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "compute/image.h"
-#include "runner/noise/noise_kernel_names.h"
+#include "kernels/noise/noise_kernel_names.h"
+#include "kernels/noise/temporal_args.h"
 #include "runner/noise/noise_steps.h"
-#include "runner/noise/temporal_settings.h"
 
 namespace mz {
 

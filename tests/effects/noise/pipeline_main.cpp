@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // The noise pipeline tests run the noise build's own kernels.
 #include "compute/registry.h"
-#include "effects/noise/kernels/noise_catalogue.h"
+#include "kernels/noise/noise_catalogue.h"
 #include "support/test_main.h"
 
 int main(int argc, char** argv) {

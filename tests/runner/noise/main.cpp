@@ -2,7 +2,7 @@
 // The noise runner tests queue their calls by the names the noise build's catalogue
 // declares, and run them with its kernels.
 #include "compute/registry.h"
-#include "effects/noise/kernels/noise_catalogue.h"
+#include "kernels/noise/noise_catalogue.h"
 #include "support/test_main.h"
 
 int main(int argc, char** argv) {

@@ -13,13 +13,13 @@
 #include "compute/cpu_device.h"
 #include "compute/image.h"
 #include "kernels/kernel_names.h"
+#include "kernels/noise/edge_args.h"
+#include "kernels/noise/noise_kernel_names.h"
 #include "runner/noise/color_statistics.h"
-#include "runner/noise/edge_settings.h"
 #include "runner/noise/gaussian_steps.h"
 #include "runner/noise/light_tone_table.h"
 #include "runner/noise/noise_steps.h"
 #include "runner/noise/queued_calls.h"
-#include "runner/noise/noise_kernel_names.h"
 #include "runner/noise/ycc_test_image.h"
 
 namespace mz {

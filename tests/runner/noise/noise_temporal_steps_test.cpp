@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "compute/cpu_device.h"
+#include "kernels/noise/temporal_args.h"
 #include "runner/noise/noise_steps.h"
 #include "runner/noise/queued_calls.h"
-#include "runner/noise/temporal_settings.h"
 
 namespace mz {
 namespace {

@@ -1,0 +1,85 @@
+// Copyright Quorvane. All rights reserved.
+#include "kernels/noise/combine_maps_kernels.h"
+
+#include "kernels/body_support.h"
+#include "kernels/noise/combine_maps_pixels.h"
+
+namespace mz::kernels {
+namespace {
+
+using parallelsdk::ParamReader;
+using parallelsdk::TImageInfo;
+using parallelsdk::xParamRange;
+using parallelsdk::xRowSpan;
+using parallelsdk::kernels::elements;
+using parallelsdk::kernels::forEachElement;
+
+QV_HD std::uint64_t minPixels(std::uint64_t a, std::uint64_t b) { return a < b ? a : b; }
+
+template <int N, MapRule Luma, MapRule Colour>
+QV_HD void combineMapsBody(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const MapPixel* in[N];
+  std::uint64_t stored = ~std::uint64_t{0};
+  for (int i = 0; i < N; ++i) {
+    const TImageInfo input = reader.inImage();
+    in[i] = elements<const MapPixel>(input);
+    stored = minPixels(stored, storedMapPixels(input));
+  }
+  const TImageInfo target = reader.outImage();
+  reader.finish();
+  stored = minPixels(stored, storedMapPixels(target));
+  MapPixel* out = elements<MapPixel>(target);
+  forEachElement(span, [&](std::uint32_t m) {
+    if (m >= stored) return;
+    MapPixel frames[N];
+    for (int i = 0; i < N; ++i) frames[i] = in[i][m];
+    out[m] = combineMapPixel<N, Luma, Colour>(frames);
+  });
+}
+
+constexpr MapRule kFirst = MapRule::kFirst;
+constexpr MapRule kMedian = MapRule::kMedian;
+constexpr MapRule kMean = MapRule::kMean;
+constexpr MapRule kVote = MapRule::kVote;
+
+}  // namespace
+
+QV_BODY void combineEdgeMedian3Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<3, kMedian, kFirst>(p, s);
+}
+QV_BODY void combineEdgeMedian5Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<5, kMedian, kFirst>(p, s);
+}
+QV_BODY void combineEdgeMedian7Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<7, kMedian, kFirst>(p, s);
+}
+QV_BODY void combineOrientationVote3Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<3, kVote, kFirst>(p, s);
+}
+QV_BODY void combineOrientationVote5Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<5, kVote, kFirst>(p, s);
+}
+QV_BODY void combineOrientationVote7Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<7, kVote, kFirst>(p, s);
+}
+QV_BODY void combineColourEdges3Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<3, kMedian, kMean>(p, s);
+}
+QV_BODY void combineColourEdges5Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<5, kMedian, kMean>(p, s);
+}
+QV_BODY void combineColourEdges7Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<7, kMedian, kMean>(p, s);
+}
+QV_BODY void combineColourOrientations3Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<3, kVote, kVote>(p, s);
+}
+QV_BODY void combineColourOrientations5Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<5, kVote, kVote>(p, s);
+}
+QV_BODY void combineColourOrientations7Kernel(xParamRange p, xRowSpan s) {
+  combineMapsBody<7, kVote, kVote>(p, s);
+}
+
+}  // namespace mz::kernels

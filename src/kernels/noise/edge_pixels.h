@@ -1,0 +1,241 @@
+// Copyright Quorvane. All rights reserved.
+// Per-pixel arithmetic of the noise edge and orientation analysis, shared by the CPU bodies
+// and the CUDA entry points.
+//
+// Edge detection. A channel's edge strength is how far the pixel differs from the eight
+// pixels at city-block distance 2 around it, relative to twice the noise threshold of the
+// pixel's level and luma bin, on a scale of 0..255; coordinates outside the image clamp
+// onto the border. Colour strengths are halved, and a strong luma edge lends half of its
+// level-scaled strength to both colour channels, so colour follows luma structure on the
+// fine levels.
+//
+// Orientation. A pixel on an edge (strength 2 or more) gets the code of the line through
+// it along which it changes least: the sum over the line's two ring samples of the
+// squared half difference. A sample outside the image costs a fixed 2^27 - 1, so a line
+// that leaves the image wins only when no line inside does better; ties keep the lower
+// code. The correction replaces each code by a 3 x 3 circular majority, weighting a
+// neighbour by (8 - circular distance)^2, and keeps the centre's code on a tie.
+//
+// Attenuation. The edge-strength kernel halves the luma strength away from the left and
+// right border, either everywhere or only where the 2 x 3 block at and below the pixel is
+// quiet.
+#pragma once
+
+#include <cstdint>
+
+#include "compute/host_device.h"
+#include "kernels/noise/edge_args.h"
+#include "kernels/noise/level_table_args.h"
+#include "kernels/noise/noise_map_pixels.h"
+#include "kernels/noise/row_window.h"
+#include "kernels/scalar_math.h"
+#include "kernels/ycc_codec.h"
+
+namespace mz::kernels {
+
+using parallelsdk::kernels::YccPixel;
+
+// --- Edge detectors ---------------------------------------------------------------------
+
+// min(d x 255 / t, 255) for a difference d >= 0; 255 when t < 1. d x 255 / t reaches 255
+// exactly when d >= t, so the division only runs below that, where it fits 32 bits.
+QV_HD std::int32_t edgeResponse(std::int32_t d, std::int64_t t) {
+  if (t < 1 || d >= t) return 255;
+  return d * 255 / static_cast<std::int32_t>(t);
+}
+
+// The largest absolute difference of each channel between the pixel and its eight
+// neighbours at city-block distance 2, the border repeated.
+struct ChannelSpread {
+  std::int32_t y;
+  std::int32_t cr;
+  std::int32_t cb;
+};
+
+template <bool Colour>
+QV_HD ChannelSpread channelSpread(const RowWindow<YccPixel, 2>& w, std::int32_t x) {
+  const std::int32_t last = w.width - 1;
+  const std::int32_t left2 = x > 2 ? x - 2 : 0;
+  const std::int32_t left1 = x > 1 ? x - 1 : 0;
+  const std::int32_t right1 = x + 1 < last ? x + 1 : last;
+  const std::int32_t right2 = x + 2 < last ? x + 2 : last;
+  const YccPixel* n[8] = {w.at(-2) + x,     w.at(-1) + left1, w.at(-1) + right1, w.at(0) + left2,
+                          w.at(0) + right2, w.at(1) + left1,  w.at(1) + right1,  w.at(2) + x};
+  const YccPixel& p = w.centre()[x];
+  const std::int32_t y = parallelsdk::kernels::signedLuma(p);
+  ChannelSpread s{0, 0, 0};
+  for (const YccPixel* q : n) {
+    const std::int32_t dy = parallelsdk::kernels::signedLuma(*q) - y;
+    s.y = parallelsdk::kernels::maxInt(s.y, dy < 0 ? -dy : dy);
+    if (Colour) {
+      const std::int32_t dr = q->cr - p.cr;
+      const std::int32_t db = q->cb - p.cb;
+      s.cr = parallelsdk::kernels::maxInt(s.cr, dr < 0 ? -dr : dr);
+      s.cb = parallelsdk::kernels::maxInt(s.cb, db < 0 ? -db : db);
+    }
+  }
+  return s;
+}
+
+// The response is monotone in the difference, so the largest response over the
+// neighbours is the response to the largest difference. Luma only: colour strengths 0.
+template <bool Colour>
+QV_HD MapPixel edgePixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
+                              const parallelsdk::TBufferInfo& table, std::int32_t level) {
+  const ChannelSpread s = channelSpread<Colour>(w, x);
+  const NoiseLevelEntry e =
+      levelEntry(table, level, parallelsdk::kernels::signedLuma(w.centre()[x]));
+  const std::int32_t luma = edgeResponse(s.y, 2 * static_cast<std::int64_t>(e.luma));
+  MapPixel out{{static_cast<std::uint8_t>(luma), 0, 0, 0}};
+  if (Colour) {
+    // (EY / (L + 1)) / 2; levels below 0 count as 0, and from 255 on the share is 0.
+    const std::int32_t l = level < 0 ? 0 : (level > 255 ? 255 : level);
+    const std::int32_t share = luma / (l + 1) / 2;
+    const std::int32_t red = edgeResponse(s.cr, 2 * static_cast<std::int64_t>(e.red)) >> 1;
+    const std::int32_t blue = edgeResponse(s.cb, 2 * static_cast<std::int64_t>(e.blue)) >> 1;
+    out.c[kRedChannel] = static_cast<std::uint8_t>(parallelsdk::kernels::maxInt(share, red));
+    out.c[kBlueChannel] = static_cast<std::uint8_t>(parallelsdk::kernels::maxInt(share, blue));
+  }
+  return out;
+}
+
+// --- Orientation --------------------------------------------------------------------------
+
+inline constexpr std::int64_t kMissingSampleTerm = 134217727;  // 2^27 - 1
+inline constexpr std::int64_t kNoDirection = 2147483647;       // no line chosen below it
+inline constexpr std::uint8_t kMinOrientedStrength = 2;
+inline constexpr std::int32_t kRingReach = 2;  // columns and rows a ring sample lies away
+
+// ((centre - sample) >> 1)^2, the shift arithmetic (rounding down).
+QV_HD std::int64_t sampleTerm(std::int32_t centre, std::int32_t sample) {
+  const std::int64_t half = (centre - sample) >> 1;
+  return half * half;
+}
+
+template <bool Checked>
+QV_HD std::int64_t ringTerm(const YccPixel* sample, int channel, std::int32_t centre) {
+  if (Checked && sample == nullptr) return kMissingSampleTerm;
+  return sampleTerm(centre, channelValue(*sample, channel));
+}
+
+// The codes of the lines of least change through (x, centre row) in the first `Channels`
+// channels; 0 where no line's sum is below 2^31 - 1. The two samples of a line serve all
+// channels.
+template <bool Checked, int Channels>
+QV_HD void orientationCodes(const RowWindow<YccPixel, 2>& w, std::int32_t x,
+                            std::uint8_t (&codes)[Channels]) {
+  std::int32_t centre[Channels];
+  std::int64_t best[Channels];
+  for (int c = 0; c < Channels; ++c) {
+    centre[c] = channelValue(w.centre()[x], c);
+    best[c] = kNoDirection;
+    codes[c] = 0;
+  }
+  for (std::int32_t code = 1; code <= kRingDirections; ++code) {
+    const RingOffset o = orientationOffset(code);
+    const YccPixel* first = sampleAt<Checked>(w, x, o.dx, o.dy);
+    const YccPixel* second = sampleAt<Checked>(w, x, -o.dx, -o.dy);
+    for (int c = 0; c < Channels; ++c) {
+      const std::int64_t sum =
+          ringTerm<Checked>(first, c, centre[c]) + ringTerm<Checked>(second, c, centre[c]);
+      if (sum < best[c]) {
+        best[c] = sum;
+        codes[c] = static_cast<std::uint8_t>(code);
+      }
+    }
+  }
+}
+
+// Channels below the oriented strength get code 0. Luma only: the luma code stands in all
+// three channels.
+template <bool Checked, bool Colour>
+QV_HD MapPixel orientationPixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
+                                     const MapPixel& edges) {
+  constexpr int kChannels = Colour ? kMapChannels : 1;
+  MapPixel out{{0, 0, 0, 0}};
+  bool oriented = false;
+  for (int c = 0; c < kChannels; ++c) oriented = oriented || edges.c[c] >= kMinOrientedStrength;
+  if (!oriented) return out;
+  std::uint8_t codes[kChannels];
+  orientationCodes<Checked, kChannels>(w, x, codes);
+  for (int c = 0; c < kChannels; ++c) {
+    out.c[c] = edges.c[c] < kMinOrientedStrength ? 0 : codes[c];
+  }
+  if (!Colour) out.c[kRedChannel] = out.c[kBlueChannel] = out.c[kLumaChannel];
+  return out;
+}
+
+// --- Orientation correction ---------------------------------------------------------------
+
+QV_HD std::int32_t majorityScore(const std::uint8_t (&codes)[9], std::int32_t m) {
+  std::int32_t score = 0;
+  for (std::uint8_t v : codes) score += voteScore(m, v);
+  return score;
+}
+
+// The circular majority of a 3 x 3 block of codes, centre at index 4: 0 stays 0, and a
+// candidate replaces the centre's code only with a strictly higher score.
+QV_HD std::uint8_t majorityCode(const std::uint8_t (&codes)[9]) {
+  const std::uint8_t k = codes[4];
+  if (k == 0) return 0;
+  const bool known = k <= kRingDirections;
+  std::uint8_t result = known ? k : 0;
+  std::int32_t best = known ? majorityScore(codes, k) : 0;
+  for (std::int32_t m = 1; m <= kRingDirections; ++m) {
+    const std::int32_t score = majorityScore(codes, m);
+    if (score > best) {
+      best = score;
+      result = static_cast<std::uint8_t>(m);
+    }
+  }
+  return result;
+}
+
+// Rows above and below the image repeat the centre row (a clamped window). The first and
+// last of `width` columns keep their codes.
+QV_HD MapPixel correctedPixel(const RowWindow<MapPixel, 1>& w, std::int32_t x,
+                                   std::int32_t width, bool colour) {
+  MapPixel out = w.centre()[x];
+  if (x < 1 || x > width - 2) return out;
+  const int channels = colour ? kMapChannels : 1;
+  for (int c = 0; c < channels; ++c) {
+    std::uint8_t codes[9];
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) codes[(dy + 1) * 3 + dx + 1] = w.at(dy)[x + dx].c[c];
+    }
+    out.c[c] = majorityCode(codes);
+  }
+  return out;
+}
+
+// --- Edge-strength attenuation ------------------------------------------------------------
+
+// 255 / (t / 2 + 4): 63 at level 0; levels below 0 count as 0.
+QV_HD std::int32_t attenuationThreshold(std::int32_t level) {
+  return 255 / ((level > 0 ? level : 0) / 2 + 4);
+}
+
+// True when none of the luma strengths at columns x - 1 .. x + 1 of the centre row and
+// the row below exceeds the threshold.
+QV_HD bool quietBlock(const RowWindow<MapPixel, 1>& w, std::int32_t x,
+                      std::int32_t threshold) {
+  for (int dy = 0; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (w.at(dy)[x + dx].c[kLumaChannel] > threshold) return false;
+    }
+  }
+  return true;
+}
+
+// The pixel with its luma strength halved, except in the first and last of `width`
+// columns; gated, only where the block is quiet. The row below the last repeats it.
+QV_HD MapPixel attenuatedPixel(const RowWindow<MapPixel, 1>& w, std::int32_t x,
+                                    std::int32_t width, const EdgeAttenuateSettings& s) {
+  MapPixel out = w.centre()[x];
+  if (x < 1 || x > width - 2) return out;
+  const bool gated = (s.mode & 0xFF) != 0;
+  if (!gated || quietBlock(w, x, attenuationThreshold(s.level))) out.c[kLumaChannel] >>= 1;
+  return out;
+}
+
+}  // namespace mz::kernels

@@ -1,0 +1,38 @@
+// Copyright Quorvane. All rights reserved.
+// What the CPU bodies of the noise analysis and smoothing share: the column loop kept
+// inside the images of a call, split into a border that checks its samples and an
+// interior that needs no checks.
+#pragma once
+
+#include <cstdint>
+
+#include "compute/host_device.h"
+#include "compute/kernel_param.h"
+#include "kernels/noise/row_window.h"
+#include "kernels/scalar_math.h"
+
+namespace mz::kernels {
+
+// The span's columns below `width`.
+QV_HD parallelsdk::xRowSpan columnsBelow(parallelsdk::xRowSpan span, std::int32_t width) {
+  span.endColumn = parallelsdk::kernels::minInt(span.endColumn, width);
+  return span;
+}
+
+// Every column of the span in increasing order: those of the interior range through
+// `interior`, all others through `border`.
+template <class Border, class Interior>
+QV_HD void forEachColumnSplit(parallelsdk::xRowSpan span, ColumnRange inner, Border border,
+                              Interior interior) {
+  using parallelsdk::kernels::maxInt;
+  using parallelsdk::kernels::minInt;
+  const std::int32_t first = maxInt(span.firstColumn, 0);
+  const std::int32_t end = maxInt(span.endColumn, first);
+  const std::int32_t innerBegin = minInt(maxInt(inner.begin, first), end);
+  const std::int32_t innerEnd = maxInt(minInt(inner.end, end), innerBegin);
+  for (std::int32_t x = first; x < innerBegin; ++x) border(x);
+  for (std::int32_t x = innerBegin; x < innerEnd; ++x) interior(x);
+  for (std::int32_t x = innerEnd; x < end; ++x) border(x);
+}
+
+}  // namespace mz::kernels
