@@ -3,7 +3,7 @@
 // current: the job runs on the instance's CUDA device of that context's ordinal over the
 // host's own images, the device made once and reused; a device that cannot load the PTX
 // module is made again for the render alone and the job asks the binding for the CPU
-// fallback; a driver that cannot name the current context leaves the output untouched;
+// fallback; a driver that cannot name the current context fails the render untouched;
 // without a driver the render takes the CPU path. This module carries a PTX module
 // (probe_module.ptx), so the devices the renders make are valid; the fake driver's device
 // memory is host memory, so the probe reads and writes the host's images directly.
@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "compute/cpu_device.h"
@@ -123,15 +124,25 @@ TEST_F(CudaRenderTest, ADeviceThatCannotRunKernelsIsNotKeptAndTheJobAsksForTheCp
   }
 }
 
-// A driver that cannot say which context is current: nothing is processed and the render
-// succeeds with the output as the host delivered it.
-TEST_F(CudaRenderTest, FailingContextQueriesLeaveTheOutputUntouched) {
+// A driver that cannot say which context is current: nothing can reach the host's device
+// memory, so nothing is processed, the output stays as the host delivered it and the render
+// fails, in the log as well.
+TEST_F(CudaRenderTest, FailingContextQueriesFailTheRenderWithTheOutputUntouched) {
   for (const char* query : {"cuCtxGetDevice", "cuCtxGetCurrent"}) {
     fakeDriver().failing = {{query, 201}};
-    EXPECT_TRUE(renderJob().empty()) << query;
+    probe::reset();
+    EXPECT_EQ(render(*_instance, 5, true), kOfxStatFailed) << query;
+    EXPECT_TRUE(probeEvents("render").empty()) << query;
     ASSERT_NE(_output, nullptr) << query;
     EXPECT_EQ(_output->pixels, image(false)->pixels) << query;
   }
+  const std::vector<std::string> log = logLines("PRBOFX");
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) {
+                            return line.find("render failed: the CUDA driver cannot name the current context") !=
+                                   std::string::npos;
+                          }),
+            2);
 }
 
 // No context current: the job carries no device, so a binding has nothing to run on.

@@ -150,7 +150,7 @@ TEST_F(ProbeBundle, DescribesTheEffectItsClipsAndItsParameters) {
         "OfxImageEffectPropSupportsMultipleClipPARs = 0"}},
       {"clip Source",
        {"OfxImageEffectPropSupportedComponents = \"OfxImageComponentRGBA\"",
-        "OfxImageEffectPropTemporalClipAccess = 0", "OfxImageEffectPropSupportsTiles = 0",
+        "OfxImageEffectPropTemporalClipAccess = 1", "OfxImageEffectPropSupportsTiles = 0",
         "OfxImageClipPropIsMask = 0"}},
       {"clip Output",
        {"OfxImageEffectPropSupportedComponents = \"OfxImageComponentRGBA\", \"OfxImageComponentAlpha\"",

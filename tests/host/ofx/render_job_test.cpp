@@ -1,11 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 // Renders through the adapter: the frames a job carries and the order they are fetched in,
-// the job's descriptors, pool key and CPU device, the source passed through when the
-// binding fails, and host images refused before anything is processed.
+// the frames-needed answer that declares them, the current frame standing in for a
+// neighbour the host does not hand over, the job's descriptors, pool key and CPU device,
+// the source passed through when the binding fails, and host images refused before
+// anything is processed.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "compute/cpu_device.h"
@@ -121,8 +124,8 @@ TEST_F(RenderJobTest, BindingThatCannotProcessLeavesTheSourceInTheOutputAndLogsI
   }));
 }
 
-// Images a host hands over that the job could not describe.
-class RefusedImagesTest : public FakeHostTest {
+// Renders in the fake host, for images no real host would hand over.
+class FakeHostRenderTest : public FakeHostTest {
  protected:
   using FakeImage = ofx::FakeImage;
 
@@ -141,7 +144,7 @@ class RefusedImagesTest : public FakeHostTest {
   std::unique_ptr<ofx::FakeEffect> _instance;
 };
 
-TEST_F(RefusedImagesTest, RefusesImagesTheJobCannotDescribeBeforeProcessing) {
+TEST_F(FakeHostRenderTest, RefusesImagesTheJobCannotDescribeBeforeProcessing) {
   using Source = ofx::ImageSource;
   const Source none = [](double) { return std::unique_ptr<FakeImage>(); };
   const struct {
@@ -153,7 +156,6 @@ TEST_F(RefusedImagesTest, RefusesImagesTheJobCannotDescribeBeforeProcessing) {
   } cases[] = {
       {"no output image", none, {}, 1, kOfxStatFailed},
       {"no source image", {}, none, 1, kOfxStatFailed},
-      {"no neighbour", {}, [](double t) { return t == 6 ? nullptr : image(false); }, 3, kOfxStatFailed},
       {"output without pixels", [](double) {
          auto i = image(false);
          i->set(kOfxImagePropData, {static_cast<void*>(nullptr)});
@@ -189,7 +191,78 @@ TEST_F(RefusedImagesTest, RefusesImagesTheJobCannotDescribeBeforeProcessing) {
   }
 }
 
-TEST_F(RefusedImagesTest, RefusesAnOutputClipOfAnotherDepthBeforeFetching) {
+// A frame whose first pixel tells its time: channel c of pixel 0 is 16 t + c.
+std::unique_ptr<ofx::FakeImage> timedImage(double time) {
+  return ofx::makeImage(false, kFrameWidth, kFrameHeight,
+                        [time](int x, int y, int c) { return (16 * time + x + y + c) / 255.0; });
+}
+
+std::string firstPixelOf(double time) {
+  return fmt::format("{:02x}{:02x}{:02x}{:02x}", int(16 * time), int(16 * time) + 1, int(16 * time) + 2,
+                     int(16 * time) + 3);
+}
+
+// The frames of the fake host's clip are 0 to 10.
+TEST_F(FakeHostRenderTest, ANeighbourTheHostDoesNotHandOverIsTheCurrentFrame) {
+  const struct {
+    const char* what;
+    int frames;
+    double time;
+    std::vector<double> missing;  // frames the host gives no image of
+    OfxStatus missingStatus;      // what it answers for them
+    std::vector<std::pair<int, double>> job;  // listed time, frame shown
+  } cases[] = {
+      {"no image after", 3, 5, {6}, kOfxStatFailed, {{5, 5}, {4, 4}, {6, 5}}},
+      {"a failed fetch before", 3, 5, {4}, kOfxStatErrMemory, {{5, 5}, {4, 5}, {6, 6}}},
+      {"both outermost of five", 5, 5, {3, 7}, kOfxStatFailed, {{5, 5}, {4, 4}, {6, 6}, {3, 5}, {7, 5}}},
+      {"the clip's first frame, fetched for three times", 7, 1, {0}, kOfxStatErrUnknown,
+       {{1, 1}, {0, 1}, {2, 2}, {-1, 1}, {3, 3}, {-2, 1}, {4, 4}}},
+  };
+  for (const auto& c : cases) {
+    create();
+    _instance->clip("Source").source = [&c](double t) {
+      return std::find(c.missing.begin(), c.missing.end(), t) != c.missing.end() ? nullptr : timedImage(t);
+    };
+    _instance->clip("Source").missingStatus = c.missingStatus;
+    _instance->param("CODE_2").value = c.frames;
+    probe::reset();
+    ASSERT_EQ(render(*_instance, c.time), kOfxStatOK) << c.what;
+    const std::vector<std::string> renders = probeEvents("render");
+    ASSERT_EQ(renders.size(), 1u) << c.what;
+    std::string expected;
+    for (const auto& [time, frame] : c.job) {
+      expected += fmt::format("{}{}@{}", expected.empty() ? "" : ",", time, firstPixelOf(frame));
+    }
+    std::map<std::string, std::string> job = eventFields(renders[0]);
+    EXPECT_EQ(job["frames"], expected) << c.what;
+    EXPECT_EQ(job["result"], "processed") << c.what;
+  }
+}
+
+// The answer names the frames a render fetches, held to the clip's frames 0 to 10.
+TEST_F(FakeHostRenderTest, FramesNeededAreTheRangeARenderFetches) {
+  const struct {
+    int frames;  // the binding's frame count
+    double time;
+    double first, last;
+  } cases[] = {
+      {0, 5, 5, 5}, {1, 5, 5, 5}, {2, 5, 4, 5}, {3, 5, 4, 6}, {4, 5, 3, 6}, {5, 5, 3, 7},
+      {7, 5, 2, 8}, {9, 5, 2, 8}, {7, 1, 0, 4}, {5, 9, 7, 10}, {3, 10, 9, 10},
+  };
+  create();
+  for (const auto& c : cases) {
+    const std::string what = fmt::format("{} frames at {}", c.frames, c.time);
+    _instance->param("CODE_2").value = c.frames;
+    ofx::FakeProps in, out;
+    in.set(kOfxPropTime, {c.time});
+    ASSERT_EQ(call(kOfxImageEffectActionGetFramesNeeded, *_instance, &in, &out), kOfxStatOK) << what;
+    ASSERT_EQ(out.dimension("OfxImageClipPropFrameRange_Source"), 2) << what;
+    EXPECT_EQ(out.get<double>("OfxImageClipPropFrameRange_Source", 0), c.first) << what;
+    EXPECT_EQ(out.get<double>("OfxImageClipPropFrameRange_Source", 1), c.last) << what;
+  }
+}
+
+TEST_F(FakeHostRenderTest, RefusesAnOutputClipOfAnotherDepthBeforeFetching) {
   create();
   _instance->clip("Output").props.set(kOfxImageEffectPropPixelDepth, {std::string(kOfxBitDepthShort)});
   EXPECT_EQ(render(*_instance, 5), kOfxStatErrUnsupported);
@@ -199,7 +272,7 @@ TEST_F(RefusedImagesTest, RefusesAnOutputClipOfAnotherDepthBeforeFetching) {
 
 // No CUDA driver is installed here: a host that enables CUDA anyway gets the CPU path.
 // The CUDA path itself is tested on the fake driver (cuda_render_test.cpp).
-TEST_F(RefusedImagesTest, CudaEnabledRenderRunsOnTheCpuPath) {
+TEST_F(FakeHostRenderTest, CudaEnabledRenderRunsOnTheCpuPath) {
   create();
   ASSERT_EQ(render(*_instance, 5, true), kOfxStatOK);
   const std::vector<std::string> renders = probeEvents("render");
