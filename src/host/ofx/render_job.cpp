@@ -127,21 +127,22 @@ void xImageFilter::processImagesCUDA() {
   if (const CUresult r = parallelsdk::cudaCurrentContext(&context); r != parallelsdk::cuda::kCudaSuccess) {
     refuse(kOfxStatFailed, fmt::format("the CUDA driver cannot name the current context ({})", r));
   }
-  std::shared_ptr<parallelsdk::xDevice> device;
+  DeviceProvider::Provided provided{nullptr, pluginroot::cudaPoolKey(ordinal, 0)};
   bool usePool = true;
   if (context != nullptr) {
     if (const std::shared_ptr<DeviceProvider> provider = _deviceProvider.lock()) {
-      device = provider->getDevice(ordinal, context);
+      provided = provider->getDevice(ordinal, context);
     }
-    if (!device || !device->isValid()) {
-      device = makeCudaDevice(ordinal, context);
+    if (!provided.device || !provided.device->isValid()) {
+      provided.device = makeCudaDevice(ordinal, context);
       usePool = false;
     }
   }
+  const std::shared_ptr<parallelsdk::xDevice>& device = provided.device;
   const auto start = std::chrono::steady_clock::now();
   ProcessJob job = makeJob(device);
   job.usePool = usePool;
-  job.poolKey = static_cast<std::uint64_t>(static_cast<std::int64_t>(ordinal));
+  job.poolKey = provided.poolKey;
   job.memoryKind = device && !device->isValid() ? pluginroot::kMemoryDeviceToHost
                                                 : pluginroot::kMemoryDevice;
   runJob(job);

@@ -23,8 +23,8 @@
 // logs the failure), and only when even that is impossible does the render fail.
 //
 // A host that enables CUDA hands over images in the memory of its CUDA context, current on
-// the render thread. The job then runs on the instance's CUDA device of that context's
-// device ordinal, made on the first render on that GPU (device_provider.h); a device that
+// the render thread. The job then runs on the instance's CUDA device of that context and
+// its device ordinal, made on the first render there (device_provider.h); a device that
 // cannot run the kernels is not kept, and the render makes one for itself alone. When
 // that one cannot run them either, it still moves the bytes: the job asks the binding to
 // copy the frames to host memory and render them on a temporary CPU device. A driver that

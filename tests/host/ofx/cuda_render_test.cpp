@@ -18,6 +18,7 @@
 #include "compute/cuda/fake_driver/fake_binding.h"
 #include "compute/registry.h"
 #include "host/ofx/adapter_session.h"
+#include "host/process_job.h"
 #include "platform/module/module_base.h"
 #include "util/fnv1a.h"
 #include "util/resources.h"
@@ -109,6 +110,25 @@ TEST_F(CudaRenderTest, ALaterRenderOnTheSameGpuReusesTheDevice) {
   EXPECT_EQ(fakeDriver().moduleTexts.size(), 1u);
 }
 
+// The host moves to a new context on the same GPU: the render gets a new device with a pool
+// key of its own, whose module goes into the new context; back in the first context, the
+// first device serves again.
+TEST_F(CudaRenderTest, ANewContextOfTheHostGetsANewDeviceAndPoolKey) {
+  const auto otherContext = reinterpret_cast<CUcontext>(0x2000);
+  renderJob();
+  fakeDriver().current = otherContext;
+  std::map<std::string, std::string> job = renderJob();
+  EXPECT_EQ(job["device"], fmt::format("cuda:{}", kHostOrdinal));
+  EXPECT_EQ(job["usePool"], "1");
+  EXPECT_EQ(job["pool"], std::to_string((std::uint64_t{1} << 32) | kHostOrdinal));
+  EXPECT_EQ(fakeDriver().count("cuDeviceGetName"), 2);
+  fakeDriver().current = kHostContext;
+  job = renderJob();
+  EXPECT_EQ(job["pool"], std::to_string(kHostOrdinal));
+  EXPECT_EQ(fakeDriver().count("cuDeviceGetName"), 2);
+  EXPECT_EQ(job["result"], "processed");
+}
+
 // The driver refuses the PTX module: the instance keeps no device, each render makes a
 // second one for itself, and neither can run kernels, so the job asks for the CPU fallback
 // (the binding copies the frames to host memory through the device).
@@ -172,7 +192,7 @@ TEST_F(NoCudaDriverRenderTest, ARenderWithCudaEnabledTakesTheCpuPath) {
   std::map<std::string, std::string> job = renderJob();
   EXPECT_EQ(job["device"], fmt::format("cpu:{}", parallelsdk::xCPUDevice::threadCountFor(
                                                      2, std::thread::hardware_concurrency())));
-  EXPECT_EQ(job["pool"], "13");
+  EXPECT_EQ(job["pool"], std::to_string(pluginroot::kCpuPoolKey));
   EXPECT_EQ(job["memory"], "0");
   EXPECT_EQ(job["result"], "processed");
 }

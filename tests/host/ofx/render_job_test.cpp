@@ -13,6 +13,7 @@
 
 #include "compute/cpu_device.h"
 #include "host/ofx/adapter_session.h"
+#include "host/process_job.h"
 
 namespace qv::test {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(RenderJobTest, CpuJobDescribesTheHostImagesBottomUpAsRgbaOfTheOutputsDept
     EXPECT_EQ(job["source"], desc) << pixelBytes;
     EXPECT_EQ(job["output"], desc) << pixelBytes;
     EXPECT_EQ(job["frames"], jobFramesText({{2, 2}}, depth)) << pixelBytes;
-    EXPECT_EQ(job["pool"], "13") << pixelBytes;
+    EXPECT_EQ(job["pool"], std::to_string(pluginroot::kCpuPoolKey)) << pixelBytes;
     EXPECT_EQ(job["usePool"], "1") << pixelBytes;
     EXPECT_EQ(job["device"], cpuDeviceText()) << pixelBytes;
     EXPECT_EQ(job["memory"], "0") << pixelBytes;
@@ -279,7 +280,7 @@ TEST_F(FakeHostRenderTest, CudaEnabledRenderRunsOnTheCpuPath) {
   ASSERT_EQ(renders.size(), 1u);
   std::map<std::string, std::string> job = eventFields(renders[0]);
   EXPECT_EQ(job["device"], cpuDeviceText());
-  EXPECT_EQ(job["pool"], "13");
+  EXPECT_EQ(job["pool"], std::to_string(pluginroot::kCpuPoolKey));
   EXPECT_EQ(job["memory"], "0");
   EXPECT_EQ(job["result"], "processed");
 }
