@@ -203,6 +203,40 @@ std::string firstPixelOf(double time) {
                      int(16 * time) + 3);
 }
 
+// `image` with 8 bytes of `fill` after the pixels of each row.
+std::unique_ptr<ofx::FakeImage> padded(std::unique_ptr<ofx::FakeImage> image, unsigned char fill) {
+  const std::size_t rowBytes = kFrameWidth * 4;
+  const std::size_t pitch = rowBytes + 8;
+  std::vector<unsigned char> bytes(pitch * kFrameHeight, fill);
+  for (std::size_t r = 0; r < kFrameHeight; ++r) {
+    std::copy_n(image->pixels.begin() + static_cast<std::ptrdiff_t>(r * rowBytes), rowBytes,
+                bytes.begin() + static_cast<std::ptrdiff_t>(r * pitch));
+  }
+  image->pixels = std::move(bytes);
+  image->set(kOfxImagePropData, {static_cast<void*>(image->pixels.data())});
+  image->set(kOfxImagePropRowBytes, {static_cast<int>(pitch)});
+  return image;
+}
+
+// The passthrough of a render the binding cannot process copies the pixels of each row and
+// leaves the output's row padding as the host had it.
+TEST_F(FakeHostRenderTest, APassthroughOfPaddedRowsCopiesOnlyThePixels) {
+  create();
+  ofx::FakeImage* output = nullptr;
+  _instance->clip("Source").source = [](double t) { return padded(timedImage(t), 0xAA); };
+  _instance->clip("Output").source = [&output](double) {
+    std::unique_ptr<ofx::FakeImage> delivered = padded(image(false), 0x55);
+    output = delivered.get();
+    return delivered;
+  };
+  _instance->param("CODE_7").value = 1;
+  ASSERT_EQ(render(*_instance, 5), kOfxStatOK);
+  EXPECT_EQ(eventFields(probeEvents("render").back())["result"], "failed");
+  ASSERT_NE(output, nullptr);
+  const std::unique_ptr<ofx::FakeImage> expected = padded(timedImage(5), 0x55);
+  EXPECT_EQ(output->pixels, expected->pixels);
+}
+
 // The frames of the fake host's clip are 0 to 10.
 TEST_F(FakeHostRenderTest, ANeighbourTheHostDoesNotHandOverIsTheCurrentFrame) {
   const struct {
