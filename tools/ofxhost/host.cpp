@@ -14,6 +14,10 @@
 
 namespace qv::ofxhost {
 
+std::ostream& operator<<(std::ostream& out, HostMode mode) {
+  return out << (mode == HostMode::strict ? "strict" : "lenient");
+}
+
 Host::Host(const HostIdentity& identity, Trace& trace, HostMode mode)
     : _props(hostProperties(identity)), _trace(trace), _mode(mode), _ofxHost{_props.handle(), fetchSuite} {
   if (strict()) setPropertyWatch(this);

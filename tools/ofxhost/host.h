@@ -17,6 +17,7 @@
 #pragma once
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@
 namespace qv::ofxhost {
 
 enum class HostMode { lenient, strict };
+// "lenient" or "strict".
+std::ostream& operator<<(std::ostream& out, HostMode mode);
 
 class Host : private PropertyWatch {
  public:

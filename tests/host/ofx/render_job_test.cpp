@@ -44,8 +44,22 @@ RgbaImage inverted(RgbaImage image) {
 
 class RenderJobTest : public AdapterTest {};
 
-// Frames 0 to 9; the probe asks for as many frames as its Frames parameter says.
-TEST_F(RenderJobTest, FetchesInAscendingOrderClampedAndListsCurrentFirstUnderUnclampedTimes) {
+// The same renders in a lenient and in a strict host; the strict one serves only the frames
+// the effect declared.
+class RenderJobInEveryHostTest : public AdapterTest, public ::testing::WithParamInterface<ofxhost::HostMode> {
+ protected:
+  ofxhost::Host _modeHost{ofxhost::HostIdentity{}, _trace, GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, RenderJobInEveryHostTest,
+                         ::testing::Values(ofxhost::HostMode::lenient, ofxhost::HostMode::strict),
+                         [](const auto& info) {
+                           return info.param == ofxhost::HostMode::strict ? "Strict" : "Lenient";
+                         });
+
+// Frames 0 to 9; the probe asks for as many frames as its Frames parameter says. Every
+// fetch is served, in the strict host because the frames-needed answer declared it.
+TEST_P(RenderJobInEveryHostTest, FetchesInAscendingOrderClampedAndListsCurrentFirstUnderUnclampedTimes) {
   const struct {
     int frames;  // the binding's frame count
     int time;
@@ -62,14 +76,22 @@ TEST_F(RenderJobTest, FetchesInAscendingOrderClampedAndListsCurrentFirstUnderUnc
       {7, 8, {5, 6, 7, 8, 9, 9, 9}, {{8, 8}, {7, 7}, {9, 9}, {6, 6}, {10, 9}, {5, 5}, {11, 9}}},
       {9, 5, {2, 3, 4, 5, 6, 7, 8}, {{5, 5}, {4, 4}, {6, 6}, {3, 3}, {7, 7}, {2, 2}, {8, 8}}},
   };
-  const std::unique_ptr<Session> session = open(_host, {0, 9});
+  const std::unique_ptr<Session> session = open(_modeHost, {0, 9});
   ASSERT_NE(session, nullptr);
   for (const auto& c : cases) {
     const std::string what = fmt::format("{} frames at {}", c.frames, c.time);
     set(*session, "CODE_2", std::to_string(c.frames));
     const std::size_t fetchesBefore = traceLines("fetch Source").size();
+    const std::size_t declaredBefore = traceLines("frames Source").size();
     RgbaImage output;
     ASSERT_EQ(session->render(c.time, output), kOfxStatOK) << what;
+
+    const std::vector<std::string> declared = traceLines("frames Source");
+    EXPECT_EQ(std::vector<std::string>(declared.begin() + static_cast<std::ptrdiff_t>(declaredBefore), declared.end()),
+              _modeHost.strict()
+                  ? std::vector<std::string>{fmt::format("frames Source {}-{}", c.fetched.front(), c.fetched.back())}
+                  : std::vector<std::string>{})
+        << what;
 
     std::vector<std::string> expectedFetches;
     for (const int frame : c.fetched) expectedFetches.push_back(fmt::format("fetch Source time={} frame={}", frame, frame));

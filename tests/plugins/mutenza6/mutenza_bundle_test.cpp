@@ -2,7 +2,10 @@
 // The built Mutenza6 bundle driven through the test host (tools/ofxhost) on small generated
 // frames, each case checking the output image: what must come out unchanged, what noise
 // reduction must achieve on flat areas and at a step edge, what the temporal window adds on
-// a static scene, and the unprocessed half of the split preview.
+// a static scene, and the unprocessed half of the split preview; and the frames a render
+// needs: declared to the host, served by a strict host at every temporal window, and a
+// neighbour the host does not hand over replaced by the current frame. Every case runs in a
+// lenient and in a strict host (host.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::ofxhost::Depth;
+using qv::ofxhost::HostMode;
 using qv::png::RgbaImage;
 
 // The host's names of the parameters these cases set ("CODE_" + the noise parameter id).
@@ -196,8 +201,8 @@ EdgeShape edgeShape(const RgbaImage& image) {
           crossing(profile, low, high, 0.9) - crossing(profile, low, high, 0.1)};
 }
 
-// The bundle, loaded once for the whole suite as a host loads it.
-class MutenzaBundle : public ::testing::Test {
+// The bundle, loaded once for the whole suite as a host loads it, in the host of the mode.
+class MutenzaBundle : public ::testing::TestWithParam<HostMode> {
  protected:
   static void SetUpTestSuite() {
     std::string error;
@@ -208,26 +213,51 @@ class MutenzaBundle : public ::testing::Test {
   }
   static void TearDownTestSuite() { gBundle.reset(); }
 
+  MutenzaBundle() {
+    std::string error;
+    EXPECT_TRUE(_trace.open(_tracePath, error)) << error;
+  }
+
+  // A session on the whole of `sequence` as the source clip, started, with `edits`
+  // applied at `time`; it gives no image of the frames `withheld`. Null, with a test
+  // failure, when a step fails.
+  std::unique_ptr<qv::ofxhost::Session> start(const std::vector<RgbaImage>& sequence, const Edits& edits,
+                                              double time, Depth depth = Depth::Byte,
+                                              std::vector<int> withheld = {}) {
+    auto session = std::make_unique<qv::ofxhost::Session>(_host, *gBundle->plugins().front(),
+                                                          gBundle->binary().string());
+    const qv::ofxhost::SourceFrames source{
+        {0, static_cast<int>(sequence.size()) - 1},
+        [&sequence, withheld](int frame, std::string& error) -> std::optional<RgbaImage> {
+          if (std::find(withheld.begin(), withheld.end(), frame) != withheld.end()) {
+            error = "frame " + std::to_string(frame) + " withheld";
+            return std::nullopt;
+          }
+          return sequence.at(frame);
+        }};
+    using qv::ofxhost::succeeded;
+    if (!succeeded(session->load()) || !succeeded(session->describe()) ||
+        !succeeded(session->describeInContext()) || !succeeded(session->createInstance(source, depth))) {
+      ADD_FAILURE() << "the plug-in did not start";
+      return nullptr;
+    }
+    for (const auto& [name, value] : edits) {
+      EXPECT_TRUE(succeeded(session->changeParam(name, value, time))) << name << "=" << value;
+    }
+    return session;
+  }
+
   // Renders the frames `frames` (indices into `sequence`, which is the whole source clip)
   // through one instance with `edits` applied; empty, with a test failure, when an action
   // fails.
   std::vector<RgbaImage> render(const std::vector<RgbaImage>& sequence,
                                 qv::ofxhost::FrameRange frames, const Edits& edits,
-                                Depth depth = Depth::Byte) {
-    qv::ofxhost::Session session(_host, *gBundle->plugins().front(), gBundle->binary().string());
-    const qv::ofxhost::SourceFrames source{
-        {0, static_cast<int>(sequence.size()) - 1},
-        [&sequence](int frame, std::string&) { return std::optional(sequence.at(frame)); }};
+                                Depth depth = Depth::Byte, std::vector<int> withheld = {}) {
     using qv::ofxhost::succeeded;
-    if (!succeeded(session.load()) || !succeeded(session.describe()) ||
-        !succeeded(session.describeInContext()) ||
-        !succeeded(session.createInstance(source, depth))) {
-      ADD_FAILURE() << "the plug-in did not start";
-      return {};
-    }
-    for (const auto& [name, value] : edits) {
-      EXPECT_TRUE(succeeded(session.changeParam(name, value, frames.first))) << name << "=" << value;
-    }
+    const std::unique_ptr<qv::ofxhost::Session> started =
+        start(sequence, edits, frames.first, depth, std::move(withheld));
+    if (!started) return {};
+    qv::ofxhost::Session& session = *started;
     std::vector<RgbaImage> out;
     EXPECT_TRUE(succeeded(session.beginSequenceRender(frames)));
     for (int frame = frames.first; frame <= frames.last; ++frame) {
@@ -252,16 +282,30 @@ class MutenzaBundle : public ::testing::Test {
     return frames;
   }
 
+  // The trace lines so far that begin with `prefix`.
+  std::vector<std::string> traceLines(const std::string& prefix) const {
+    std::ifstream in(_tracePath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with(prefix)) lines.push_back(line);
+    }
+    return lines;
+  }
+
   static std::unique_ptr<qv::ofxhost::Bundle> gBundle;
   qv::test::TempFolder _root;
   qv::test::ScopedEnv _appData{"QV_APPDATA_DIR", _root.path().string()};
+  fs::path _tracePath = _root.path() / "trace.txt";
   qv::ofxhost::Trace _trace;
-  qv::ofxhost::Host _host{qv::ofxhost::HostIdentity{}, _trace};
+  qv::ofxhost::Host _host{qv::ofxhost::HostIdentity{}, _trace, GetParam()};
 };
 
 std::unique_ptr<qv::ofxhost::Bundle> MutenzaBundle::gBundle;
 
-TEST_F(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheFormatRoundTripLeavesIt) {
+INSTANTIATE_TEST_SUITE_P(Hosts, MutenzaBundle, ::testing::Values(HostMode::lenient, HostMode::strict),
+                         [](const auto& info) { return info.param == HostMode::strict ? "Strict" : "Lenient"; });
+
+TEST_P(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheFormatRoundTripLeavesIt) {
   const RgbaImage input = qv::demoframes::withNoise(detailed(kWidth, kHeight), kSigma, kSeed, 0);
   for (const Depth depth : {Depth::Byte, Depth::Float}) {
     SCOPED_TRACE(qv::ofxhost::depthName(depth));
@@ -279,7 +323,7 @@ TEST_F(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheFormatRoundTripLeave
   }
 }
 
-TEST_F(MutenzaBundle, AConstantFrameComesOutUnchanged) {
+TEST_P(MutenzaBundle, AConstantFrameComesOutUnchanged) {
   for (const RgbaImage& input :
        {filled(kWidth, kHeight, 128, 128, 128), filled(kWidth, kHeight, 40, 160, 220)}) {
     for (const Depth depth : {Depth::Byte, Depth::Float}) {
@@ -289,7 +333,7 @@ TEST_F(MutenzaBundle, AConstantFrameComesOutUnchanged) {
   }
 }
 
-TEST_F(MutenzaBundle, NoiseOnFlatAreasFallsWhileTheStepEdgeKeepsItsPlaceAndSharpness) {
+TEST_P(MutenzaBundle, NoiseOnFlatAreasFallsWhileTheStepEdgeKeepsItsPlaceAndSharpness) {
   const RgbaImage clean = stepEdge(kWidth, kHeight);
   const RgbaImage noisy = qv::demoframes::withNoise(clean, kSigma, kSeed, 0);
   const RgbaImage output = renderOne(noisy, {{kTemporal, "0"}});
@@ -310,7 +354,7 @@ TEST_F(MutenzaBundle, NoiseOnFlatAreasFallsWhileTheStepEdgeKeepsItsPlaceAndSharp
       << "the edge rises over " << filtered.width << " columns";
 }
 
-TEST_F(MutenzaBundle, OnAStaticSceneTheTemporalWindowRemovesMoreNoiseThanOneFrame) {
+TEST_P(MutenzaBundle, OnAStaticSceneTheTemporalWindowRemovesMoreNoiseThanOneFrame) {
   const RgbaImage clean = stepEdge(kWidth, kHeight);
   const std::vector<RgbaImage> sequence = noisySequence(clean, 5);
   const RgbaImage single = render(sequence, {2, 2}, {{kTemporal, "0"}}).at(0);
@@ -327,7 +371,7 @@ TEST_F(MutenzaBundle, OnAStaticSceneTheTemporalWindowRemovesMoreNoiseThanOneFram
   EXPECT_GT(psnr(clean, temporal), psnr(clean, single));
 }
 
-TEST_F(MutenzaBundle, TheSplitViewLeavesTheLeftHalfUnprocessed) {
+TEST_P(MutenzaBundle, TheSplitViewLeavesTheLeftHalfUnprocessed) {
   const RgbaImage clean = stepEdge(kWidth, kHeight);
   const RgbaImage noisy = qv::demoframes::withNoise(clean, kSigma, kSeed, 0);
   const RgbaImage plain = renderOne(noisy, {{kTemporal, "0"}});
