@@ -8,6 +8,8 @@
 // lenient and in a strict host (host.h).
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -143,6 +145,47 @@ double residualNoise(const RgbaImage& clean, const RgbaImage& test) {
     }
   }
   return std::sqrt(squares / count);
+}
+
+// As residualNoise, over the means of `block` x `block` pixel blocks: the noise left at the
+// scale of a pyramid level that much smaller than the frame.
+double coarseNoise(const RgbaImage& clean, const RgbaImage& test, int block) {
+  double squares = 0.0;
+  int count = 0;
+  for (const Rect& area : kFlatAreas) {
+    for (int c = 0; c < 3; ++c) {
+      std::vector<double> d;
+      for (int y = area.y; y + block <= area.y + area.height; y += block) {
+        for (int x = area.x; x + block <= area.x + area.width; x += block) {
+          double sum = 0.0;
+          for (int by = y; by < y + block; ++by) {
+            for (int bx = x; bx < x + block; ++bx) {
+              const std::size_t at = (std::size_t(by) * clean.width + bx) * 4 + c;
+              sum += double(test.pixels[at]) - double(clean.pixels[at]);
+            }
+          }
+          d.push_back(sum / (block * block));
+        }
+      }
+      double mean = 0.0;
+      for (const double v : d) mean += v;
+      mean /= double(d.size());
+      for (const double v : d) squares += (v - mean) * (v - mean);
+      count += static_cast<int>(d.size());
+    }
+  }
+  return std::sqrt(squares / count);
+}
+
+// The plain per-pixel mean of `frames`, rounded to 8 bits.
+RgbaImage temporalMean(const std::vector<RgbaImage>& frames) {
+  RgbaImage mean = frames.front();
+  for (std::size_t i = 0; i < mean.pixels.size(); ++i) {
+    double sum = 0.0;
+    for (const RgbaImage& frame : frames) sum += frame.pixels[i];
+    mean.pixels[i] = static_cast<std::uint8_t>(std::lround(sum / double(frames.size())));
+  }
+  return mean;
 }
 
 // Peak signal-to-noise ratio over every colour channel of every pixel, in dB.
@@ -323,12 +366,18 @@ TEST_P(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheFormatRoundTripLeave
   }
 }
 
-TEST_P(MutenzaBundle, AConstantFrameComesOutUnchanged) {
+// Nothing to reduce on a constant frame: it must come back as it went in, compared with the
+// input itself.
+TEST_P(MutenzaBundle, AConstantFrameComesOutAsTheInput) {
   for (const RgbaImage& input :
        {filled(kWidth, kHeight, 128, 128, 128), filled(kWidth, kHeight, 40, 160, 220)}) {
     for (const Depth depth : {Depth::Byte, Depth::Float}) {
       SCOPED_TRACE(qv::ofxhost::depthName(depth));
-      EXPECT_EQ(renderOne(input, {}, depth).pixels, formatRoundTrip(input, depth).pixels);
+      const RgbaImage output = renderOne(input, {}, depth);
+      ASSERT_EQ(output.pixels.size(), input.pixels.size());
+      std::vector<int> first(4);
+      std::copy(output.pixels.begin(), output.pixels.begin() + 4, first.begin());
+      EXPECT_EQ(output.pixels, input.pixels) << "first pixel " << ::testing::PrintToString(first);
     }
   }
 }
@@ -354,21 +403,110 @@ TEST_P(MutenzaBundle, NoiseOnFlatAreasFallsWhileTheStepEdgeKeepsItsPlaceAndSharp
       << "the edge rises over " << filtered.width << " columns";
 }
 
-TEST_P(MutenzaBundle, OnAStaticSceneTheTemporalWindowRemovesMoreNoiseThanOneFrame) {
+// The reference is a plain temporal mean: on a static scene with independent noise in each
+// frame, the mean of N frames lowers the noise by sqrt(N). The window's frames reach only
+// the coarser pyramid levels (from a quarter of the frame's size down), after which the
+// spatial filter has removed much of the noise there, so the render's gain over a single
+// frame is a small share of the mean's. Measured on the scale of those levels (means over 8
+// x 8 pixels) it is about a tenth of the mean's gain (in decibels) for 3 and for 5 frames.
+// The bound of 6 % guards that the neighbours arrive and count: a window cut to the
+// current frame, neighbours standing in for one another or a zero weight gain nothing. The
+// wider window must also gain more than the narrower one.
+TEST_P(MutenzaBundle, OnAStaticSceneTheTemporalWindowReachesAShareOfAPlainTemporalMean) {
+  constexpr int kBlock = 8;
+  constexpr double kShareOfTheMeansGain = 0.06;
   const RgbaImage clean = stepEdge(kWidth, kHeight);
   const std::vector<RgbaImage> sequence = noisySequence(clean, 5);
-  const RgbaImage single = render(sequence, {2, 2}, {{kTemporal, "0"}}).at(0);
-  const RgbaImage temporal = render(sequence, {2, 2}, {}).at(0);
+  const double singleNoise = coarseNoise(clean, render(sequence, {2, 2}, {{kTemporal, "0"}}).at(0), kBlock);
+  std::vector<double> gains;
+  for (const auto& [temporal, frames] : {std::pair{"50", 3}, std::pair{"100", 5}}) {
+    SCOPED_TRACE(frames);
+    const RgbaImage output = render(sequence, {2, 2}, {{kTemporal, temporal}}).at(0);
+    // The frames of the window around frame 2: 1 to 3, or 0 to 4.
+    const std::vector<RgbaImage> window(sequence.begin() + 2 - frames / 2, sequence.begin() + 3 + frames / 2);
+    const double meansGain = std::log(coarseNoise(clean, sequence[2], kBlock) /
+                                      coarseNoise(clean, temporalMean(window), kBlock));
+    EXPECT_NEAR(meansGain, std::log(std::sqrt(double(frames))), 0.15) << "the reference is a plain mean";
+    const double gain = std::log(singleNoise / coarseNoise(clean, output, kBlock));
+    RecordProperty("share_of_the_means_gain_" + std::to_string(frames), std::to_string(gain / meansGain));
+    EXPECT_GT(gain, kShareOfTheMeansGain * meansGain) << "gain " << gain << " of the mean's " << meansGain;
+    gains.push_back(gain);
+  }
+  EXPECT_GT(gains[1], gains[0]);
+}
 
-  const double singleNoise = residualNoise(clean, single);
-  const double temporalNoise = residualNoise(clean, temporal);
-  RecordProperty("noise_single", std::to_string(singleNoise));
-  RecordProperty("noise_temporal", std::to_string(temporalNoise));
-  RecordProperty("psnr_gain_db", std::to_string(psnr(clean, temporal) - psnr(clean, single)));
-  // The window averages only the coarser levels, where little of the noise of a flat area
-  // is left after the spatial filter: the gain is small, but it is there.
-  EXPECT_LT(temporalNoise, singleNoise);
-  EXPECT_GT(psnr(clean, temporal), psnr(clean, single));
+// The window by the Temporal parameter: the current frame alone at 0, one on either side
+// up to 50, two above; at the ends of the clip (frames 0 to 6) it is held to the clip.
+TEST_P(MutenzaBundle, TheFramesNeededAnswerIsTheTemporalWindow) {
+  const std::vector<RgbaImage> sequence(7, filled(kWidth, kHeight, 90, 100, 110));
+  const struct {
+    const char* temporal;
+    int time;
+    double first, last;
+  } cases[] = {
+      {"0", 3, 3, 3}, {"50", 3, 2, 4}, {"100", 3, 1, 5}, {"100", 0, 0, 2}, {"100", 6, 4, 6}, {"50", 6, 5, 6},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string("Temporal ") + c.temporal + " at " + std::to_string(c.time);
+    const std::unique_ptr<qv::ofxhost::Session> session = start(sequence, {{kTemporal, c.temporal}}, c.time);
+    ASSERT_NE(session, nullptr) << what;
+    std::vector<OfxRangeD> ranges;
+    ASSERT_TRUE(qv::ofxhost::succeeded(session->framesNeeded(c.time, ranges))) << what;
+    ASSERT_EQ(ranges.size(), 1u) << what;
+    EXPECT_EQ(ranges[0].min, c.first) << what;
+    EXPECT_EQ(ranges[0].max, c.last) << what;
+  }
+}
+
+// Every window renders with every frame it fetches served, also by the strict host, which
+// serves only the declared ones: 1, 3 and 5 frames (Temporal 0, 50 and 100; no setting of
+// the effect asks for 7), in the middle and at both ends of the clip (frames 0 to 6).
+TEST_P(MutenzaBundle, EveryTemporalWindowRendersFromServedFrames) {
+  const RgbaImage clean = stepEdge(kWidth, kHeight);
+  const std::vector<RgbaImage> sequence = noisySequence(clean, 7);
+  const struct {
+    const char* temporal;
+    int time;
+    std::vector<int> fetched;  // the frames fetched, in fetch order
+  } cases[] = {
+      {"0", 0, {0}},           {"0", 3, {3}},           {"0", 6, {6}},
+      {"50", 0, {0, 0, 1}},    {"50", 3, {2, 3, 4}},    {"50", 6, {5, 6, 6}},
+      {"100", 0, {0, 0, 0, 1, 2}}, {"100", 3, {1, 2, 3, 4, 5}}, {"100", 6, {4, 5, 6, 6, 6}},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string("Temporal ") + c.temporal + " at " + std::to_string(c.time);
+    const std::size_t fetchesBefore = traceLines("fetch Source").size();
+    const std::vector<RgbaImage> out = render(sequence, {c.time, c.time}, {{kTemporal, c.temporal}});
+    ASSERT_EQ(out.size(), 1u) << what;
+    EXPECT_EQ(out[0].pixels.size(), clean.pixels.size()) << what;
+    std::vector<std::string> expected;
+    for (const int frame : c.fetched) expected.push_back(fmt::format("fetch Source time={} frame={}", frame, frame));
+    const std::vector<std::string> fetches = traceLines("fetch Source");
+    EXPECT_EQ(std::vector<std::string>(fetches.begin() + static_cast<std::ptrdiff_t>(fetchesBefore), fetches.end()),
+              expected)
+        << what;
+  }
+}
+
+// A neighbour the host does not hand over: the render of frame 3 goes on with the current
+// frame in its place, exactly as if the host had shown the current frame there.
+TEST_P(MutenzaBundle, ANeighbourTheHostDoesNotHandOverIsReplacedByTheCurrentFrame) {
+  const RgbaImage clean = stepEdge(kWidth, kHeight);
+  const std::vector<RgbaImage> sequence = noisySequence(clean, 7);
+  const struct {
+    const char* temporal;
+    std::vector<int> withheld;
+  } cases[] = {{"50", {4}}, {"50", {2}}, {"100", {1, 5}}, {"100", {2, 4}}};
+  for (const auto& c : cases) {
+    const std::string what = std::string("Temporal ") + c.temporal + " without " + ::testing::PrintToString(c.withheld);
+    std::vector<RgbaImage> shown = sequence;
+    for (const int frame : c.withheld) shown[frame] = sequence[3];
+    const std::vector<RgbaImage> rendered = render(sequence, {3, 3}, {{kTemporal, c.temporal}}, Depth::Byte, c.withheld);
+    ASSERT_EQ(rendered.size(), 1u) << what;
+    EXPECT_EQ(rendered[0].pixels, render(shown, {3, 3}, {{kTemporal, c.temporal}}).at(0).pixels) << what;
+    EXPECT_NE(rendered[0].pixels, render(sequence, {3, 3}, {{kTemporal, c.temporal}}).at(0).pixels)
+        << what << ": the withheld frame counts when it is there";
+  }
 }
 
 TEST_P(MutenzaBundle, TheSplitViewLeavesTheLeftHalfUnprocessed) {
