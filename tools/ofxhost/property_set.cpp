@@ -72,7 +72,8 @@ std::optional<OfxStatus> PropertySet::refusal(const char* name, int index, int c
     if (it == _properties.end()) return Fault{kOfxStatErrUnknown, fmt::format("{} has no such property", name)};
     const Property& p = it->second;
     if (!std::holds_alternative<Vec>(p.values)) {
-      return Fault{kOfxStatErrValue, fmt::format("{} holds {}, written as {}", name, typeName(p.values), typeName<Vec>())};
+      return Fault{kOfxStatErrValue,
+                   fmt::format("{} holds {}, written as {}", name, typeName(p.values), typeName<Vec>())};
     }
     const int size = static_cast<int>(std::get<Vec>(p.values).size());
     if (index < 0 || count < 0) return Fault{kOfxStatErrBadIndex, fmt::format("{} written at a negative index", name)};

@@ -195,8 +195,8 @@ OfxStatus Session::framesNeeded(int frame, std::vector<OfxRangeD>& ranges) {
   const std::string property = frameRangeProperty(kOfxImageEffectSimpleSourceClipName);
   PropertySet args = framesNeededArgs(frame);
   PropertySet out = framesNeededOutArgs(frame, {kOfxImageEffectSimpleSourceClipName});
-  const OfxStatus status =
-      send(kOfxImageEffectActionGetFramesNeeded, _instance->handle(), &args, fmt::format(" time={}", frame), false, &out);
+  const OfxStatus status = send(kOfxImageEffectActionGetFramesNeeded, _instance->handle(), &args,
+                                fmt::format(" time={}", frame), false, &out);
   if (!succeeded(status)) return status;
   Doubles values;
   if (const auto* answer = std::get_if<Doubles>(&out.properties().at(property).values)) values = *answer;

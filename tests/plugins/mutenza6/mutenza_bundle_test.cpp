@@ -501,7 +501,8 @@ TEST_P(MutenzaBundle, ANeighbourTheHostDoesNotHandOverIsReplacedByTheCurrentFram
     const std::string what = std::string("Temporal ") + c.temporal + " without " + ::testing::PrintToString(c.withheld);
     std::vector<RgbaImage> shown = sequence;
     for (const int frame : c.withheld) shown[frame] = sequence[3];
-    const std::vector<RgbaImage> rendered = render(sequence, {3, 3}, {{kTemporal, c.temporal}}, Depth::Byte, c.withheld);
+    const std::vector<RgbaImage> rendered =
+        render(sequence, {3, 3}, {{kTemporal, c.temporal}}, Depth::Byte, c.withheld);
     ASSERT_EQ(rendered.size(), 1u) << what;
     EXPECT_EQ(rendered[0].pixels, render(shown, {3, 3}, {{kTemporal, c.temporal}}).at(0).pixels) << what;
     EXPECT_NE(rendered[0].pixels, render(sequence, {3, 3}, {{kTemporal, c.temporal}}).at(0).pixels)
