@@ -1,10 +1,12 @@
 // Copyright Quorvane. All rights reserved.
 #include "host/device_provider.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "compute/cuda/cuda_device.h"
+#include "host/process_job.h"
 
 std::shared_ptr<parallelsdk::xDevice> makeCudaDevice(std::int32_t ordinal, void* context) {
   // An empty PTX view stands for the binding's PTX text, this plug-in's resource.
@@ -14,13 +16,15 @@ std::shared_ptr<parallelsdk::xDevice> makeCudaDevice(std::int32_t ordinal, void*
 
 DeviceProvider::DeviceProvider(DeviceMaker make) : _make(std::move(make)) {}
 
-std::shared_ptr<parallelsdk::xDevice> DeviceProvider::getDevice(std::int32_t ordinal,
-                                                                void* context) {
-  // Sign-extended, so that the ordinal -1 of a thread without a device has a key of its own.
-  const auto key = static_cast<std::uint64_t>(static_cast<std::int64_t>(ordinal));
+DeviceProvider::Provided DeviceProvider::getDevice(std::int32_t ordinal, void* context) {
   std::lock_guard lock(_mutex);
-  if (const auto cached = _devices.find(key); cached != _devices.end()) return cached->second;
-  std::shared_ptr<parallelsdk::xDevice> device = _make(ordinal, context);
-  if (device && device->isValid()) _devices.emplace(key, device);
-  return device;
+  if (const auto cached = _devices.find({ordinal, context}); cached != _devices.end()) {
+    return cached->second;
+  }
+  const auto contextsOfOrdinal = std::count_if(_devices.begin(), _devices.end(),
+                                               [&](const auto& entry) { return entry.first.first == ordinal; });
+  Provided provided{_make(ordinal, context),
+                    pluginroot::cudaPoolKey(ordinal, static_cast<std::uint32_t>(contextsOfOrdinal))};
+  if (provided.device && provided.device->isValid()) _devices.emplace(std::pair{ordinal, context}, provided);
+  return provided;
 }

@@ -15,8 +15,17 @@ namespace pluginroot {
 
 class ContextPool;
 
-// The device key of contexts pooled for the CPU path.
-inline constexpr std::uint64_t kCpuPoolKey = 13;
+// Device keys of the pooled processing contexts. Contexts made for one key serve every
+// device of that key: all CPU devices share one key (their contexts live in host memory);
+// a CUDA device's key holds its ordinal in the low 32 bits and, above them, which of the
+// instance's CUDA contexts on that GPU it works in (0 for the first), because memory of one
+// CUDA context is not another's. The CPU key has the top bit set, which no CUDA key has,
+// so the CPU path's contexts and a GPU's never meet under one key.
+inline constexpr std::uint64_t kCpuPoolKey = std::uint64_t{1} << 63;
+
+constexpr std::uint64_t cudaPoolKey(std::int32_t ordinal, std::uint32_t contextIndex) {
+  return (std::uint64_t{contextIndex & 0x7fffffffu} << 32) | static_cast<std::uint32_t>(ordinal);
+}
 
 // Where a job's pixels live.
 enum JobMemoryKind : std::int32_t {
@@ -38,7 +47,7 @@ struct ProcessJob {
   // for this call only.
   bool usePool = false;
   std::weak_ptr<ContextPool> pool;
-  // The CUDA device ordinal on the CUDA path, kCpuPoolKey on the CPU path.
+  // The device's key (cudaPoolKey on the CUDA path, kCpuPoolKey on the CPU path).
   std::uint64_t poolKey = 0;
   std::shared_ptr<parallelsdk::xDevice> device;
   // The current frame first, then its neighbours.

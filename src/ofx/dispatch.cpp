@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "ofx/api/gpu_render.h"
 #include "ofx/api/image_effect.h"
@@ -93,6 +94,27 @@ OfxStatus isIdentity(ImageEffect& effect, const PropertySet& in, PropertySet out
   return kOfxStatOK;
 }
 
+// The answer goes into one property per clip, the standard's prefix followed by the clip's
+// name, holding two values (first and last frame) per range.
+constexpr std::string_view kFrameRangePrefix = "OfxImageClipPropFrameRange_";
+
+OfxStatus framesNeeded(ImageEffect& effect, const PropertySet& in, PropertySet out) {
+  FramesNeededArguments args;
+  args.time = in.getDouble(kOfxPropTime);
+  FramesNeeded frames;
+  effect.getFramesNeeded(args, frames);
+  if (frames.empty()) return kOfxStatReplyDefault;
+  for (const auto& [clip, ranges] : frames) {
+    const std::string name = std::string(kFrameRangePrefix) + clip;
+    int index = 0;
+    for (const OfxRangeD& range : ranges) {
+      out.setDouble(name.c_str(), range.min, index++);
+      out.setDouble(name.c_str(), range.max, index++);
+    }
+  }
+  return kOfxStatOK;
+}
+
 OfxStatus instanceChanged(ImageEffect& effect, const PropertySet& in) {
   const std::string type = in.getString(kOfxPropType);
   const std::string name = in.getString(kOfxPropName);
@@ -132,6 +154,9 @@ OfxStatus runAction(PluginFactory& factory, const char* action, const void* hand
     return kOfxStatOK;
   }
   if (is(action, kOfxImageEffectActionIsIdentity)) return isIdentity(instanceOf(handle), in, PropertySet(outArgs));
+  if (is(action, kOfxImageEffectActionGetFramesNeeded)) {
+    return framesNeeded(instanceOf(handle), in, PropertySet(outArgs));
+  }
   if (is(action, kOfxActionPurgeCaches)) {
     instanceOf(handle).purgeCaches();
     return kOfxStatOK;

@@ -6,7 +6,8 @@
 // create and destroy make and delete the instance (kept in the instance's
 // kOfxPropInstanceData), and the instance actions call its virtual operations. Answers:
 // kOfxStatOK for a handled action, kOfxStatReplyDefault for one the plug-in leaves to the
-// host (unknown actions, isIdentity false, other instance changes), kOfxStatErrBadHandle
+// host (unknown actions, isIdentity false, no frames needed named, other instance
+// changes), kOfxStatErrBadHandle
 // for an instance action on a handle without an instance, and for exceptions the mapping
 // of exceptions.h. Each failure is written to the support log (log.h) and posted to the
 // host's message suite as a log message.

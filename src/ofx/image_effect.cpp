@@ -224,6 +224,7 @@ PushButtonParam* ImageEffect::fetchPushButtonParam(const std::string& name) {
 }
 
 bool ImageEffect::isIdentity(const IsIdentityArguments&, Clip*&, double&) { return false; }
+void ImageEffect::getFramesNeeded(const FramesNeededArguments&, FramesNeeded&) {}
 void ImageEffect::changedParam(const InstanceChangedArgs&, const std::string&) {}
 void ImageEffect::changedClip(const InstanceChangedArgs&, const std::string&) {}
 

@@ -39,6 +39,14 @@ struct IsIdentityArguments {
   double time = 0;
 };
 
+struct FramesNeededArguments {
+  double time = 0;
+};
+
+// The frames a render needs of each input clip, by clip name: ranges of frame times, both
+// ends included. A clip without an entry needs the current frame only.
+using FramesNeeded = std::map<std::string, std::vector<OfxRangeD>>;
+
 struct InstanceChangedArgs {
   InstanceChangeReason reason = InstanceChangeReason::eChangeUserEdit;
   double time = 0;
@@ -125,6 +133,9 @@ class ImageEffect {
   virtual void render(const RenderArguments& args) = 0;
   // True when the output at args.time is `identityClip` at `identityTime` unchanged.
   virtual bool isIdentity(const IsIdentityArguments& args, Clip*& identityClip, double& identityTime);
+  // The frames a render at args.time will fetch; asked only of effects that declare
+  // temporal clip access. Leaving `frames` empty leaves the answer to the host.
+  virtual void getFramesNeeded(const FramesNeededArguments& args, FramesNeeded& frames);
   virtual void beginEdit() {}
   virtual void changedParam(const InstanceChangedArgs& args, const std::string& paramName);
   virtual void changedClip(const InstanceChangedArgs& args, const std::string& clipName);

@@ -44,10 +44,12 @@ struct PassthroughRecord {
   FrameSource current;
 };
 
-// Copies the current frame's bytes to the output when both have the same byte size
-// (pitch x height), with `device`'s own copy when it works in host memory or both frames
-// are in its memory, else with a temporary CPU device. Logs the failure that led here
-// and how it ended; true when the output now holds the source.
+// Copies the current frame's pixels to the output when both have the same width, height
+// and pixel size, row by row wherever the two lay out their rows differently (another
+// pitch, padding after the pixels, rows bottom-up or a negative pitch), so that only the
+// frame's own pixels are read and written. Copies with `device`'s own copy when it works in
+// host memory or both frames are in its memory, else with a temporary CPU device. Logs the
+// failure that led here and how it ended; true when the output now holds the source.
 bool passSourceThrough(const std::shared_ptr<parallelsdk::xDevice>& device,
                        const FrameSource& current, const FrameSource& output,
                        std::string_view failure);

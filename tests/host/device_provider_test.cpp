@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "compute/buffer.h"
 #include "compute/cuda/cuda_device.h"
 #include "compute/kernel.h"
+#include "host/process_job.h"
 
 namespace {
 
@@ -58,17 +60,35 @@ struct RecordingMaker {
 int contextA = 0;
 int contextB = 0;
 
-TEST(DeviceProviderTest, KeepsOneDevicePerOrdinalWhateverTheContext) {
+// The pool keys by hand: the ordinal in the low 32 bits, the number of the ordinal's
+// context above them.
+TEST(DeviceProviderTest, KeepsOneDevicePerOrdinalAndContextEachWithAPoolKeyOfItsOwn) {
   RecordingMaker recording;
   DeviceProvider provider(recording.maker());
 
-  const auto first = provider.getDevice(0, &contextA);
-  EXPECT_EQ(provider.getDevice(0, &contextB), first);
-  const auto second = provider.getDevice(1, &contextB);
+  const DeviceProvider::Provided first = provider.getDevice(0, &contextA);
+  const DeviceProvider::Provided otherContext = provider.getDevice(0, &contextB);
+  const DeviceProvider::Provided otherGpu = provider.getDevice(1, &contextB);
+  EXPECT_EQ(provider.getDevice(0, &contextA).device, first.device);
+  EXPECT_EQ(provider.getDevice(0, &contextB).device, otherContext.device);
 
-  EXPECT_NE(second, first);
+  EXPECT_NE(otherContext.device, first.device);
+  EXPECT_NE(otherGpu.device, otherContext.device);
+  EXPECT_EQ(first.poolKey, 0x0'00000000u);
+  EXPECT_EQ(otherContext.poolKey, 0x1'00000000u);
+  EXPECT_EQ(otherGpu.poolKey, 0x0'00000001u);
+  EXPECT_EQ(provider.getDevice(0, &contextB).poolKey, otherContext.poolKey);
   EXPECT_EQ(recording.calls,
-            (std::vector<std::pair<std::int32_t, void*>>{{0, &contextA}, {1, &contextB}}));
+            (std::vector<std::pair<std::int32_t, void*>>{{0, &contextA}, {0, &contextB}, {1, &contextB}}));
+}
+
+// No CUDA device's key, whatever its ordinal and context, is the CPU path's.
+TEST(DeviceProviderTest, NoCudaPoolKeyIsTheCpuPathsKey) {
+  for (const std::int32_t ordinal : {0, 1, 13, 255, std::numeric_limits<std::int32_t>::max(), -1}) {
+    for (const std::uint32_t context : {0u, 1u, 13u, 0x7fffffffu, 0x80000000u, 0xffffffffu}) {
+      EXPECT_NE(pluginroot::cudaPoolKey(ordinal, context), pluginroot::kCpuPoolKey) << ordinal << " " << context;
+    }
+  }
 }
 
 TEST(DeviceProviderTest, InvalidOrMissingDevicesAreReturnedButNotKept) {
@@ -83,8 +103,8 @@ TEST(DeviceProviderTest, InvalidOrMissingDevicesAreReturnedButNotKept) {
     if (c.absent) recording.absent = {-1};
     DeviceProvider provider(recording.maker());
 
-    const auto first = provider.getDevice(-1, &contextA);
-    const auto second = provider.getDevice(-1, &contextA);
+    const auto first = provider.getDevice(-1, &contextA).device;
+    const auto second = provider.getDevice(-1, &contextA).device;
 
     EXPECT_EQ(first == nullptr, c.absent);
     EXPECT_EQ(recording.calls.size(), 2u);
@@ -98,10 +118,10 @@ TEST(DeviceProviderTest, InvalidOrMissingDevicesAreReturnedButNotKept) {
 // report themselves invalid, so none is kept. With the fake driver: cuda_render_test.cpp.
 TEST(DeviceProviderTest, DefaultDevicesNeedTheCudaDriver) {
   DeviceProvider provider;
-  const auto first = provider.getDevice(0, &contextA);
+  const auto first = provider.getDevice(0, &contextA).device;
   ASSERT_NE(dynamic_cast<parallelsdk::xCUDADevice*>(first.get()), nullptr);
   EXPECT_FALSE(first->isValid());
-  EXPECT_NE(provider.getDevice(0, &contextA), first);
+  EXPECT_NE(provider.getDevice(0, &contextA).device, first);
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST_F(OfxDispatch, InstanceActionsOnAHandleWithoutInstanceAreBadHandles) {
   auto descriptor = describe();
   auto bare = host.makeInstance(*descriptor);
   for (const char* action : {kOfxImageEffectActionRender, kOfxActionPurgeCaches, kOfxActionBeginInstanceEdit,
-                             kOfxActionInstanceChanged, kOfxImageEffectActionIsIdentity, kOfxActionDestroyInstance}) {
+                             kOfxActionInstanceChanged, kOfxImageEffectActionIsIdentity,
+                             kOfxImageEffectActionGetFramesNeeded, kOfxActionDestroyInstance}) {
     SCOPED_TRACE(action);
     EXPECT_EQ(call(action, *bare), kOfxStatErrBadHandle);
   }
@@ -181,6 +182,30 @@ TEST_F(OfxDispatch, IsIdentityAnswersWithTheClipAndTime) {
 
   probe().isIdentity = [](ProbeEffect&, OFX::Clip*&, double&) { return true; };
   EXPECT_EQ(call(kOfxImageEffectActionIsIdentity, *instance, &in, &out), kOfxStatErrValue);
+}
+
+TEST_F(OfxDispatch, FramesNeededGoToTheHostAsPairsOfFramesPerClip) {
+  ASSERT_EQ(create(), kOfxStatOK);
+  FakeProps in, out;
+  in.set(kOfxPropTime, {4.0});
+  EXPECT_EQ(call(kOfxImageEffectActionGetFramesNeeded, *instance, &in, &out), kOfxStatReplyDefault);
+  EXPECT_TRUE(out.values.empty());
+
+  double askedAt = 0;
+  probe().framesNeeded = [&](ProbeEffect&, const OFX::FramesNeededArguments& args, OFX::FramesNeeded& frames) {
+    askedAt = args.time;
+    frames["Source"] = {{args.time - 2, args.time + 1}, {9, 9}};
+    frames["Matte"] = {{args.time, args.time}};
+  };
+  EXPECT_EQ(call(kOfxImageEffectActionGetFramesNeeded, *instance, &in, &out), kOfxStatOK);
+  EXPECT_EQ(askedAt, 4.0);
+  ASSERT_EQ(out.dimension("OfxImageClipPropFrameRange_Source"), 4);
+  EXPECT_EQ(out.get<double>("OfxImageClipPropFrameRange_Source", 0), 2.0);
+  EXPECT_EQ(out.get<double>("OfxImageClipPropFrameRange_Source", 1), 5.0);
+  EXPECT_EQ(out.get<double>("OfxImageClipPropFrameRange_Source", 2), 9.0);
+  EXPECT_EQ(out.get<double>("OfxImageClipPropFrameRange_Source", 3), 9.0);
+  ASSERT_EQ(out.dimension("OfxImageClipPropFrameRange_Matte"), 2);
+  EXPECT_EQ(out.get<double>("OfxImageClipPropFrameRange_Matte", 1), 4.0);
 }
 
 TEST_F(OfxDispatch, InstanceChangedReachesParamOrClipWithReasonAndTime) {

@@ -146,7 +146,7 @@ OfxStatus clipGetImage(OfxImageClipHandle h, OfxTime time, const OfxRectD*, OfxP
     c->fetchedTimes.push_back(time);
   }
   if (c->source) image = c->source(time);
-  if (!image) return kOfxStatFailed;
+  if (!image) return c->missingStatus;
   *out = image->handle();
   const std::lock_guard lock(gHost->mutex);
   gHost->liveImages.emplace(image.get(), std::move(image));

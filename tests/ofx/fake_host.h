@@ -57,6 +57,8 @@ using ImageSource = std::function<std::unique_ptr<FakeImage>(double time)>;
 struct FakeClip {
   FakeProps props;
   ImageSource source;
+  // What a fetch answers where the source gives no image.
+  OfxStatus missingStatus = kOfxStatFailed;
   std::vector<double> fetchedTimes;
 };
 

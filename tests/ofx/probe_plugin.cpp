@@ -48,6 +48,9 @@ void ProbeEffect::render(const OFX::RenderArguments& args) { run(probe().render,
 bool ProbeEffect::isIdentity(const OFX::IsIdentityArguments&, OFX::Clip*& clip, double& time) {
   return probe().isIdentity && probe().isIdentity(*this, clip, time);
 }
+void ProbeEffect::getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeeded& frames) {
+  run(probe().framesNeeded, *this, args, frames);
+}
 void ProbeEffect::beginEdit() { run(probe().beginEdit, *this); }
 void ProbeEffect::changedParam(const OFX::InstanceChangedArgs& args, const std::string& name) {
   run(probe().changedParam, *this, args, name);

@@ -3,7 +3,7 @@
 // the test sets, and a quiet second plug-in that only describes itself.
 //
 // Probe: "com.quorvane.test.probe" 2.5; quiet: "com.quorvane.test.quiet" 1.0. Empty hooks
-// do nothing (isIdentity answers false).
+// do nothing (isIdentity answers false, no frames are named needed).
 #pragma once
 
 #include <functional>
@@ -21,6 +21,7 @@ class ProbeEffect : public OFX::ImageEffect {
   void purgeCaches() override;
   void render(const OFX::RenderArguments& args) override;
   bool isIdentity(const OFX::IsIdentityArguments& args, OFX::Clip*& clip, double& time) override;
+  void getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeeded& frames) override;
   void beginEdit() override;
   void changedParam(const OFX::InstanceChangedArgs& args, const std::string& name) override;
   void changedClip(const OFX::InstanceChangedArgs& args, const std::string& name) override;
@@ -34,6 +35,7 @@ struct ProbeHooks {
   std::function<void(ProbeEffect&)> purgeCaches;
   std::function<void(ProbeEffect&, const OFX::RenderArguments&)> render;
   std::function<bool(ProbeEffect&, OFX::Clip*&, double&)> isIdentity;
+  std::function<void(ProbeEffect&, const OFX::FramesNeededArguments&, OFX::FramesNeeded&)> framesNeeded;
   std::function<void(ProbeEffect&)> beginEdit;
   std::function<void(ProbeEffect&, const OFX::InstanceChangedArgs&, const std::string&)> changedParam;
   std::function<void(ProbeEffect&, const OFX::InstanceChangedArgs&, const std::string&)> changedClip;

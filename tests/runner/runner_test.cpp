@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -59,25 +61,36 @@ constexpr std::uint8_t kHostFill = 0xCD;  // what the host's output held before 
 constexpr std::int32_t kWidth = 6;
 
 // A host frame of 4-byte pixels in a storage block with spare bytes after it that nothing
-// may write.
+// may write. A bottom-up frame with a negative pitch points at its last storage row, as a
+// host's bottom row of such an image lies at the highest address.
 struct HostFrame {
   static constexpr std::size_t kSpare = 16;
 
-  HostFrame(std::int32_t format, std::int32_t height, std::int32_t pitch, bool source)
-      : bytes(static_cast<std::size_t>(pitch) * height + kSpare, kHostFill) {
+  HostFrame(std::int32_t format, std::int32_t height, std::int32_t pitch, bool source,
+            std::int32_t bottomUp = 0, std::int32_t width = kWidth)
+      : bytes(static_cast<std::size_t>(std::abs(pitch)) * height + kSpare, kHostFill) {
     if (source) {
       for (std::size_t i = 0; i < bytes.size() - kSpare; ++i) {
         bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
       }
     }
     frame.valid = source ? 1 : 0;
-    frame.desc = xImageDesc{0, 0, 0, kWidth, height, pitch, 4, 1, height, format};
-    frame.pixels = bytes.data();
+    frame.desc = xImageDesc{0, 0, bottomUp, width, height, pitch, 4, 1, height, format};
+    frame.pixels = bytes.data() + (pitch < 0 ? static_cast<std::size_t>(-pitch) * (height - 1) : 0);
   }
 
   std::size_t frameBytes() const { return bytes.size() - kSpare; }
   std::vector<std::uint8_t> pixels() const {
     return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(frameBytes())};
+  }
+  // Where image row r starts in `bytes`, worked out by hand for each layout: top-down rows
+  // at r pitches; bottom-up rows from the last storage row back; with a negative pitch the
+  // last storage row is the block's first, so the image's rows run forward again.
+  std::size_t rowStart(std::int32_t r) const {
+    const xImageDesc& d = frame.desc;
+    if (d.bottomUp == 0) return static_cast<std::size_t>(r) * d.pitch;
+    if (d.pitch > 0) return static_cast<std::size_t>(d.height - 1 - r) * d.pitch;
+    return static_cast<std::size_t>(r) * -d.pitch;
   }
   bool spareUntouched() const {
     for (std::size_t i = frameBytes(); i < bytes.size(); ++i) {
@@ -91,32 +104,63 @@ struct HostFrame {
   FrameSource frame;
 };
 
+// What the output's block holds once the source's pixels are in it: each image row's
+// pixels from the source's row of the same number, every other byte as the host left it.
+std::vector<std::uint8_t> withSourcePixels(const HostFrame& output, const HostFrame& source) {
+  std::vector<std::uint8_t> expected(output.frameBytes(), kHostFill);
+  const std::size_t rowBytes = static_cast<std::size_t>(output.frame.desc.width) * 4;
+  for (std::int32_t r = 0; r < output.frame.desc.height; ++r) {
+    std::copy_n(source.bytes.begin() + static_cast<std::ptrdiff_t>(source.rowStart(r)), rowBytes,
+                expected.begin() + static_cast<std::ptrdiff_t>(output.rowStart(r)));
+  }
+  return expected;
+}
+
 // --- The passthrough copy ---
 
-TEST(PassSourceThrough, CopiesTheSourceWhenBothFramesHaveTheSameByteSize) {
+TEST(PassSourceThrough, CopiesTheSourcesPixelsRowByRowWhereTheLayoutsDiffer) {
   enum class Device { cpu, gpu, none };
   struct Case {
     const char* name;
     Device device;
     std::uint8_t sourceInDevice, outputInDevice;
-    std::int32_t sourceHeight, sourcePitch;
+    std::int32_t sourceHeight, sourcePitch, sourceBottomUp, sourceWidth;
+    std::int32_t outputPitch, outputBottomUp;
     bool sourcePixels;
     bool copied;
     int gpuCopies;
   };
-  constexpr std::int32_t kHeight = 5, kPitch = 32;
+  constexpr std::int32_t kHeight = 5, kPacked = kWidth * 4, kPadded = 32;
   const Case cases[] = {
-      {"CPU device", Device::cpu, 0, 0, kHeight, kPitch, true, true, 0},
-      {"CPU device, frames marked as its memory", Device::cpu, 1, 1, kHeight, kPitch, true, true, 0},
-      {"source of another pitch", Device::cpu, 0, 0, kHeight, kPitch + 16, true, false, 0},
-      {"source of another height", Device::cpu, 0, 0, kHeight - 1, kPitch, true, false, 0},
-      {"same bytes in another shape", Device::cpu, 0, 0, 10, 16, true, true, 0},
-      {"source without pixels", Device::cpu, 0, 0, kHeight, kPitch, false, false, 0},
-      {"GPU device, frames in its memory", Device::gpu, 1, 1, kHeight, kPitch, true, true, 1},
-      {"GPU device, frames in host memory", Device::gpu, 0, 0, kHeight, kPitch, true, true, 0},
-      {"GPU device, frames in different memory", Device::gpu, 1, 0, kHeight, kPitch, true, false, 0},
-      {"no device, frames in host memory", Device::none, 0, 0, kHeight, kPitch, true, true, 0},
-      {"no device, frames in device memory", Device::none, 1, 1, kHeight, kPitch, true, false, 0},
+      {"packed rows", Device::cpu, 0, 0, kHeight, kPacked, 0, kWidth, kPacked, 0, true, true, 0},
+      {"padded rows", Device::cpu, 0, 0, kHeight, kPadded, 0, kWidth, kPadded, 0, true, true, 0},
+      {"frames marked as the CPU device's memory", Device::cpu, 1, 1, kHeight, kPadded, 0, kWidth, kPadded, 0,
+       true, true, 0},
+      {"source rows longer than the output's", Device::cpu, 0, 0, kHeight, kPadded + 16, 0, kWidth, kPacked, 0,
+       true, true, 0},
+      {"bottom-up source, top-down output", Device::cpu, 0, 0, kHeight, kPacked, 1, kWidth, kPacked, 0, true,
+       true, 0},
+      {"bottom-up source of a negative pitch", Device::cpu, 0, 0, kHeight, -kPadded, 1, kWidth, kPacked, 0,
+       true, true, 0},
+      {"both bottom-up of negative pitches", Device::cpu, 0, 0, kHeight, -kPacked, 1, kWidth, -kPacked, 1, true,
+       true, 0},
+      {"source of another height", Device::cpu, 0, 0, kHeight - 1, kPadded, 0, kWidth, kPadded, 0, true, false,
+       0},
+      {"the same bytes in another width", Device::cpu, 0, 0, kHeight * 2, kPacked / 2, 0, kWidth / 2, kPacked, 0,
+       true, false, 0},
+      {"source without pixels", Device::cpu, 0, 0, kHeight, kPadded, 0, kWidth, kPadded, 0, false, false, 0},
+      {"GPU device, packed frames in its memory", Device::gpu, 1, 1, kHeight, kPacked, 0, kWidth, kPacked, 0,
+       true, true, 1},
+      {"GPU device, padded frames in its memory", Device::gpu, 1, 1, kHeight, kPadded, 0, kWidth, kPadded, 0,
+       true, true, kHeight},
+      {"GPU device, frames in host memory", Device::gpu, 0, 0, kHeight, kPadded, 0, kWidth, kPadded, 0, true,
+       true, 0},
+      {"GPU device, frames in different memory", Device::gpu, 1, 0, kHeight, kPadded, 0, kWidth, kPadded, 0,
+       true, false, 0},
+      {"no device, frames in host memory", Device::none, 0, 0, kHeight, kPadded, 0, kWidth, kPadded, 0, true,
+       true, 0},
+      {"no device, frames in device memory", Device::none, 1, 1, kHeight, kPadded, 0, kWidth, kPadded, 0, true,
+       false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,20 +168,20 @@ TEST(PassSourceThrough, CopiesTheSourceWhenBothFramesHaveTheSameByteSize) {
     std::shared_ptr<xDevice> device;
     if (c.device == Device::cpu) device = std::make_shared<xCPUDevice>(1);
     if (c.device == Device::gpu) device = gpu;
-    HostFrame source(kFormatBGRA, c.sourceHeight, c.sourcePitch, true);
-    HostFrame output(kFormatBGRA, kHeight, kPitch, false);
+    HostFrame source(kFormatBGRA, c.sourceHeight, c.sourcePitch, true, c.sourceBottomUp, c.sourceWidth);
+    HostFrame output(kFormatBGRA, kHeight, c.outputPitch, false, c.outputBottomUp);
     source.frame.deviceMemory = c.sourceInDevice;
     output.frame.deviceMemory = c.outputInDevice;
     if (!c.sourcePixels) source.frame.pixels = nullptr;
 
     EXPECT_EQ(passSourceThrough(device, source.frame, output.frame, "a test"), c.copied);
     if (c.copied) {
-      EXPECT_EQ(output.pixels(), std::vector<std::uint8_t>(source.bytes.begin(),
-                                                           source.bytes.begin() + kHeight * kPitch));
+      EXPECT_EQ(output.pixels(), withSourcePixels(output, source));
     } else {
       EXPECT_TRUE(output.untouched());
     }
     EXPECT_TRUE(output.spareUntouched());
+    EXPECT_TRUE(source.spareUntouched());
     EXPECT_EQ(gpu->copies, c.gpuCopies);
   }
 }
@@ -261,7 +305,7 @@ TEST(Run, AFailedStepPassesTheSourceThroughAndIsLogged) {
               << "byte " << i;
         }
         break;
-      case Output::source: EXPECT_EQ(output.pixels(), source.pixels()); break;
+      case Output::source: EXPECT_EQ(output.pixels(), withSourcePixels(output, source)); break;
       case Output::host: EXPECT_TRUE(output.untouched()); break;
     }
     EXPECT_TRUE(output.spareUntouched());

@@ -51,6 +51,17 @@ TEST(CommandLine, KeepsEditsInOrder) {
   EXPECT_EQ(o->depth, Depth::Float);
 }
 
+TEST(CommandLine, StrictIsAFlagAndOffByDefault) {
+  std::string error;
+  const std::optional<Options> strict = parseOptions({"X.ofx.bundle", "--strict", "--describe"}, error);
+  ASSERT_TRUE(strict) << error;
+  EXPECT_TRUE(strict->strict);
+  EXPECT_TRUE(strict->describe);
+  const std::optional<Options> lenient = parseOptions({"X.ofx.bundle", "--describe"}, error);
+  ASSERT_TRUE(lenient) << error;
+  EXPECT_FALSE(lenient->strict);
+}
+
 // What a plug-in reads from the host description when the host pretends to be another.
 TEST(CommandLine, TheHostPretendsToBeTheNamedHost) {
   std::string error;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -345,6 +346,55 @@ TEST_F(OfxHostProgram, CopesWithAPluginThatMisbehaves) {
   EXPECT_EQ(std::vector<std::string>(actions.end() - 4, actions.end()),
             (std::vector<std::string>{"OfxImageEffectActionEndSequenceRender", "OfxActionPurgeCaches",
                                       "OfxActionDestroyInstance", "OfxActionUnload"}));
+}
+
+// The same misbehaviour in both hosts: the lenient one gives every frame asked for and
+// lets the writes through; the strict one serves only the render's frame and the declared
+// ones within the clip (frames 1 to 5), hands over null images elsewhere, and fails the run
+// at every breach of the standard, each said in the trace.
+TEST_F(OfxHostProgram, AStrictHostServesOnlyDeclaredFramesAndFailsAtEveryBreach) {
+  const struct {
+    const char* what;
+    const char* mode;
+    bool strict;
+    int exitCode;
+    std::vector<std::string> lines;  // trace lines of these kinds, in order
+  } cases[] = {
+      {"undeclared frames, lenient", "0", false, 0,
+       {"fetch Source time=-8 frame=1", "fetch Source time=12 frame=5", "fetch Source time=2.4 frame=2",
+        "message OfxMessageMessage rendered frame 2"}},
+      {"undeclared frames, strict", "0", true, 1, {"frames Source 2-2", "fetch Source time=-8 status=kOfxStatFailed"}},
+      {"declared frames, lenient", "4", false, 0, {"message OfxMessageMessage fetched 0:ok 1:ok 2:ok 3:ok 4:ok"}},
+      {"declared frames, strict", "4", true, 0,
+       {"frames Source 1-3", "fetch Source time=0 status=kOfxStatFailed",
+        "fetch Source time=4 status=kOfxStatFailed", "message OfxMessageMessage fetched 0:null 1:ok 2:ok 3:ok 4:null"}},
+      {"forbidden writes, lenient", "3", false, 0, {}},
+      {"forbidden writes, strict", "3", true, 1,
+       {"frames Source 2-2", "breach a set without a type: OfxPropTime is the plug-in's only to read",
+        "breach OfxTypeImageEffectInstance: OfxImageEffectPropSupportedPixelDepths written at 5 past its 2 values, "
+        "leaving a gap"}},
+      {"an answer that is not pairs, lenient", "5", false, 0, {}},
+      {"an answer that is not pairs, strict", "5", true, 1,
+       {"frames Source 1-3", "breach OfxImageClipPropFrameRange_Source: 3 values, not pairs of first and last frame"}},
+  };
+  const auto reported = [](const std::string& line) {
+    return line.starts_with("frames ") || line.starts_with("message ") || line.starts_with("breach ") ||
+           (line.starts_with("fetch Source") && line.find("status=") != std::string::npos) ||
+           line.starts_with("fetch Source time=-8") || line.starts_with("fetch Source time=12") ||
+           line.starts_with("fetch Source time=2.4");
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = renderArgs("2-2", "byte");
+    args.insert(args.end(), {"--set", std::string("mode=") + c.mode});
+    if (c.strict) args.push_back("--strict");
+    const ProgramRun r = run(args, QV_HOST_PROBE_BINARY);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
+    std::vector<std::string> lines;
+    std::copy_if(r.trace.begin(), r.trace.end(), std::back_inserter(lines), reported);
+    EXPECT_EQ(lines, c.lines) << c.what;
+    // The frames needed are asked only by the strict host, once per render.
+    EXPECT_EQ(r.linesStartingWith("action OfxImageEffectActionGetFramesNeeded").size(), c.strict ? 1u : 0u) << c.what;
+  }
 }
 
 TEST_F(OfxHostProgram, UsageErrorsAndNonBundlesStopBeforeAnyAction) {

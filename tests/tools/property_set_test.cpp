@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "tools/ofxhost/host_names.h"
 #include "tools/ofxhost/param_set.h"
 
 namespace qv::ofxhost {
@@ -122,6 +125,71 @@ TEST(PropertySuite, ListsGrowShrinkAndResetWhileFixedDimensionsStay) {
   EXPECT_EQ(set.intValue("Int", 1), 2);
   ASSERT_EQ(suite().propReset(h, "Int"), kOfxStatOK);
   EXPECT_EQ(set.intValue("Int", 0), 1);
+}
+
+// The watch of a strict host, collecting what it hears, for the life of one test.
+class CollectingWatch : public PropertyWatch {
+ public:
+  CollectingWatch() { setPropertyWatch(this); }
+  ~CollectingWatch() override { setPropertyWatch(nullptr); }
+  void breach(const std::string& what) override { breaches.push_back(what); }
+  std::vector<std::string> breaches;
+};
+
+TEST(WatchedPropertySuite, EveryWriteTheStandardForbidsIsReportedAndRefused) {
+  PropertySet set = sampleSet();
+  set.define(kOfxPropType, Strings{"OfxTypeClip"});
+  set.define(kOfxPropName, Strings{"Source"});
+  PropertySet readOnly = sampleSet();
+  readOnly.makeReadOnly();
+  const OfxPropertySetHandle h = set.handle();
+  const int one = 5;
+  const int three[] = {7, 8, 9};
+  const char* const list[] = {"p", "q", "r"};
+  // The sound writes first: what the refused ones would have changed is theirs to keep.
+  const struct {
+    const char* what;
+    std::function<OfxStatus()> write;
+    OfxStatus expected;
+    const char* breach;  // what the watch hears; none for a sound write
+  } cases[] = {
+      {"a whole fixed dimension", [&] { return suite().propSetIntN(h, "Int", 2, three); }, kOfxStatOK, nullptr},
+      {"a list in another length", [&] { return suite().propSetStringN(h, "List", 3, list); }, kOfxStatOK,
+       nullptr},
+      {"one past a list's end", [&] { return suite().propSetString(h, "List", 3, "s"); }, kOfxStatOK, nullptr},
+      {"unknown name", [&] { return suite().propSetInt(h, "Nope", 0, 1); }, kOfxStatErrUnknown,
+       "OfxTypeClip Source: Nope has no such property"},
+      {"another type", [&] { return suite().propSetString(h, "Int", 0, "3"); }, kOfxStatErrValue,
+       "OfxTypeClip Source: Int holds int, written as string"},
+      {"past a fixed end", [&] { return suite().propSetInt(h, "Int", 2, 1); }, kOfxStatErrBadIndex,
+       "OfxTypeClip Source: Int holds 2 values, written up to 3"},
+      {"part of a fixed dimension", [&] { return suite().propSetIntN(h, "Int", 1, &one); }, kOfxStatErrBadIndex,
+       "OfxTypeClip Source: Int holds 2 values, written with 1"},
+      {"more than a fixed dimension", [&] { return suite().propSetIntN(h, "Int", 3, three); }, kOfxStatErrBadIndex,
+       "OfxTypeClip Source: Int holds 2 values, written up to 3"},
+      {"a gap in a list", [&] { return suite().propSetString(h, "List", 5, "z"); }, kOfxStatErrBadIndex,
+       "OfxTypeClip Source: List written at 5 past its 4 values, leaving a gap"},
+      {"a read-only set", [&] { return suite().propSetDouble(readOnly.handle(), "Double", 0, 1.0); },
+       kOfxStatErrValue, "a set without a type: Double is the plug-in's only to read"},
+  };
+  for (const auto& c : cases) {
+    CollectingWatch watch;
+    EXPECT_EQ(c.write(), c.expected) << c.what;
+    EXPECT_EQ(watch.breaches, c.breach ? std::vector<std::string>{c.breach} : std::vector<std::string>{}) << c.what;
+  }
+  EXPECT_EQ(set.intValue("Int", 0), 7);
+  EXPECT_EQ(set.intValue("Int", 1), 8);
+  EXPECT_EQ(set.strings("List"), (Strings{"p", "q", "r", "s"}));
+  EXPECT_EQ(readOnly.doubleValue("Double"), 0.5);
+}
+
+TEST(WatchedPropertySuite, WithoutAWatchOnlyWhatCannotBeStoredIsRefused) {
+  PropertySet readOnly = sampleSet();
+  readOnly.makeReadOnly();
+  EXPECT_EQ(suite().propSetDouble(readOnly.handle(), "Double", 0, 1.0), kOfxStatOK);
+  EXPECT_EQ(readOnly.doubleValue("Double"), 1.0);
+  EXPECT_EQ(suite().propSetString(readOnly.handle(), "List", 2, "z"), kOfxStatOK);
+  EXPECT_EQ(suite().propSetInt(readOnly.handle(), "Nope", 0, 1), kOfxStatErrUnknown);
 }
 
 }  // namespace

@@ -18,12 +18,14 @@ void defineRenderStatus(PropertySet& p) {
 PropertySet describeInContextArgs() {
   PropertySet p;
   p.define(kOfxImageEffectPropContext, Strings{kOfxImageEffectContextFilter});
+  p.makeReadOnly();
   return p;
 }
 
 PropertySet changeBracketArgs(const char* reason) {
   PropertySet p;
   p.define(kOfxPropChangeReason, Strings{reason});
+  p.makeReadOnly();
   return p;
 }
 
@@ -34,6 +36,7 @@ PropertySet paramChangedArgs(const std::string& name, const char* reason, double
   p.define(kOfxPropChangeReason, Strings{reason});
   p.define(kOfxPropTime, Doubles{time});
   p.define(kOfxImageEffectPropRenderScale, Doubles{1.0, 1.0});
+  p.makeReadOnly();
   return p;
 }
 
@@ -43,6 +46,7 @@ PropertySet sequenceRenderArgs(FrameRange frames) {
   p.define(kOfxImageEffectPropFrameStep, Doubles{1.0});
   p.define(kOfxPropIsInteractive, Ints{0});
   defineRenderStatus(p);
+  p.makeReadOnly();
   return p;
 }
 
@@ -60,6 +64,22 @@ PropertySet renderArgs(double time, int width, int height) {
   p.define(kOfxImageEffectPropCudaStream, Pointers{nullptr});
   p.define(kOfxImageEffectPropMetalEnabled, Ints{0});
   p.define(kOfxImageEffectPropMetalCommandQueue, Pointers{nullptr});
+  p.makeReadOnly();
+  return p;
+}
+
+PropertySet framesNeededArgs(double time) {
+  PropertySet p;
+  p.define(kOfxPropTime, Doubles{time});
+  p.makeReadOnly();
+  return p;
+}
+
+std::string frameRangeProperty(const std::string& clip) { return "OfxImageClipPropFrameRange_" + clip; }
+
+PropertySet framesNeededOutArgs(double time, const std::vector<std::string>& inputClips) {
+  PropertySet p;
+  for (const std::string& clip : inputClips) p.defineVariable(frameRangeProperty(clip), Doubles{time, time});
   return p;
 }
 

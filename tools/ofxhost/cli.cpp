@@ -20,7 +20,7 @@ const char* const kUsage =
     "       ofxhost BUNDLE --describe\n"
     "       ofxhost BUNDLE --render IN_%03d.png --frames A-B --out OUT_%03d.png\n"
     "               [--set NAME=VALUE | --press NAME]... [--depth byte|float]\n"
-    "  common options: [--host NAME] [--host-version A.B.C] [--trace FILE]\n";
+    "  common options: [--host NAME] [--host-version A.B.C] [--trace FILE] [--strict]\n";
 
 namespace {
 
@@ -146,6 +146,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.list = true;
     } else if (arg == "--describe") {
       o.describe = true;
+    } else if (arg == "--strict") {
+      o.strict = true;
     } else if (arg.starts_with("--")) {
       if (i + 1 >= args.size()) {
         error = fmt::format("{} needs a value", arg);
@@ -198,7 +200,7 @@ int run(const Options& o, std::ostream& out) {
     std::cerr << "ofxhost: " << o.bundle.string() << " holds no plug-in\n";
     return kExitFailed;
   }
-  Host host(o.host, trace);
+  Host host(o.host, trace, o.strict ? HostMode::strict : HostMode::lenient);
   OfxPlugin& plugin = *bundle->plugins().front();
   Session session(host, plugin, bundle->binary().string());
   if (!succeeded(session.load())) return kExitFailed;

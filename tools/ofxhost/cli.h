@@ -5,14 +5,16 @@
 //   ofxhost BUNDLE --describe
 //   ofxhost BUNDLE --render IN_%03d.png --frames A-B --out OUT_%03d.png
 //           [--set NAME=VALUE | --press NAME]... [--depth byte|float]
-//   common: [--host NAME] [--host-version A.B.C] [--trace FILE]
+//   common: [--host NAME] [--host-version A.B.C] [--trace FILE] [--strict]
 //
 // --list names the bundle's plug-ins without loading them. --describe loads the first
 // plug-in, describes it in the Filter context and prints every property of the effect,
 // its clips and its parameters. --render also creates an instance, applies each --set
 // (a value) and --press (a push button) as a user edit, in the order given, renders
 // frames A to B (each written to the --out name of its number) and shuts the plug-in
-// down. --describe and --render may be combined.
+// down. --describe and --render may be combined. --strict makes the host a strict one
+// (host.h): it serves only declared frames and fails the run at any breach of the
+// standard.
 #pragma once
 
 #include <filesystem>
@@ -45,6 +47,7 @@ struct Options {
   Depth depth = Depth::Byte;
   HostIdentity host;
   std::optional<std::filesystem::path> trace;
+  bool strict = false;
 };
 
 extern const char* const kUsage;

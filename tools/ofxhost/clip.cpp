@@ -2,6 +2,8 @@
 // Clips, the register of images handed out, and their fetch trace.
 #include "tools/ofxhost/clip.h"
 
+#include <algorithm>
+#include <iostream>
 #include <mutex>
 #include <unordered_map>
 
@@ -60,12 +62,24 @@ ImageRegister& images() {
 Clip::Clip(Effect& owner, std::string name, PropertySet props)
     : _owner(&owner), _name(std::move(name)), _props(std::move(props)) {}
 
+bool Clip::serves(double time) const {
+  if (!_served) return true;
+  return std::any_of(_served->begin(), _served->end(),
+                     [time](const OfxRangeD& range) { return range.min <= time && time <= range.max; });
+}
+
 OfxStatus Clip::getImage(double time, OfxPropertySetHandle* image) {
   if (!_owner->isInstance()) return kOfxStatErrBadHandle;
   if (image == nullptr) return kOfxStatErrValue;
+  *image = nullptr;
   std::shared_ptr<const FrameBuffer> pixels;
   int frame = 0;
-  const OfxStatus status = _feed != nullptr ? _feed->frame(time, pixels, frame) : kOfxStatFailed;
+  OfxStatus status = kOfxStatFailed;
+  if (!serves(time)) {
+    std::cerr << "ofxhost: clip " << _name << " gives no image at " << time << ", a time not declared\n";
+  } else if (_feed != nullptr) {
+    status = _feed->frame(time, pixels, frame);
+  }
   if (status != kOfxStatOK) {
     _owner->host().trace().write(fmt::format("fetch {} time={} status={}", _name, time, statusName(status)));
     return status;

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ofx/api/image_effect.h"
 #include "tools/ofxhost/frame_buffer.h"
@@ -38,9 +40,12 @@ class Clip : public Tagged<HandleKind::Clip> {
   PropertySet& props() { return _props; }
   const PropertySet& props() const { return _props; }
   void setFeed(ClipFeed* feed) { _feed = feed; }
+  // The times the clip gives images at, each range with both ends; none: every time.
+  // Set by the host between actions only.
+  void serveOnly(std::optional<std::vector<OfxRangeD>> times) { _served = std::move(times); }
 
-  // clipGetImage: kOfxStatFailed on a descriptor, an unconnected clip or a feed without
-  // the frame; every fetch is traced.
+  // clipGetImage: kOfxStatFailed, with a null image, on a descriptor, an unconnected clip,
+  // a time the clip does not serve or a feed without the frame; every fetch is traced.
   OfxStatus getImage(double time, OfxPropertySetHandle* image);
   OfxStatus regionOfDefinition(double time, OfxRectD* bounds);
 
@@ -48,10 +53,13 @@ class Clip : public Tagged<HandleKind::Clip> {
   static Clip* fromHandle(OfxImageClipHandle handle) { return Tagged::fromHandle<Clip>(handle); }
 
  private:
+  bool serves(double time) const;
+
   Effect* _owner;
   std::string _name;
   PropertySet _props;
   ClipFeed* _feed = nullptr;
+  std::optional<std::vector<OfxRangeD>> _served;
 };
 
 // The register of images handed out.

@@ -14,12 +14,28 @@
 
 namespace qv::ofxhost {
 
-Host::Host(const HostIdentity& identity, Trace& trace)
-    : _props(hostProperties(identity)), _trace(trace), _ofxHost{_props.handle(), fetchSuite} {}
+std::ostream& operator<<(std::ostream& out, HostMode mode) {
+  return out << (mode == HostMode::strict ? "strict" : "lenient");
+}
+
+Host::Host(const HostIdentity& identity, Trace& trace, HostMode mode)
+    : _props(hostProperties(identity)), _trace(trace), _mode(mode), _ofxHost{_props.handle(), fetchSuite} {
+  if (strict()) setPropertyWatch(this);
+}
+
+Host::~Host() {
+  if (strict()) setPropertyWatch(nullptr);
+}
 
 void Host::message(std::string_view type, std::string_view text) {
   std::cerr << "ofxhost: " << type << ": " << text << '\n';
   _trace.write(fmt::format("message {} {}", type, text));
+}
+
+void Host::breach(const std::string& what) {
+  ++_breaches;
+  std::cerr << "ofxhost: the plug-in breaks the standard: " << what << '\n';
+  _trace.write(fmt::format("breach {}", what));
 }
 
 const void* fetchSuite(OfxPropertySetHandle, const char* name, int version) {

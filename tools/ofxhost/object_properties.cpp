@@ -81,6 +81,7 @@ PropertySet hostProperties(const HostIdentity& identity) {
   p.define(kOfxParamHostPropPageRowColumnCount, Ints{0, 0});
   p.define(kOfxImageEffectPropOpenGLRenderSupported, Strings{"false"});
   defineGpuSupport(p);
+  p.makeReadOnly();
   return p;
 }
 
@@ -155,6 +156,7 @@ void makeClipInstanceProperties(PropertySet& p, const Project& project, bool con
   p.define(kOfxImageEffectPropUnmappedFrameRange, range);
   p.define(kOfxImageEffectPropUnmappedFrameRate, Doubles{kFrameRate});
   p.define(kOfxImageClipPropContinuousSamples, Ints{0});
+  p.makeReadOnly();
 }
 
 PropertySet imageProperties(const FrameBuffer& pixels, const std::string& uniqueId) {
@@ -172,6 +174,7 @@ PropertySet imageProperties(const FrameBuffer& pixels, const std::string& unique
   p.define(kOfxImagePropRowBytes, Ints{pixels.rowBytes()});
   p.define(kOfxImagePropField, Strings{kOfxImageFieldNone});
   p.define(kOfxImagePropUniqueIdentifier, Strings{uniqueId});
+  p.makeReadOnly();
   return p;
 }
 

@@ -2,9 +2,13 @@
 // Typed property sets and the property suite over them.
 #include "tools/ofxhost/property_set.h"
 
+#include <atomic>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "base/assertion.h"
+#include "tools/ofxhost/host_names.h"
 
 namespace qv::ofxhost {
 namespace {
@@ -26,7 +30,72 @@ bool missing(T) {
 }
 bool missing(const char* v) { return v == nullptr; }
 
+std::atomic<PropertyWatch*> gWatch{nullptr};
+
+const char* typeName(const PropValues& values) {
+  constexpr const char* kNames[] = {"int", "double", "string", "pointer"};
+  return kNames[values.index()];
+}
+
+template <class Vec>
+const char* typeName() {
+  return typeName(PropValues(Vec{}));
+}
+
+// A fault of a write: the status that refuses it and what is wrong. Faults only a strict
+// host refuses let the write go ahead when nobody watches.
+struct Fault {
+  OfxStatus status;
+  std::string what;
+  bool strictOnly = false;
+};
+
 }  // namespace
+
+void setPropertyWatch(PropertyWatch* watch) { gWatch = watch; }
+
+std::string PropertySet::describe() const {
+  const auto type = _properties.find(std::string_view(kOfxPropType));
+  const Strings* typeText = type == _properties.end() ? nullptr : std::get_if<Strings>(&type->second.values);
+  if (typeText == nullptr || typeText->empty()) return "a set without a type";
+  const auto name = _properties.find(std::string_view(kOfxPropName));
+  const Strings* nameText = name == _properties.end() ? nullptr : std::get_if<Strings>(&name->second.values);
+  return nameText == nullptr || nameText->empty() ? typeText->front()
+                                                  : fmt::format("{} {}", typeText->front(), nameText->front());
+}
+
+template <class Vec>
+std::optional<OfxStatus> PropertySet::refusal(const char* name, int index, int count, bool list) const {
+  const std::optional<Fault> fault = [&]() -> std::optional<Fault> {
+    if (name == nullptr) return Fault{kOfxStatErrUnknown, "a write names no property"};
+    const auto it = _properties.find(std::string_view(name));
+    if (it == _properties.end()) return Fault{kOfxStatErrUnknown, fmt::format("{} has no such property", name)};
+    const Property& p = it->second;
+    if (!std::holds_alternative<Vec>(p.values)) {
+      return Fault{kOfxStatErrValue,
+                   fmt::format("{} holds {}, written as {}", name, typeName(p.values), typeName<Vec>())};
+    }
+    const int size = static_cast<int>(std::get<Vec>(p.values).size());
+    if (index < 0 || count < 0) return Fault{kOfxStatErrBadIndex, fmt::format("{} written at a negative index", name)};
+    if (!p.variable && index + count > size) {
+      return Fault{kOfxStatErrBadIndex, fmt::format("{} holds {} values, written up to {}", name, size, index + count)};
+    }
+    if (_readOnly) return Fault{kOfxStatErrValue, fmt::format("{} is the plug-in's only to read", name), true};
+    if (!p.variable && list && count != size) {
+      return Fault{kOfxStatErrBadIndex, fmt::format("{} holds {} values, written with {}", name, size, count), true};
+    }
+    if (p.variable && index > size) {
+      return Fault{kOfxStatErrBadIndex,
+                   fmt::format("{} written at {} past its {} values, leaving a gap", name, index, size), true};
+    }
+    return std::nullopt;
+  }();
+  if (!fault) return std::nullopt;
+  PropertyWatch* const watch = gWatch;
+  if (watch != nullptr) watch->breach(fmt::format("{}: {}", describe(), fault->what));
+  if (fault->strictOnly && watch == nullptr) return std::nullopt;
+  return fault->status;
+}
 
 void PropertySet::define(std::string name, PropValues defaults) {
   _properties[std::move(name)] = Property{defaults, defaults, false};
@@ -73,13 +142,12 @@ OfxStatus PropertySet::getOne(const char* name, int index, T* value) const {
 
 template <class Vec, class T>
 OfxStatus PropertySet::setOne(const char* name, int index, T value) {
+  if (const std::optional<OfxStatus> refused = refusal<Vec>(name, index, 1, false)) return *refused;
   OfxStatus status = kOfxStatOK;
   bool variable = false;
   Vec* values = typed<Vec>(name, &status, &variable);
-  if (values == nullptr) return status;
   if (missing(value)) return kOfxStatErrValue;
   const int size = static_cast<int>(values->size());
-  if (index < 0 || (!variable && index >= size)) return kOfxStatErrBadIndex;
   if (index >= size) values->resize(index + 1);
   (*values)[index] = imported(value);
   return kOfxStatOK;
@@ -98,13 +166,10 @@ OfxStatus PropertySet::getMany(const char* name, int count, T* values) const {
 
 template <class Vec, class T>
 OfxStatus PropertySet::setMany(const char* name, int count, const T* values) {
+  if (const std::optional<OfxStatus> refused = refusal<Vec>(name, 0, count, true)) return *refused;
   OfxStatus status = kOfxStatOK;
   bool variable = false;
   Vec* stored = typed<Vec>(name, &status, &variable);
-  if (stored == nullptr) return status;
-  if (count < 0 || (!variable && count > static_cast<int>(stored->size()))) {
-    return kOfxStatErrBadIndex;
-  }
   if (values == nullptr && count > 0) return kOfxStatErrValue;
   for (int i = 0; i < count; ++i) {
     if (missing(values[i])) return kOfxStatErrValue;

@@ -13,9 +13,17 @@
 //
 // A set is not locked: the host writes its sets only between actions, and plug-ins read
 // them from several threads during a render.
+//
+// A strict host (host.h) watches every write a plug-in makes: each one the standard does
+// not allow is reported to the watch, with the property, its set and what is wrong, and
+// refused. Beyond the refusals above that means a write to a set that is the plug-in's
+// only to read (the host's description, clip instances, images, action arguments), a
+// fixed-dimension property written with another number of values than it holds, and a
+// list written past its end, which would leave values no one wrote.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +40,17 @@ using Strings = std::vector<std::string>;
 using Pointers = std::vector<void*>;
 using PropValues = std::variant<Ints, Doubles, Strings, Pointers>;
 
+// Hears of the writes a plug-in makes that break the standard.
+class PropertyWatch {
+ public:
+  virtual ~PropertyWatch() = default;
+  // `what` names the property, its set and the fault. May come from any thread.
+  virtual void breach(const std::string& what) = 0;
+};
+
+// The one watch of the process (the property suite is the process's), or none.
+void setPropertyWatch(PropertyWatch* watch);
+
 class PropertySet : public Tagged<HandleKind::PropertySet> {
  public:
   struct Property {
@@ -44,6 +63,8 @@ class PropertySet : public Tagged<HandleKind::PropertySet> {
   void define(std::string name, PropValues defaults);
   // Declares a list property; it starts as (and resets to) its defaults.
   void defineVariable(std::string name, PropValues defaults = Strings{});
+  // Makes every property of the set the plug-in's only to read.
+  void makeReadOnly() { _readOnly = true; }
 
   // Suite-side access; the string getters hand out pointers into the set.
   OfxStatus get(const char* name, int index, int* value) const;
@@ -88,6 +109,11 @@ class PropertySet : public Tagged<HandleKind::PropertySet> {
   Vec* typed(const char* name, OfxStatus* status, bool* variable);
   template <class Vec>
   const Vec& hostTyped(std::string_view name) const;
+  // The status refusing a plug-in's write of `count` values of type Vec from `index` on
+  // (`list`: a whole-list write), after telling the watch; none for a write to go ahead.
+  template <class Vec>
+  std::optional<OfxStatus> refusal(const char* name, int index, int count, bool list) const;
+  std::string describe() const;
   template <class Vec, class T>
   OfxStatus getOne(const char* name, int index, T* value) const;
   template <class Vec, class T>
@@ -98,6 +124,7 @@ class PropertySet : public Tagged<HandleKind::PropertySet> {
   OfxStatus setMany(const char* name, int count, const T* values);
 
   std::map<std::string, Property, std::less<>> _properties;
+  bool _readOnly = false;
 };
 
 // The table of property-suite functions the host hands out.

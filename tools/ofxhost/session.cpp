@@ -3,6 +3,7 @@
 #include "tools/ofxhost/session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include <fmt/format.h>
@@ -42,11 +43,13 @@ OfxStatus Session::refuse(OfxStatus status, const std::string& why) {
 }
 
 OfxStatus Session::send(const char* action, const void* handle, PropertySet* args, const std::string& detail,
-                        bool countHeld) {
+                        bool countHeld, PropertySet* outArgs) {
   OfxStatus status = kOfxStatErrFatal;
   std::string result;
+  const int breachesBefore = _host.breaches();
   try {
-    status = _plugin.mainEntry(action, handle, args != nullptr ? args->handle() : nullptr, nullptr);
+    status = _plugin.mainEntry(action, handle, args != nullptr ? args->handle() : nullptr,
+                               outArgs != nullptr ? outArgs->handle() : nullptr);
     result = statusName(status);
   } catch (...) {
     result = "exception";
@@ -54,6 +57,9 @@ OfxStatus Session::send(const char* action, const void* handle, PropertySet* arg
   const std::string held = countHeld ? fmt::format(" held={}", imagesHeldBy(*_instance)) : "";
   _host.trace().write(fmt::format("action {}{}{} status={}", action, detail, held, result));
   if (!succeeded(status)) std::cerr << "ofxhost: " << action << " failed: " << result << '\n';
+  if (succeeded(status) && _host.breaches() != breachesBefore) {
+    return refuse(kOfxStatFailed, fmt::format("{} broke the standard", action));
+  }
   return status;
 }
 
@@ -184,8 +190,58 @@ OfxStatus Session::beginSequenceRender(FrameRange frames) {
               fmt::format(" frames={}-{}", frames.first, frames.last));
 }
 
+OfxStatus Session::framesNeeded(int frame, std::vector<OfxRangeD>& ranges) {
+  if (!hasInstance()) return kOfxStatErrBadHandle;
+  const std::string property = frameRangeProperty(kOfxImageEffectSimpleSourceClipName);
+  PropertySet args = framesNeededArgs(frame);
+  PropertySet out = framesNeededOutArgs(frame, {kOfxImageEffectSimpleSourceClipName});
+  const OfxStatus status = send(kOfxImageEffectActionGetFramesNeeded, _instance->handle(), &args,
+                                fmt::format(" time={}", frame), false, &out);
+  if (!succeeded(status)) return status;
+  Doubles values;
+  if (const auto* answer = std::get_if<Doubles>(&out.properties().at(property).values)) values = *answer;
+  ranges.clear();
+  for (std::size_t i = 0; i + 1 < values.size(); i += 2) ranges.push_back({values[i], values[i + 1]});
+  std::vector<std::string> texts;
+  for (const OfxRangeD& range : ranges) texts.push_back(fmt::format("{}-{}", range.min, range.max));
+  _host.trace().write(fmt::format("frames {} {}", kOfxImageEffectSimpleSourceClipName, fmt::join(texts, ",")));
+  const bool pairs = values.size() % 2 == 0 &&
+                     std::all_of(ranges.begin(), ranges.end(), [](const OfxRangeD& r) { return r.min <= r.max; });
+  if (!pairs) {
+    _host.breach(fmt::format("{}: {} values, not pairs of first and last frame", property, values.size()));
+    return refuse(kOfxStatFailed, fmt::format("{} broke the standard", kOfxImageEffectActionGetFramesNeeded));
+  }
+  return status;
+}
+
+OfxStatus Session::servedFrames(int frame, std::vector<OfxRangeD>& served) {
+  const double time = frame;
+  served = {{time, time}};
+  const bool temporal = _instance->props().intValue(kOfxImageEffectPropTemporalClipAccess) != 0 &&
+                        _instance->clip(kOfxImageEffectSimpleSourceClipName)
+                                ->props()
+                                .intValue(kOfxImageEffectPropTemporalClipAccess) != 0;
+  if (temporal) {
+    std::vector<OfxRangeD> declared;
+    const OfxStatus status = framesNeeded(frame, declared);
+    if (!succeeded(status)) return status;
+    served.insert(served.end(), declared.begin(), declared.end());
+  }
+  // Nothing before the clip's first frame or after its last.
+  const double first = _project.frames.first;
+  const double last = _project.frames.last;
+  for (OfxRangeD& range : served) range = {std::fmax(range.min, first), std::fmin(range.max, last)};
+  return kOfxStatOK;
+}
+
 OfxStatus Session::render(int frame, png::RgbaImage& output) {
   if (!hasInstance()) return kOfxStatErrBadHandle;
+  Clip& source = *_instance->clip(kOfxImageEffectSimpleSourceClipName);
+  if (_host.strict()) {
+    std::vector<OfxRangeD> served;
+    if (const OfxStatus status = servedFrames(frame, served); !succeeded(status)) return status;
+    source.serveOnly(std::move(served));
+  }
   auto target = std::make_shared<FrameBuffer>(_project.width, _project.height, _project.depth);
   _outputFeed->arm(frame, target);
   _time = frame;
@@ -194,6 +250,7 @@ OfxStatus Session::render(int frame, png::RgbaImage& output) {
       send(kOfxImageEffectActionRender, _instance->handle(), &args,
            fmt::format(" time={} window=0,0,{},{}", frame, _project.width, _project.height), true);
   _outputFeed->disarm();
+  source.serveOnly(std::nullopt);
   if (succeeded(status)) output = toRgbaImage(*target);
   return status;
 }

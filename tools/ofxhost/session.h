@@ -7,6 +7,11 @@
 //   beginSequenceRender, render per frame, endSequenceRender,
 //   purgeCaches, destroyInstance, unload.
 //
+// A strict host (host.h) asks for the frames needed before each render of an effect with
+// temporal clip access, and serves the Source clip only at the render's time and the
+// declared frames during that render; an answer that is not pairs of first and last frame
+// is a breach. An action in which the plug-in breaks the standard fails.
+//
 // Each call sends one action (or one bracketed change) and returns the plug-in's status;
 // kOfxStatOK and kOfxStatReplyDefault both count as success. When the host itself
 // refuses to go on (a context, depth or component the plug-in does not offer, a clip it
@@ -55,6 +60,10 @@ class Session {
   // button.
   OfxStatus changeParam(std::string_view name, std::optional<std::string_view> value, double time);
   OfxStatus beginSequenceRender(FrameRange frames);
+  // The effect's answer to the frames-needed action at `frame`, for the Source clip: its
+  // ranges of frames, both ends included (the render's frame alone when it leaves the
+  // answer to the host).
+  OfxStatus framesNeeded(int frame, std::vector<OfxRangeD>& ranges);
   OfxStatus render(int frame, png::RgbaImage& output);
   OfxStatus endSequenceRender(FrameRange frames);
   OfxStatus purgeCaches();
@@ -66,7 +75,9 @@ class Session {
 
  private:
   OfxStatus send(const char* action, const void* handle, PropertySet* args, const std::string& detail,
-                 bool countHeld = false);
+                 bool countHeld = false, PropertySet* outArgs = nullptr);
+  // The times a strict host serves the Source clip at during the render of `frame`.
+  OfxStatus servedFrames(int frame, std::vector<OfxRangeD>& served);
   OfxStatus sendChanges(const std::vector<std::string>& names, const char* reason);
   OfxStatus deliverPluginEdits();
   OfxStatus refuse(OfxStatus status, const std::string& why);

@@ -4,13 +4,17 @@
 //
 //   action <action name> [key=value ...] status=<status name, or "exception">
 //   fetch <clip name> time=<asked time> frame=<frame delivered>
+//   fetch <clip name> time=<asked time> status=<status name>      (no image given)
+//   frames <clip name> <first>-<last>[,<first>-<last>...]          (the frames needed)
 //   message <message type> <text>
+//   breach <what>                                                  (strict host only)
 //
 // An action's line is written when the action returns, so the fetches a render makes
-// come before that render's line; a render's line also says how many images the
-// plug-in still holds (held=N). Values never contain blanks, except a message's text,
-// which runs to the end of its line (line breaks in it become blanks). Writing is
-// thread-safe: plug-ins fetch images from their own threads.
+// come before that render's line, and the frames needed follow the line of the action
+// that answered them; a render's line also says how many images the plug-in still holds
+// (held=N). Values never contain blanks, except a message's text and a breach's
+// description, which run to the end of their line (line breaks in them become blanks).
+// Writing is thread-safe: plug-ins fetch images from their own threads.
 #pragma once
 
 #include <filesystem>

@@ -145,11 +145,11 @@ bool processNoiseFrame(const vBase& binding, const ProcessJob& job, const Render
   // Held for the whole frame: the binding's finish waits for it.
   const BindingGlobals::SharedHold hold = noiseGlobals().holdShared();
   if (!hold.manager) {
-    Logger::trace("Failed to acquire global manager", 0);
+    Logger::log("render failed: the binding is not started");
     return false;
   }
   if (record == nullptr) {
-    Logger::trace("No parameters", 0);
+    Logger::log("render failed: no parameters");
     return false;
   }
   StatsClock::time_point start;
@@ -157,7 +157,7 @@ bool processNoiseFrame(const vBase& binding, const ProcessJob& job, const Render
 
   PreparedJob prepared(job);
   if (!prepareContexts(prepared)) {
-    Logger::DebugPrint("*********** ProcessData : Failed preProcess() **********");
+    Logger::log("render failed: no processing contexts for the job");
     return false;
   }
   const std::shared_ptr<xDevice> device =
@@ -166,7 +166,7 @@ bool processNoiseFrame(const vBase& binding, const ProcessJob& job, const Render
   const std::vector<FrameEntry> entries = buildFrameSources(prepared, deviceMemory);
   void* outputPixels = prepared.fallbackOutput ? prepared.fallbackOutput->data() : job.outputPixels;
   if (!device || entries.empty() || entries.front().pixels == nullptr || outputPixels == nullptr) {
-    Logger::trace("Invalid input to process function", 0);
+    Logger::log("render failed: the job has no device, frames or pixels to process");
     return false;
   }
 

@@ -48,7 +48,8 @@ void describePlugin(OFX::ImageEffectDescriptor& descriptor, const OfxPluginIdent
 void describeClips(OFX::ImageEffectDescriptor& descriptor) {
   OFX::ClipDescriptor* source = descriptor.defineClip("Source");
   source->addSupportedComponent(OFX::PixelComponentEnum::ePixelComponentRGBA);
-  source->setTemporalClipAccess(false);
+  // Renders read neighbours of the current frame (render_job.h).
+  source->setTemporalClipAccess(true);
   source->setSupportsTiles(false);
   source->setIsMask(false);
 

@@ -32,7 +32,8 @@ inline constexpr OfxPluginIdentity kGrainPlugin{"com.quorvane.halvix3plugin.ofx"
 // offered to DaVinci hosts only; other hosts hear nothing of GPU rendering.
 void describePlugin(OFX::ImageEffectDescriptor& descriptor, const OfxPluginIdentity& identity);
 
-// The clips "Source" (RGBA) and "Output" (RGBA or alpha), both without tiles.
+// The clips "Source" (RGBA, read at other times than the current one) and "Output" (RGBA
+// or alpha), both without tiles.
 void describeClips(OFX::ImageEffectDescriptor& descriptor);
 
 // A host name that begins, in any case, with DAVINCI.

@@ -18,6 +18,7 @@
 
 #include "host/context_pool.h"
 #include "host/device_provider.h"
+#include "host/internal_data.h"
 #include "host/ofx/params_instance.h"
 #include "host/ofx/startup.h"
 #include "ofx/support.h"
@@ -39,12 +40,21 @@ class MZPlugin : public ParamEffect {
   // Never: the effect does not let the host pass a frame through.
   bool isIdentity(const OFX::IsIdentityArguments& args, OFX::Clip*& identityClip,
                   double& identityTime) override;
+  // The source frames a render at args.time fetches (render_job.h).
+  void getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeeded& frames) override;
   // Labels the Settings button "Settings" again, when the host has it.
   void beginEdit() override;
   // As purgeCaches, for every clip and every reason.
   void changedClip(const OFX::InstanceChangedArgs& args, const std::string& clipName) override;
 
  private:
+  // The parameters at a time as the binding's record (none when they cannot be read), and
+  // how many frames the binding needs with them.
+  struct RenderParameters {
+    std::unique_ptr<pluginroot::InternalData> data;
+    std::int32_t frameCount;
+  };
+  RenderParameters parametersAt(double time);
   void setupAndProcess(xImageFilter& filter, const OFX::RenderArguments& args);
   // Sets the binding's memory-cache flag from the preference and calls its setupCaches.
   void setupCaches();

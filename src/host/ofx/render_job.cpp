@@ -48,8 +48,22 @@ bool isSupportedDepth(BitDepthEnum depth) {
 
 std::int32_t pixelBytes(BitDepthEnum depth) { return depth == BitDepthEnum::eBitDepthUByte ? 4 : 16; }
 
+// A render that fails says why in the log as well as to the host.
 [[noreturn]] void refuse(OfxStatus status, const std::string& why) {
+  helper::Logger::log(fmt::format("render failed: {}", why));
   throw OFX::Exception::Suite(status, why);
+}
+
+double clampToRange(double time, const OfxRangeD& range) { return std::fmax(range.min, std::fmin(time, range.max)); }
+
+// A neighbour the host does not hand over, by a null image or a failed fetch, is no
+// failure of the render: the caller lets the current frame stand in for it.
+std::unique_ptr<OFX::Image> fetchNeighbour(OFX::Clip& clip, double time) {
+  try {
+    return clip.fetchImage(time);
+  } catch (const OFX::Exception::Suite&) {
+    return nullptr;
+  }
 }
 
 // The geometry every image of the render must have: the output's.
@@ -76,14 +90,15 @@ FrameShape outputShape(const OFX::Image* output, const OfxRectI& window) {
 }
 
 // Every source frame is described with the output's descriptor, so it must match it.
-void requireSourceShape(const OFX::Image* source, double time, const FrameShape& shape) {
-  if (source == nullptr || source->getPixelData() == nullptr) {
-    refuse(kOfxStatFailed, fmt::format("the host gave no source image at {}", time));
+void requireSourceShape(const OFX::Image& source, double time, const FrameShape& shape) {
+  if (source.getPixelData() == nullptr) {
+    refuse(kOfxStatFailed, fmt::format("the source image at {} has no pixels", time));
   }
-  if (source->getPixelDepth() != shape.depth || source->getPixelComponents() != shape.components) {
-    refuse(kOfxStatErrValue, fmt::format("the source image at {} differs in depth or components from the output", time));
+  if (source.getPixelDepth() != shape.depth || source.getPixelComponents() != shape.components) {
+    refuse(kOfxStatErrValue,
+           fmt::format("the source image at {} differs in depth or components from the output", time));
   }
-  if (!(source->getBounds() == shape.bounds) || source->getRowBytes() != shape.rowBytes) {
+  if (!(source.getBounds() == shape.bounds) || source.getRowBytes() != shape.rowBytes) {
     refuse(kOfxStatErrValue, fmt::format("the source image at {} differs in size from the output", time));
   }
 }
@@ -104,25 +119,30 @@ void xImageFilter::processImagesCUDA() {
   }
   CUdevice ordinal = -1;
   CUcontext context = nullptr;
-  if (parallelsdk::cudaCurrentContextDevice(&ordinal) != parallelsdk::cuda::kCudaSuccess ||
-      parallelsdk::cudaCurrentContext(&context) != parallelsdk::cuda::kCudaSuccess) {
-    return;
+  // Without the current context nothing can reach the host's device memory, not even a
+  // passthrough: the output was never written, which must not pass for a rendered frame.
+  if (const CUresult r = parallelsdk::cudaCurrentContextDevice(&ordinal); r != parallelsdk::cuda::kCudaSuccess) {
+    refuse(kOfxStatFailed, fmt::format("the CUDA driver cannot name the current context's device ({})", r));
   }
-  std::shared_ptr<parallelsdk::xDevice> device;
+  if (const CUresult r = parallelsdk::cudaCurrentContext(&context); r != parallelsdk::cuda::kCudaSuccess) {
+    refuse(kOfxStatFailed, fmt::format("the CUDA driver cannot name the current context ({})", r));
+  }
+  DeviceProvider::Provided provided{nullptr, pluginroot::cudaPoolKey(ordinal, 0)};
   bool usePool = true;
   if (context != nullptr) {
     if (const std::shared_ptr<DeviceProvider> provider = _deviceProvider.lock()) {
-      device = provider->getDevice(ordinal, context);
+      provided = provider->getDevice(ordinal, context);
     }
-    if (!device || !device->isValid()) {
-      device = makeCudaDevice(ordinal, context);
+    if (!provided.device || !provided.device->isValid()) {
+      provided.device = makeCudaDevice(ordinal, context);
       usePool = false;
     }
   }
+  const std::shared_ptr<parallelsdk::xDevice>& device = provided.device;
   const auto start = std::chrono::steady_clock::now();
   ProcessJob job = makeJob(device);
   job.usePool = usePool;
-  job.poolKey = static_cast<std::uint64_t>(static_cast<std::int64_t>(ordinal));
+  job.poolKey = provided.poolKey;
   job.memoryKind = device && !device->isValid() ? pluginroot::kMemoryDeviceToHost
                                                 : pluginroot::kMemoryDevice;
   runJob(job);
@@ -197,6 +217,21 @@ void xImageFilter::passThrough(const ProcessJob& job, const char* failure) {
   _outcome = delivered ? Outcome::passedThrough : Outcome::failed;
 }
 
+MZPlugin::RenderParameters MZPlugin::parametersAt(double time) {
+  const std::shared_ptr<video::vOFX> host = video::vOFX::make();
+  RenderParameters parameters{video::loadInternalData(host->base(), _valueGetter(time)), 1};
+  if (parameters.data) parameters.frameCount = host->base().temporalFrameCount(parameters.data->record);
+  return parameters;
+}
+
+void MZPlugin::getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeeded& frames) {
+  const std::vector<double> times = jobFrameTimes(args.time, parametersAt(args.time).frameCount);
+  const auto [first, last] = std::minmax_element(times.begin(), times.end());
+  // Exactly the frames a render fetches: its times held to the clip's frames.
+  const OfxRangeD range = _sourceClip->getFrameRange();
+  frames[_sourceClip->getName()] = {{clampToRange(*first, range), clampToRange(*last, range)}};
+}
+
 void MZPlugin::render(const OFX::RenderArguments& args) {
   if (!isSupportedDepth(_outputClip->getPixelDepth()) ||
       _outputClip->getPixelComponents() != PixelComponentEnum::ePixelComponentRGBA) {
@@ -215,22 +250,28 @@ void MZPlugin::setupAndProcess(xImageFilter& filter, const OFX::RenderArguments&
   const std::unique_ptr<OFX::Image> output = _outputClip->fetchImage(args.time);
   const FrameShape shape = outputShape(output.get(), args.renderWindow);
 
-  const std::shared_ptr<video::vOFX> host = video::vOFX::make();
-  std::unique_ptr<pluginroot::InternalData> data = video::loadInternalData(host->base(), _valueGetter(args.time));
-  const std::int32_t frameCount = data ? host->base().temporalFrameCount(data->record) : 1;
-  filter._data = std::move(data);
+  RenderParameters parameters = parametersAt(args.time);
+  filter._data = std::move(parameters.data);
   filter._pool = _pool;
   filter._deviceProvider = _deviceProvider;
 
-  std::vector<double> times = jobFrameTimes(args.time, frameCount);
+  std::vector<double> times = jobFrameTimes(args.time, parameters.frameCount);
   std::sort(times.begin(), times.end());
   const OfxRangeD range = _sourceClip->getFrameRange();
   std::vector<std::unique_ptr<OFX::Image>> fetched;
   for (const double time : times) {
-    fetched.push_back(_sourceClip->fetchImage(std::fmax(range.min, std::fmin(time, range.max))));
-    requireSourceShape(fetched.back().get(), time, shape);
-    filter._sources[time] = fetched.back().get();
+    const double at = clampToRange(time, range);
+    fetched.push_back(time == args.time ? _sourceClip->fetchImage(at) : fetchNeighbour(*_sourceClip, at));
+    if (fetched.back()) {
+      requireSourceShape(*fetched.back(), time, shape);
+      filter._sources[time] = fetched.back().get();
+    }
   }
+  const auto current = filter._sources.find(args.time);
+  if (current == filter._sources.end()) {
+    refuse(kOfxStatFailed, fmt::format("the host gave no source image at {}", args.time));
+  }
+  for (const double time : times) filter._sources.emplace(time, current->second);
 
   filter.setDstImg(output.get());
   filter._time = args.time;

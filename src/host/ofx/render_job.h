@@ -7,24 +7,29 @@
 // fetched in ascending time order, each at its time clamped to the source clip's frame
 // range, and the job lists them current first (t, t-1, t+1, t-2, t+2, t-3, t+3) under
 // their unclamped times, so near the ends of a clip several entries are separately fetched
-// images of the same frame.
+// images of the same frame. The effect declares temporal access on its source and answers
+// the host's frames-needed question with exactly the range these fetches cover, so a host
+// that serves only declared frames serves all of them. A neighbour the host still does not
+// hand over (a null image or a failed fetch), anywhere in the clip, is treated as one past
+// the clip's end: the current frame stands in for it.
 //
-// Host images are refused, with a failure status and before any kernel runs, when one is
-// missing, when its bounds are not the render window, when its rows are not those of the
-// output (or too short for its pixels) and when its depth or components are not the
-// output's: the job describes every frame with one descriptor, so every image must fit it.
+// Host images are refused, with a failure status and before any kernel runs, when the
+// output or the current frame is missing, when an image's bounds are not the render
+// window, when its rows are not those of the output (or too short for its pixels) and when
+// its depth or components are not the output's: the job describes every frame with one
+// descriptor, so every image must fit it. Every refusal is also logged.
 // A render the binding cannot process does not leave the host's output as it was: the
 // output gets the unprocessed current frame (the runner framework's passthrough, which
 // logs the failure), and only when even that is impossible does the render fail.
 //
 // A host that enables CUDA hands over images in the memory of its CUDA context, current on
-// the render thread. The job then runs on the instance's CUDA device of that context's
-// device ordinal, made on the first render on that GPU (device_provider.h); a device that
+// the render thread. The job then runs on the instance's CUDA device of that context and
+// its device ordinal, made on the first render there (device_provider.h); a device that
 // cannot run the kernels is not kept, and the render makes one for itself alone. When
 // that one cannot run them either, it still moves the bytes: the job asks the binding to
 // copy the frames to host memory and render them on a temporary CPU device. A driver that
-// cannot say which context is current leaves the output untouched; a process without a
-// CUDA driver has nothing but host memory and takes the CPU path.
+// cannot say which context is current fails the render (nothing can reach the output); a
+// process without a CUDA driver has nothing but host memory and takes the CPU path.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 // frame statistics.
 #include "effects/noise/noise_processing.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -193,25 +194,36 @@ TEST_F(NoiseProcessingUnstartedTest, NothingRendersBeforeTheStartOrAfterTheFinis
   EXPECT_EQ(output, std::vector<std::uint8_t>(128, 0x11));
 }
 
-TEST_F(NoiseProcessingTest, AJobWithoutRecordFramesOrPixelsNeverReachesTheRun) {
-  EXPECT_FALSE(process(job(), nullptr));
-
+// Each refusal reaches the binding's log with its reason.
+TEST_F(NoiseProcessingTest, AJobWithoutRecordFramesOrPixelsNeverReachesTheRunAndSaysWhyInTheLog) {
   ProcessJob noFrames = job();
   noFrames.frames.clear();
-  EXPECT_FALSE(process(noFrames));
-
   ProcessJob noCurrentPixels = job(2);
   noCurrentPixels.frames[0].pixels = nullptr;
-  EXPECT_FALSE(process(noCurrentPixels));
-
   ProcessJob noOutput = job();
   noOutput.outputPixels = nullptr;
-  EXPECT_FALSE(process(noOutput));
-
   ProcessJob noDevice = job();
   noDevice.device.reset();
-  EXPECT_FALSE(process(noDevice));
-
+  const struct {
+    const char* what;
+    ProcessJob job;
+    const void* record;
+    const char* logged;
+  } cases[] = {
+      {"no record", job(), nullptr, "render failed: no parameters"},
+      {"no frames", noFrames, &record, "render failed: the job has no device, frames or pixels to process"},
+      {"no current pixels", noCurrentPixels, &record,
+       "render failed: the job has no device, frames or pixels to process"},
+      {"no output", noOutput, &record, "render failed: the job has no device, frames or pixels to process"},
+      {"no device", noDevice, &record, "render failed: no processing contexts for the job"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t linesBefore = logLines().size();
+    EXPECT_FALSE(process(c.job, c.record)) << c.what;
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), linesBefore + 1) << c.what;
+    EXPECT_TRUE(lines.back().starts_with(fmt::format("- \"{}\": ", c.logged))) << c.what << ": " << lines.back();
+  }
   EXPECT_EQ(log.runs, 0);
   EXPECT_EQ(output, std::vector<std::uint8_t>(128, 0x11));
 }

@@ -106,8 +106,9 @@ std::unique_ptr<ofx::FakeEffect> FakeHostTest::makeInstance() {
   return instance;
 }
 
-OfxStatus FakeHostTest::call(const char* action, ofx::FakeEffect& effect, ofx::FakeProps* in) {
-  return _fake.call(_plugin, action, effect.handle(), in);
+OfxStatus FakeHostTest::call(const char* action, ofx::FakeEffect& effect, ofx::FakeProps* in,
+                             ofx::FakeProps* out) {
+  return _fake.call(_plugin, action, effect.handle(), in, out);
 }
 
 OfxStatus FakeHostTest::render(ofx::FakeEffect& instance, double time, bool cuda) {

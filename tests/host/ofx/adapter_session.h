@@ -74,7 +74,8 @@ class FakeHostTest : public AdapterTest {
   // A new instance (not yet created in the plug-in) whose clips give 8-bit RGBA images of
   // the frame size at every time of frames 0 to 10.
   std::unique_ptr<ofx::FakeEffect> makeInstance();
-  OfxStatus call(const char* action, ofx::FakeEffect& effect, ofx::FakeProps* in = nullptr);
+  OfxStatus call(const char* action, ofx::FakeEffect& effect, ofx::FakeProps* in = nullptr,
+                 ofx::FakeProps* out = nullptr);
   // A render of the whole frame at `time`, with the host's CUDA switch on when told.
   OfxStatus render(ofx::FakeEffect& instance, double time, bool cuda = false);
 

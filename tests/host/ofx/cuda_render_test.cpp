@@ -3,7 +3,7 @@
 // current: the job runs on the instance's CUDA device of that context's ordinal over the
 // host's own images, the device made once and reused; a device that cannot load the PTX
 // module is made again for the render alone and the job asks the binding for the CPU
-// fallback; a driver that cannot name the current context leaves the output untouched;
+// fallback; a driver that cannot name the current context fails the render untouched;
 // without a driver the render takes the CPU path. This module carries a PTX module
 // (probe_module.ptx), so the devices the renders make are valid; the fake driver's device
 // memory is host memory, so the probe reads and writes the host's images directly.
@@ -11,12 +11,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "compute/cpu_device.h"
 #include "compute/cuda/fake_driver/fake_binding.h"
 #include "compute/registry.h"
 #include "host/ofx/adapter_session.h"
+#include "host/process_job.h"
 #include "platform/module/module_base.h"
 #include "util/fnv1a.h"
 #include "util/resources.h"
@@ -108,6 +110,25 @@ TEST_F(CudaRenderTest, ALaterRenderOnTheSameGpuReusesTheDevice) {
   EXPECT_EQ(fakeDriver().moduleTexts.size(), 1u);
 }
 
+// The host moves to a new context on the same GPU: the render gets a new device with a pool
+// key of its own, whose module goes into the new context; back in the first context, the
+// first device serves again.
+TEST_F(CudaRenderTest, ANewContextOfTheHostGetsANewDeviceAndPoolKey) {
+  const auto otherContext = reinterpret_cast<CUcontext>(0x2000);
+  renderJob();
+  fakeDriver().current = otherContext;
+  std::map<std::string, std::string> job = renderJob();
+  EXPECT_EQ(job["device"], fmt::format("cuda:{}", kHostOrdinal));
+  EXPECT_EQ(job["usePool"], "1");
+  EXPECT_EQ(job["pool"], std::to_string((std::uint64_t{1} << 32) | kHostOrdinal));
+  EXPECT_EQ(fakeDriver().count("cuDeviceGetName"), 2);
+  fakeDriver().current = kHostContext;
+  job = renderJob();
+  EXPECT_EQ(job["pool"], std::to_string(kHostOrdinal));
+  EXPECT_EQ(fakeDriver().count("cuDeviceGetName"), 2);
+  EXPECT_EQ(job["result"], "processed");
+}
+
 // The driver refuses the PTX module: the instance keeps no device, each render makes a
 // second one for itself, and neither can run kernels, so the job asks for the CPU fallback
 // (the binding copies the frames to host memory through the device).
@@ -123,15 +144,25 @@ TEST_F(CudaRenderTest, ADeviceThatCannotRunKernelsIsNotKeptAndTheJobAsksForTheCp
   }
 }
 
-// A driver that cannot say which context is current: nothing is processed and the render
-// succeeds with the output as the host delivered it.
-TEST_F(CudaRenderTest, FailingContextQueriesLeaveTheOutputUntouched) {
+// A driver that cannot say which context is current: nothing can reach the host's device
+// memory, so nothing is processed, the output stays as the host delivered it and the render
+// fails, in the log as well.
+TEST_F(CudaRenderTest, FailingContextQueriesFailTheRenderWithTheOutputUntouched) {
   for (const char* query : {"cuCtxGetDevice", "cuCtxGetCurrent"}) {
     fakeDriver().failing = {{query, 201}};
-    EXPECT_TRUE(renderJob().empty()) << query;
+    probe::reset();
+    EXPECT_EQ(render(*_instance, 5, true), kOfxStatFailed) << query;
+    EXPECT_TRUE(probeEvents("render").empty()) << query;
     ASSERT_NE(_output, nullptr) << query;
     EXPECT_EQ(_output->pixels, image(false)->pixels) << query;
   }
+  const std::vector<std::string> log = logLines("PRBOFX");
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) {
+                            return line.find("render failed: the CUDA driver cannot name the current context") !=
+                                   std::string::npos;
+                          }),
+            2);
 }
 
 // No context current: the job carries no device, so a binding has nothing to run on.
@@ -161,7 +192,7 @@ TEST_F(NoCudaDriverRenderTest, ARenderWithCudaEnabledTakesTheCpuPath) {
   std::map<std::string, std::string> job = renderJob();
   EXPECT_EQ(job["device"], fmt::format("cpu:{}", parallelsdk::xCPUDevice::threadCountFor(
                                                      2, std::thread::hardware_concurrency())));
-  EXPECT_EQ(job["pool"], "13");
+  EXPECT_EQ(job["pool"], std::to_string(pluginroot::kCpuPoolKey));
   EXPECT_EQ(job["memory"], "0");
   EXPECT_EQ(job["result"], "processed");
 }

@@ -150,7 +150,7 @@ TEST_F(ProbeBundle, DescribesTheEffectItsClipsAndItsParameters) {
         "OfxImageEffectPropSupportsMultipleClipPARs = 0"}},
       {"clip Source",
        {"OfxImageEffectPropSupportedComponents = \"OfxImageComponentRGBA\"",
-        "OfxImageEffectPropTemporalClipAccess = 0", "OfxImageEffectPropSupportsTiles = 0",
+        "OfxImageEffectPropTemporalClipAccess = 1", "OfxImageEffectPropSupportsTiles = 0",
         "OfxImageClipPropIsMask = 0"}},
       {"clip Output",
        {"OfxImageEffectPropSupportedComponents = \"OfxImageComponentRGBA\", \"OfxImageComponentAlpha\"",
@@ -231,7 +231,7 @@ TEST_F(ProbeBundle, NoHostIsOfferedCudaRenderingWithoutACudaDevice) {
   }
 }
 
-TEST_F(ProbeBundle, EditsReachTheRecordAtRenderTime) {
+TEST_F(ProbeBundle, EditsReachTheRecordAtRenderTimeInEitherHost) {
   const std::string defaults = "2:1,3:0,4:50,5:0,6:1,7:0,8:0,10:0,11:0,13:3,15:1";
   const struct {
     const char* what;
@@ -249,12 +249,17 @@ TEST_F(ProbeBundle, EditsReachTheRecordAtRenderTime) {
       {"a button whose values the binding pushes", {"--press", "BTN_12", "--press", "BTN_12"},
        "2:1,3:50,4:50,5:0,6:1,7:0,8:0,10:2,11:0,13:3,15:1"},
   };
+  // In both hosts: the strict one finds no breach of the standard in any of it.
   for (const auto& c : cases) {
-    const ProgramRun r = run(renderArgs(c.edits));
-    ASSERT_EQ(r.exitCode, 0) << c.what;
-    const std::vector<std::string> renders = r.renders();
-    ASSERT_EQ(renders.size(), 1u) << c.what;
-    EXPECT_EQ(field(renders[0], "record"), c.record) << c.what;
+    for (const bool strict : {false, true}) {
+      std::vector<std::string> args = renderArgs(c.edits);
+      if (strict) args.push_back("--strict");
+      const ProgramRun r = run(args);
+      ASSERT_EQ(r.exitCode, 0) << c.what << (strict ? ", strict" : "");
+      const std::vector<std::string> renders = r.renders();
+      ASSERT_EQ(renders.size(), 1u) << c.what;
+      EXPECT_EQ(field(renders[0], "record"), c.record) << c.what;
+    }
   }
 }
 

@@ -2,8 +2,13 @@
 // The built Mutenza6 bundle driven through the test host (tools/ofxhost) on small generated
 // frames, each case checking the output image: what must come out unchanged, what noise
 // reduction must achieve on flat areas and at a step edge, what the temporal window adds on
-// a static scene, and the unprocessed half of the split preview.
+// a static scene, and the unprocessed half of the split preview; and the frames a render
+// needs: declared to the host, served by a strict host at every temporal window, and a
+// neighbour the host does not hand over replaced by the current frame. Every case runs in a
+// lenient and in a strict host (host.h).
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::ofxhost::Depth;
+using qv::ofxhost::HostMode;
 using qv::png::RgbaImage;
 
 // The host's names of the parameters these cases set ("CODE_" + the noise parameter id).
@@ -140,6 +147,47 @@ double residualNoise(const RgbaImage& clean, const RgbaImage& test) {
   return std::sqrt(squares / count);
 }
 
+// As residualNoise, over the means of `block` x `block` pixel blocks: the noise left at the
+// scale of a pyramid level that much smaller than the frame.
+double coarseNoise(const RgbaImage& clean, const RgbaImage& test, int block) {
+  double squares = 0.0;
+  int count = 0;
+  for (const Rect& area : kFlatAreas) {
+    for (int c = 0; c < 3; ++c) {
+      std::vector<double> d;
+      for (int y = area.y; y + block <= area.y + area.height; y += block) {
+        for (int x = area.x; x + block <= area.x + area.width; x += block) {
+          double sum = 0.0;
+          for (int by = y; by < y + block; ++by) {
+            for (int bx = x; bx < x + block; ++bx) {
+              const std::size_t at = (std::size_t(by) * clean.width + bx) * 4 + c;
+              sum += double(test.pixels[at]) - double(clean.pixels[at]);
+            }
+          }
+          d.push_back(sum / (block * block));
+        }
+      }
+      double mean = 0.0;
+      for (const double v : d) mean += v;
+      mean /= double(d.size());
+      for (const double v : d) squares += (v - mean) * (v - mean);
+      count += static_cast<int>(d.size());
+    }
+  }
+  return std::sqrt(squares / count);
+}
+
+// The plain per-pixel mean of `frames`, rounded to 8 bits.
+RgbaImage temporalMean(const std::vector<RgbaImage>& frames) {
+  RgbaImage mean = frames.front();
+  for (std::size_t i = 0; i < mean.pixels.size(); ++i) {
+    double sum = 0.0;
+    for (const RgbaImage& frame : frames) sum += frame.pixels[i];
+    mean.pixels[i] = static_cast<std::uint8_t>(std::lround(sum / double(frames.size())));
+  }
+  return mean;
+}
+
 // Peak signal-to-noise ratio over every colour channel of every pixel, in dB.
 double psnr(const RgbaImage& clean, const RgbaImage& test) {
   double squares = 0.0;
@@ -196,8 +244,8 @@ EdgeShape edgeShape(const RgbaImage& image) {
           crossing(profile, low, high, 0.9) - crossing(profile, low, high, 0.1)};
 }
 
-// The bundle, loaded once for the whole suite as a host loads it.
-class MutenzaBundle : public ::testing::Test {
+// The bundle, loaded once for the whole suite as a host loads it, in the host of the mode.
+class MutenzaBundle : public ::testing::TestWithParam<HostMode> {
  protected:
   static void SetUpTestSuite() {
     std::string error;
@@ -208,26 +256,51 @@ class MutenzaBundle : public ::testing::Test {
   }
   static void TearDownTestSuite() { gBundle.reset(); }
 
+  MutenzaBundle() {
+    std::string error;
+    EXPECT_TRUE(_trace.open(_tracePath, error)) << error;
+  }
+
+  // A session on the whole of `sequence` as the source clip, started, with `edits`
+  // applied at `time`; it gives no image of the frames `withheld`. Null, with a test
+  // failure, when a step fails.
+  std::unique_ptr<qv::ofxhost::Session> start(const std::vector<RgbaImage>& sequence, const Edits& edits,
+                                              double time, Depth depth = Depth::Byte,
+                                              std::vector<int> withheld = {}) {
+    auto session = std::make_unique<qv::ofxhost::Session>(_host, *gBundle->plugins().front(),
+                                                          gBundle->binary().string());
+    const qv::ofxhost::SourceFrames source{
+        {0, static_cast<int>(sequence.size()) - 1},
+        [&sequence, withheld](int frame, std::string& error) -> std::optional<RgbaImage> {
+          if (std::find(withheld.begin(), withheld.end(), frame) != withheld.end()) {
+            error = "frame " + std::to_string(frame) + " withheld";
+            return std::nullopt;
+          }
+          return sequence.at(frame);
+        }};
+    using qv::ofxhost::succeeded;
+    if (!succeeded(session->load()) || !succeeded(session->describe()) ||
+        !succeeded(session->describeInContext()) || !succeeded(session->createInstance(source, depth))) {
+      ADD_FAILURE() << "the plug-in did not start";
+      return nullptr;
+    }
+    for (const auto& [name, value] : edits) {
+      EXPECT_TRUE(succeeded(session->changeParam(name, value, time))) << name << "=" << value;
+    }
+    return session;
+  }
+
   // Renders the frames `frames` (indices into `sequence`, which is the whole source clip)
   // through one instance with `edits` applied; empty, with a test failure, when an action
   // fails.
   std::vector<RgbaImage> render(const std::vector<RgbaImage>& sequence,
                                 qv::ofxhost::FrameRange frames, const Edits& edits,
-                                Depth depth = Depth::Byte) {
-    qv::ofxhost::Session session(_host, *gBundle->plugins().front(), gBundle->binary().string());
-    const qv::ofxhost::SourceFrames source{
-        {0, static_cast<int>(sequence.size()) - 1},
-        [&sequence](int frame, std::string&) { return std::optional(sequence.at(frame)); }};
+                                Depth depth = Depth::Byte, std::vector<int> withheld = {}) {
     using qv::ofxhost::succeeded;
-    if (!succeeded(session.load()) || !succeeded(session.describe()) ||
-        !succeeded(session.describeInContext()) ||
-        !succeeded(session.createInstance(source, depth))) {
-      ADD_FAILURE() << "the plug-in did not start";
-      return {};
-    }
-    for (const auto& [name, value] : edits) {
-      EXPECT_TRUE(succeeded(session.changeParam(name, value, frames.first))) << name << "=" << value;
-    }
+    const std::unique_ptr<qv::ofxhost::Session> started =
+        start(sequence, edits, frames.first, depth, std::move(withheld));
+    if (!started) return {};
+    qv::ofxhost::Session& session = *started;
     std::vector<RgbaImage> out;
     EXPECT_TRUE(succeeded(session.beginSequenceRender(frames)));
     for (int frame = frames.first; frame <= frames.last; ++frame) {
@@ -252,16 +325,30 @@ class MutenzaBundle : public ::testing::Test {
     return frames;
   }
 
+  // The trace lines so far that begin with `prefix`.
+  std::vector<std::string> traceLines(const std::string& prefix) const {
+    std::ifstream in(_tracePath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with(prefix)) lines.push_back(line);
+    }
+    return lines;
+  }
+
   static std::unique_ptr<qv::ofxhost::Bundle> gBundle;
   qv::test::TempFolder _root;
   qv::test::ScopedEnv _appData{"QV_APPDATA_DIR", _root.path().string()};
+  fs::path _tracePath = _root.path() / "trace.txt";
   qv::ofxhost::Trace _trace;
-  qv::ofxhost::Host _host{qv::ofxhost::HostIdentity{}, _trace};
+  qv::ofxhost::Host _host{qv::ofxhost::HostIdentity{}, _trace, GetParam()};
 };
 
 std::unique_ptr<qv::ofxhost::Bundle> MutenzaBundle::gBundle;
 
-TEST_F(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheFormatRoundTripLeavesIt) {
+INSTANTIATE_TEST_SUITE_P(Hosts, MutenzaBundle, ::testing::Values(HostMode::lenient, HostMode::strict),
+                         [](const auto& info) { return info.param == HostMode::strict ? "Strict" : "Lenient"; });
+
+TEST_P(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheFormatRoundTripLeavesIt) {
   const RgbaImage input = qv::demoframes::withNoise(detailed(kWidth, kHeight), kSigma, kSeed, 0);
   for (const Depth depth : {Depth::Byte, Depth::Float}) {
     SCOPED_TRACE(qv::ofxhost::depthName(depth));
@@ -279,17 +366,23 @@ TEST_F(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheFormatRoundTripLeave
   }
 }
 
-TEST_F(MutenzaBundle, AConstantFrameComesOutUnchanged) {
+// Nothing to reduce on a constant frame: it must come back as it went in, compared with the
+// input itself.
+TEST_P(MutenzaBundle, AConstantFrameComesOutAsTheInput) {
   for (const RgbaImage& input :
        {filled(kWidth, kHeight, 128, 128, 128), filled(kWidth, kHeight, 40, 160, 220)}) {
     for (const Depth depth : {Depth::Byte, Depth::Float}) {
       SCOPED_TRACE(qv::ofxhost::depthName(depth));
-      EXPECT_EQ(renderOne(input, {}, depth).pixels, formatRoundTrip(input, depth).pixels);
+      const RgbaImage output = renderOne(input, {}, depth);
+      ASSERT_EQ(output.pixels.size(), input.pixels.size());
+      std::vector<int> first(4);
+      std::copy(output.pixels.begin(), output.pixels.begin() + 4, first.begin());
+      EXPECT_EQ(output.pixels, input.pixels) << "first pixel " << ::testing::PrintToString(first);
     }
   }
 }
 
-TEST_F(MutenzaBundle, NoiseOnFlatAreasFallsWhileTheStepEdgeKeepsItsPlaceAndSharpness) {
+TEST_P(MutenzaBundle, NoiseOnFlatAreasFallsWhileTheStepEdgeKeepsItsPlaceAndSharpness) {
   const RgbaImage clean = stepEdge(kWidth, kHeight);
   const RgbaImage noisy = qv::demoframes::withNoise(clean, kSigma, kSeed, 0);
   const RgbaImage output = renderOne(noisy, {{kTemporal, "0"}});
@@ -310,24 +403,114 @@ TEST_F(MutenzaBundle, NoiseOnFlatAreasFallsWhileTheStepEdgeKeepsItsPlaceAndSharp
       << "the edge rises over " << filtered.width << " columns";
 }
 
-TEST_F(MutenzaBundle, OnAStaticSceneTheTemporalWindowRemovesMoreNoiseThanOneFrame) {
+// The reference is a plain temporal mean: on a static scene with independent noise in each
+// frame, the mean of N frames lowers the noise by sqrt(N). The window's frames reach only
+// the coarser pyramid levels (from a quarter of the frame's size down), after which the
+// spatial filter has removed much of the noise there, so the render's gain over a single
+// frame is a small share of the mean's. Measured on the scale of those levels (means over 8
+// x 8 pixels) it is about a tenth of the mean's gain (in decibels) for 3 and for 5 frames.
+// The bound of 6 % guards that the neighbours arrive and count: a window cut to the
+// current frame, neighbours standing in for one another or a zero weight gain nothing. The
+// wider window must also gain more than the narrower one.
+TEST_P(MutenzaBundle, OnAStaticSceneTheTemporalWindowReachesAShareOfAPlainTemporalMean) {
+  constexpr int kBlock = 8;
+  constexpr double kShareOfTheMeansGain = 0.06;
   const RgbaImage clean = stepEdge(kWidth, kHeight);
   const std::vector<RgbaImage> sequence = noisySequence(clean, 5);
-  const RgbaImage single = render(sequence, {2, 2}, {{kTemporal, "0"}}).at(0);
-  const RgbaImage temporal = render(sequence, {2, 2}, {}).at(0);
-
-  const double singleNoise = residualNoise(clean, single);
-  const double temporalNoise = residualNoise(clean, temporal);
-  RecordProperty("noise_single", std::to_string(singleNoise));
-  RecordProperty("noise_temporal", std::to_string(temporalNoise));
-  RecordProperty("psnr_gain_db", std::to_string(psnr(clean, temporal) - psnr(clean, single)));
-  // The window averages only the coarser levels, where little of the noise of a flat area
-  // is left after the spatial filter: the gain is small, but it is there.
-  EXPECT_LT(temporalNoise, singleNoise);
-  EXPECT_GT(psnr(clean, temporal), psnr(clean, single));
+  const double singleNoise = coarseNoise(clean, render(sequence, {2, 2}, {{kTemporal, "0"}}).at(0), kBlock);
+  std::vector<double> gains;
+  for (const auto& [temporal, frames] : {std::pair{"50", 3}, std::pair{"100", 5}}) {
+    SCOPED_TRACE(frames);
+    const RgbaImage output = render(sequence, {2, 2}, {{kTemporal, temporal}}).at(0);
+    // The frames of the window around frame 2: 1 to 3, or 0 to 4.
+    const std::vector<RgbaImage> window(sequence.begin() + 2 - frames / 2, sequence.begin() + 3 + frames / 2);
+    const double meansGain = std::log(coarseNoise(clean, sequence[2], kBlock) /
+                                      coarseNoise(clean, temporalMean(window), kBlock));
+    EXPECT_NEAR(meansGain, std::log(std::sqrt(double(frames))), 0.15) << "the reference is a plain mean";
+    const double gain = std::log(singleNoise / coarseNoise(clean, output, kBlock));
+    RecordProperty("share_of_the_means_gain_" + std::to_string(frames), std::to_string(gain / meansGain));
+    EXPECT_GT(gain, kShareOfTheMeansGain * meansGain) << "gain " << gain << " of the mean's " << meansGain;
+    gains.push_back(gain);
+  }
+  EXPECT_GT(gains[1], gains[0]);
 }
 
-TEST_F(MutenzaBundle, TheSplitViewLeavesTheLeftHalfUnprocessed) {
+// The window by the Temporal parameter: the current frame alone at 0, one on either side
+// up to 50, two above; at the ends of the clip (frames 0 to 6) it is held to the clip.
+TEST_P(MutenzaBundle, TheFramesNeededAnswerIsTheTemporalWindow) {
+  const std::vector<RgbaImage> sequence(7, filled(kWidth, kHeight, 90, 100, 110));
+  const struct {
+    const char* temporal;
+    int time;
+    double first, last;
+  } cases[] = {
+      {"0", 3, 3, 3}, {"50", 3, 2, 4}, {"100", 3, 1, 5}, {"100", 0, 0, 2}, {"100", 6, 4, 6}, {"50", 6, 5, 6},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string("Temporal ") + c.temporal + " at " + std::to_string(c.time);
+    const std::unique_ptr<qv::ofxhost::Session> session = start(sequence, {{kTemporal, c.temporal}}, c.time);
+    ASSERT_NE(session, nullptr) << what;
+    std::vector<OfxRangeD> ranges;
+    ASSERT_TRUE(qv::ofxhost::succeeded(session->framesNeeded(c.time, ranges))) << what;
+    ASSERT_EQ(ranges.size(), 1u) << what;
+    EXPECT_EQ(ranges[0].min, c.first) << what;
+    EXPECT_EQ(ranges[0].max, c.last) << what;
+  }
+}
+
+// Every window renders with every frame it fetches served, also by the strict host, which
+// serves only the declared ones: 1, 3 and 5 frames (Temporal 0, 50 and 100; no setting of
+// the effect asks for 7), in the middle and at both ends of the clip (frames 0 to 6).
+TEST_P(MutenzaBundle, EveryTemporalWindowRendersFromServedFrames) {
+  const RgbaImage clean = stepEdge(kWidth, kHeight);
+  const std::vector<RgbaImage> sequence = noisySequence(clean, 7);
+  const struct {
+    const char* temporal;
+    int time;
+    std::vector<int> fetched;  // the frames fetched, in fetch order
+  } cases[] = {
+      {"0", 0, {0}},           {"0", 3, {3}},           {"0", 6, {6}},
+      {"50", 0, {0, 0, 1}},    {"50", 3, {2, 3, 4}},    {"50", 6, {5, 6, 6}},
+      {"100", 0, {0, 0, 0, 1, 2}}, {"100", 3, {1, 2, 3, 4, 5}}, {"100", 6, {4, 5, 6, 6, 6}},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string("Temporal ") + c.temporal + " at " + std::to_string(c.time);
+    const std::size_t fetchesBefore = traceLines("fetch Source").size();
+    const std::vector<RgbaImage> out = render(sequence, {c.time, c.time}, {{kTemporal, c.temporal}});
+    ASSERT_EQ(out.size(), 1u) << what;
+    EXPECT_EQ(out[0].pixels.size(), clean.pixels.size()) << what;
+    std::vector<std::string> expected;
+    for (const int frame : c.fetched) expected.push_back(fmt::format("fetch Source time={} frame={}", frame, frame));
+    const std::vector<std::string> fetches = traceLines("fetch Source");
+    EXPECT_EQ(std::vector<std::string>(fetches.begin() + static_cast<std::ptrdiff_t>(fetchesBefore), fetches.end()),
+              expected)
+        << what;
+  }
+}
+
+// A neighbour the host does not hand over: the render of frame 3 goes on with the current
+// frame in its place, exactly as if the host had shown the current frame there.
+TEST_P(MutenzaBundle, ANeighbourTheHostDoesNotHandOverIsReplacedByTheCurrentFrame) {
+  const RgbaImage clean = stepEdge(kWidth, kHeight);
+  const std::vector<RgbaImage> sequence = noisySequence(clean, 7);
+  const struct {
+    const char* temporal;
+    std::vector<int> withheld;
+  } cases[] = {{"50", {4}}, {"50", {2}}, {"100", {1, 5}}, {"100", {2, 4}}};
+  for (const auto& c : cases) {
+    const std::string what = std::string("Temporal ") + c.temporal + " without " + ::testing::PrintToString(c.withheld);
+    std::vector<RgbaImage> shown = sequence;
+    for (const int frame : c.withheld) shown[frame] = sequence[3];
+    const std::vector<RgbaImage> rendered =
+        render(sequence, {3, 3}, {{kTemporal, c.temporal}}, Depth::Byte, c.withheld);
+    ASSERT_EQ(rendered.size(), 1u) << what;
+    EXPECT_EQ(rendered[0].pixels, render(shown, {3, 3}, {{kTemporal, c.temporal}}).at(0).pixels) << what;
+    EXPECT_NE(rendered[0].pixels, render(sequence, {3, 3}, {{kTemporal, c.temporal}}).at(0).pixels)
+        << what << ": the withheld frame counts when it is there";
+  }
+}
+
+TEST_P(MutenzaBundle, TheSplitViewLeavesTheLeftHalfUnprocessed) {
   const RgbaImage clean = stepEdge(kWidth, kHeight);
   const RgbaImage noisy = qv::demoframes::withNoise(clean, kSigma, kSeed, 0);
   const RgbaImage plain = renderOne(noisy, {{kTemporal, "0"}});
