@@ -17,9 +17,11 @@ namespace {
 // then treats the list as absent: the names stay numeric.
 thread_local std::jmp_buf* tRunningLookup = nullptr;
 
-[[noreturn]] void abandonLookup(char*, ...) {
+// The GNU spelling of noreturn, which clang makes part of the function's type as libpci's
+// declaration of the handler does.
+__attribute__((noreturn)) void abandonLookup(char*, ...) {
   if (tRunningLookup) std::longjmp(*tRunningLookup, 1);
-  std::abort();  // every libpci call that can fail runs inside a lookup
+  std::abort();  // every libpci call that can reach this handler runs inside a lookup
 }
 
 void ignoreMessage(char*, ...) {}
