@@ -77,8 +77,9 @@ std::int32_t* CApplication::counterAddress() { return &counter; }
 void CApplication::setCounter(std::int32_t value) { counter = value; }
 
 bool CApplication::startDataCollectionUpload(const std::vector<std::filesystem::path>& files,
-                                             std::string_view name) {
-  return CDataCollectionUploader::start(uploader, files, name);
+                                             std::string_view name,
+                                             const qv::app::HttpTimeouts& timeouts) {
+  return CDataCollectionUploader::start(uploader, files, name, timeouts);
 }
 
 bool CApplication::stopDataCollectionUpload() { return qv::app::stopUploadIfAny(uploader); }

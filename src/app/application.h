@@ -90,7 +90,8 @@ class CApplication : public CImageFilterValueProvider, public CSessionOwner {
   // Replaces any upload in progress with one of `files` under the product code `name`
   // (app/data_collection.h); true when sending started.
   bool startDataCollectionUpload(const std::vector<std::filesystem::path>& files,
-                                 std::string_view name);
+                                 std::string_view name,
+                                 const qv::app::HttpTimeouts& timeouts = qv::app::kHttpTimeouts);
   // Stops the upload, when one was started; true when there was one.
   bool stopDataCollectionUpload();
 

@@ -43,10 +43,10 @@ std::string DataCollectionRecord::toJson() const {
 }
 
 bool CDataCollectionUploader::start(Slot& slot, const std::vector<std::filesystem::path>& files,
-                                    std::string_view name) {
+                                    std::string_view name, const qv::app::HttpTimeouts& timeouts) {
   slot.reset();
   slot = std::make_unique<CDataCollectionUploader>(files, std::string(name),
-                                                   qv::app::diagnosticsHost());
+                                                   qv::app::diagnosticsHost(), timeouts);
   // The caller asks for consent before it starts an upload; asking again here keeps every
   // path into the upload behind it.
   if (!qv::app::isDataCollectionAccepted()) return false;
@@ -58,8 +58,9 @@ bool CDataCollectionUploader::start(Slot& slot, const std::vector<std::filesyste
 }
 
 CDataCollectionUploader::CDataCollectionUploader(std::vector<std::filesystem::path> files,
-                                                 std::string name, std::string host)
-    : files(std::move(files)), name(std::move(name)), host(std::move(host)) {}
+                                                 std::string name, std::string host,
+                                                 const qv::app::HttpTimeouts& timeouts)
+    : files(std::move(files)), name(std::move(name)), host(std::move(host)), timeouts(timeouts) {}
 
 CDataCollectionUploader::~CDataCollectionUploader() { stop(); }
 
@@ -80,7 +81,7 @@ void CDataCollectionUploader::send(const std::filesystem::path& file) {
     const auto record = makeRecord(file);
     if (!record) return;
     const qv::app::HttpReply reply =
-        qv::app::httpPostJson(host, kUploadPath, record->toJson(), stopFlag);
+        qv::app::httpPostJson(host, kUploadPath, record->toJson(), stopFlag, timeouts);
     // A file that can't be deleted stays and is sent again at a later start-up.
     if (accepted(reply)) qv::util::RemoveFile(file);
   } catch (const std::exception&) {

@@ -23,7 +23,8 @@
 // Threads: `start`, `stop`, `stopUploadIfAny` and the destructor run on the host's thread;
 // one sending thread per uploader. The stop flag is also the sending exchange's cancel flag,
 // so `stop` ends an exchange in progress within about a second instead of waiting for its
-// time-outs, and then joins the thread.
+// time-outs, and then joins the thread. The exchanges' time-outs are those of app/http.h
+// unless the start gives others.
 #pragma once
 
 #include <atomic>
@@ -34,6 +35,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "app/http.h"
 
 // One file's record; every member is narrow text.
 struct DataCollectionRecord {
@@ -58,10 +61,11 @@ class CDataCollectionUploader {
   // the install id could not be read or made; the new uploader then stays idle in the slot.
   // A thread that cannot be created raises std::system_error.
   static bool start(Slot& slot, const std::vector<std::filesystem::path>& files,
-                    std::string_view name);
+                    std::string_view name,
+                    const qv::app::HttpTimeouts& timeouts = qv::app::kHttpTimeouts);
 
   CDataCollectionUploader(std::vector<std::filesystem::path> files, std::string name,
-                          std::string host);
+                          std::string host, const qv::app::HttpTimeouts& timeouts);
   // Stops first.
   ~CDataCollectionUploader();
   CDataCollectionUploader(const CDataCollectionUploader&) = delete;
@@ -90,6 +94,7 @@ class CDataCollectionUploader {
   std::string name;
   // The service host, taken once when the upload starts.
   std::string host;
+  qv::app::HttpTimeouts timeouts;
 };
 
 namespace qv::app {

@@ -3,17 +3,15 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/system_info.h"
 
 namespace qv::app {
 namespace {
-
-constexpr long kPhaseTimeoutMs = 10000;
-// A transfer slower than one byte per second over the whole phase counts as stalled.
-constexpr long kStallSeconds = kPhaseTimeoutMs / 1000;
 
 struct CurlDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -46,9 +44,51 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-int checkCancel(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
-}
+// What an exchange watches while libcurl waits for it (libcurl's progress callback runs at
+// least once a second): the caller's cancel flag, and, once connected, the time since a
+// byte last moved in either direction, header bytes included.
+class ExchangeWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ExchangeWatch(CURL* curl, const std::atomic<bool>& cancel, std::chrono::milliseconds stall)
+      : _curl(curl), _cancel(cancel), _stall(stall) {}
+
+  bool stalled() const { return _stalled; }
+
+  // libcurl's pre-request callback: the connection is made, the stall clock starts.
+  static int connected(void* watch, char*, char*, int, int) {
+    auto& self = *static_cast<ExchangeWatch*>(watch);
+    self._lastMove = Clock::now();
+    return CURL_PREREQFUNC_OK;
+  }
+
+  // libcurl's progress callback: non-zero ends the exchange.
+  static int check(void* watch, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    auto& self = *static_cast<ExchangeWatch*>(watch);
+    if (self._cancel.load()) return 1;
+    if (!self._lastMove) return 0;  // still connecting: the connect time-out applies
+    long headerBytes = 0;
+    curl_easy_getinfo(self._curl, CURLINFO_HEADER_SIZE, &headerBytes);
+    const curl_off_t moved = received + sent + headerBytes;
+    const Clock::time_point now = Clock::now();
+    if (moved != self._movedBytes) {
+      self._movedBytes = moved;
+      self._lastMove = now;
+      return 0;
+    }
+    self._stalled = now - *self._lastMove >= self._stall;
+    return self._stalled ? 1 : 0;
+  }
+
+ private:
+  CURL* _curl;
+  const std::atomic<bool>& _cancel;
+  std::chrono::milliseconds _stall;
+  std::optional<Clock::time_point> _lastMove;
+  curl_off_t _movedBytes = 0;
+  bool _stalled = false;
+};
 
 HeaderList requestHeaders() {
   curl_slist* list = nullptr;
@@ -67,7 +107,7 @@ HeaderList requestHeaders() {
 
 // One POST exchange of narrow texts.
 HttpReply postExchange(const std::string& host, const std::string& target, const std::string& body,
-                       const std::atomic<bool>& cancel) {
+                       const std::atomic<bool>& cancel, const HttpTimeouts& timeouts) {
   HttpReply reply;
   reply.error = kHttpFailed;
   if (!isPlainHost(host) || !curlReady()) return reply;
@@ -77,6 +117,7 @@ HttpReply postExchange(const std::string& host, const std::string& target, const
   const std::string url = "http://" + host + target;
   std::string received;
   CURL* c = curl.get();
+  ExchangeWatch watch(c, cancel, timeouts.stall);
   const bool configured =
       curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
@@ -86,14 +127,15 @@ HttpReply postExchange(const std::string& host, const std::string& target, const
       curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ==
           CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kPhaseTimeoutMs) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallSeconds) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count())) ==
+          CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_WRITEDATA, &received) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, ExchangeWatch::connected) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_PREREQDATA, &watch) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancel) == CURLE_OK;
+      curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ExchangeWatch::check) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch) == CURLE_OK;
   if (!configured) return reply;
 
   const CURLcode result = curl_easy_perform(c);
@@ -103,7 +145,7 @@ HttpReply postExchange(const std::string& host, const std::string& target, const
   if (result == CURLE_OK) {
     reply.error = 0;
     reply.text = received.substr(0, received.find('\0'));
-  } else if (result == CURLE_OPERATION_TIMEDOUT && status != 0) {
+  } else if (watch.stalled() && status != 0) {
     reply.error = kHttpReadTimedOut;
   }
   return reply;
@@ -112,14 +154,15 @@ HttpReply postExchange(const std::string& host, const std::string& target, const
 }  // namespace
 
 WideHttpReply httpRequest(std::wstring_view host, std::wstring_view path, std::wstring_view suffix,
-                          std::wstring_view body, const std::atomic<bool>& cancel) {
+                          std::wstring_view body, const std::atomic<bool>& cancel,
+                          const HttpTimeouts& timeouts) {
   WideHttpReply wide;
   wide.error = kHttpFailed;
   try {
     std::wstring target(path);
     target.append(suffix);
     const HttpReply reply =
-        postExchange(wideToAnsi(host), wideToAnsi(target), wideToAnsi(body), cancel);
+        postExchange(wideToAnsi(host), wideToAnsi(target), wideToAnsi(body), cancel, timeouts);
     wide.error = reply.error;
     wide.status = reply.status;
     if (reply.error == 0) wide.text = ansiToWide(reply.text);
@@ -131,9 +174,9 @@ WideHttpReply httpRequest(std::wstring_view host, std::wstring_view path, std::w
 }
 
 HttpReply httpPostJson(std::string_view host, std::string_view path, std::string_view body,
-                       const std::atomic<bool>& cancel) {
+                       const std::atomic<bool>& cancel, const HttpTimeouts& timeouts) {
   const WideHttpReply wide =
-      httpRequest(ansiToWide(host), ansiToWide(path), L"", ansiToWide(body), cancel);
+      httpRequest(ansiToWide(host), ansiToWide(path), L"", ansiToWide(body), cancel, timeouts);
   return {wideToAnsi(wide.text), wide.error, wide.status};
 }
 

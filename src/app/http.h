@@ -5,9 +5,10 @@
 // The request goes to http://<host><path> (host may carry a port, "name:port"), plain HTTP
 // only, no redirects followed, the proxy as the environment configures it, with the agent
 // "SEND INFO" and the headers "Content-Type:application/json" and "Accept:application/json".
-// Time-outs of 10 s: name resolution with the connection must be done within them, and the
-// transfer fails as stalled once it moved less than one byte a second over the last 10 s
-// (so a server that goes silent is given up a little more than 10 s after its last byte).
+// Two time-outs, 10 s each (kHttpTimeouts; a caller may give others): name resolution with
+// the connection must be done within the first, and once connected the transfer fails as
+// stalled when no byte has moved either way for the second (so a server that goes silent
+// is given up less than a second after that long since its last byte).
 // The caller's cancel flag is looked at while the exchange waits (at least once a second),
 // and a set flag ends it at once as a failure.
 //
@@ -21,6 +22,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,12 +41,21 @@ struct BasicHttpReply {
 using HttpReply = BasicHttpReply<std::string>;
 using WideHttpReply = BasicHttpReply<std::wstring>;
 
+// How long an exchange waits; both positive.
+struct HttpTimeouts {
+  std::chrono::milliseconds connect;
+  std::chrono::milliseconds stall;
+};
+inline constexpr HttpTimeouts kHttpTimeouts{std::chrono::seconds(10), std::chrono::seconds(10)};
+
 // POSTs `body` to `host` at `path` + `suffix`.
 WideHttpReply httpRequest(std::wstring_view host, std::wstring_view path, std::wstring_view suffix,
-                          std::wstring_view body, const std::atomic<bool>& cancel);
+                          std::wstring_view body, const std::atomic<bool>& cancel,
+                          const HttpTimeouts& timeouts = kHttpTimeouts);
 
 // httpRequest of the narrow texts (system code page), with an empty suffix.
 HttpReply httpPostJson(std::string_view host, std::string_view path, std::string_view body,
-                       const std::atomic<bool>& cancel);
+                       const std::atomic<bool>& cancel,
+                       const HttpTimeouts& timeouts = kHttpTimeouts);
 
 }  // namespace qv::app

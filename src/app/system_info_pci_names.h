@@ -20,10 +20,12 @@ class PciNames {
   PciNames& operator=(const PciNames&) = delete;
 
   // "NVIDIA Corporation AD102 [GeForce RTX 4090]"; ids that the list does not know are
-  // given as numbers ("Device 10de:2684").
+  // given as numbers ("Device 10de:2684"), and so are all ids once the list proves damaged.
   std::string name(std::uint16_t vendor, std::uint16_t device);
 
  private:
+  void forgetList();
+
   std::string _listPath;  // libpci keeps a pointer to it
   pci_access* _access;
 };

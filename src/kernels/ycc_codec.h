@@ -9,9 +9,10 @@
 // span -22472 .. 22479. Decoding is a 10-bit fixed-point matrix back to 16-bit RGB.
 //
 // Integer arithmetic is signed 32-bit with two's-complement wrap-around and arithmetic
-// shifts; float-to-integer conversions truncate toward zero and saturate to the 32-bit
-// range, NaN giving 0, which is also what the GPU's conversion does. Storing into a word
-// keeps the low 16 bits. Nothing is clamped except where a function says so.
+// shifts, except the decoding's sums, which are 64-bit so that no 32-bit input overflows
+// them; float-to-integer conversions truncate toward zero and saturate to the 32-bit range,
+// NaN giving 0, which is also what the GPU's conversion does. Storing into a word keeps
+// the low 16 bits. Nothing is clamped except where a function says so.
 //
 // Ycc4i is the same pixel as four plain integers (signed luma, the differences, 16-bit
 // alpha), the form the filters compute with before a result is packed again.
@@ -124,17 +125,24 @@ struct Rgb16 {
   std::int32_t b;
 };
 
-// The decoding's rounding of a 10-bit fixed-point value: x >> 10, plus 2 when bit 10 of x
-// is set. Every decoding kernel of the suite rounds this way, so outputs agree bit for bit.
-QV_HD std::int32_t decodeRound(std::int32_t x) { return (x >> 10) + ((x >> 9) & 2); }
+// One decoded channel of a 10-bit fixed-point value, rounded and clamped to 0..65535: x >> 10,
+// plus 2 when bit 10 of x is set. Every decoding kernel of the suite rounds this way, so
+// outputs agree bit for bit.
+QV_HD std::int32_t decodeChannel(std::int64_t x) {
+  const std::int64_t v = (x >> 10) + ((x >> 9) & 2);
+  return v < 0 ? 0 : (v > kFull16 ? kFull16 : static_cast<std::int32_t>(v));
+}
 
 // 16-bit RGB of signed luma and colour differences, each channel clamped to 0..65535.
-// Filters whose results may leave the word range decode them before packing.
+// Filters whose results may leave the word range decode them before packing, so the sums
+// are formed in 64 bits: for any 32-bit inputs they stay below 2^43, and within the range
+// of 32-bit sums the results are the same.
 QV_HD Rgb16 decodeYcc(std::int32_t y, std::int32_t cr, std::int32_t cb) {
-  const std::int32_t t = 1526 * y;
-  return Rgb16{clampToFull16(decodeRound(t + 2092 * cr)),
-               clampToFull16(decodeRound(t - 1066 * cr - 516 * cb)),
-               clampToFull16(decodeRound(t + 2644 * cb))};
+  const std::int64_t t = 1526 * std::int64_t{y};
+  const std::int64_t red = cr;
+  const std::int64_t blue = cb;
+  return Rgb16{decodeChannel(t + 2092 * red), decodeChannel(t - 1066 * red - 516 * blue),
+               decodeChannel(t + 2644 * blue)};
 }
 
 // 16-bit RGB of a YCC pixel; alpha is not decoded.

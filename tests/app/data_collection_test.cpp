@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_data_root.h"
+#include "app/http_test_timeouts.h"
 #include "app/registry.h"
 #include "app/uuid_text.h"
 #include "app/video_application.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using qv::test::HttpAnswer;
+using qv::test::kOutlastingTimeouts;
+using qv::test::kShortTimeouts;
 using qv::test::LocalHttpServer;
 using qv::test::ScopedEnv;
 using std::filesystem::path;
@@ -174,25 +177,25 @@ TEST_F(DataCollectionUpload, ASilentServerIsAbandonedAfterItsTimeOutAndTheNextFi
   serve({HttpAnswer::silent(), kOk});
   const path hung = writeLog("hung.yaml", "a: 1");
   const path last = writeLog("last.yaml", "b: 2");
-  ASSERT_TRUE(application->startDataCollectionUpload({hung, last}, "VVL"));
+  ASSERT_TRUE(application->startDataCollectionUpload({hung, last}, "VVL", kShortTimeouts));
   ASSERT_TRUE(waitUntilGone(last));
   EXPECT_TRUE(std::filesystem::exists(hung));
   EXPECT_EQ(server->requests().size(), 2u);
 }
 
-// Well below the 10 s after which a silent server's exchange fails by itself.
-constexpr auto kPrompt = std::chrono::seconds(8);
+// In the tests below the exchange with the silent server could only end by itself after the
+// server has gone; the server sees a hang-up only when it was cancelled.
 
 TEST_F(DataCollectionUpload, StopCancelsTheExchangeInProgress) {
   LocalHttpServer& hung = serve({HttpAnswer::silent()});
   const path first = writeLog("a.yaml", "a: 1");
   const path second = writeLog("b.yaml", "b: 2");
-  ASSERT_TRUE(application->startDataCollectionUpload({first, second}, "VVL"));
+  ASSERT_TRUE(
+      application->startDataCollectionUpload({first, second}, "VVL", kOutlastingTimeouts));
   ASSERT_TRUE(hung.waitForRequests(1));
 
-  const auto begin = std::chrono::steady_clock::now();
   EXPECT_TRUE(application->stopDataCollectionUpload());
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, kPrompt);
+  EXPECT_TRUE(hung.waitForHangUps(1));
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_TRUE(std::filesystem::exists(second));
   EXPECT_EQ(hung.requests().size(), 1u);
@@ -203,11 +206,10 @@ TEST_F(DataCollectionUpload, StopCancelsTheExchangeInProgress) {
 TEST_F(DataCollectionUpload, TheLastInstanceEndingStopsTheUpload) {
   LocalHttpServer& hung = serve({HttpAnswer::silent()});
   const path file = writeLog("a.yaml", "a: 1");
-  ASSERT_TRUE(application->startDataCollectionUpload({file}, "VVL"));
+  ASSERT_TRUE(application->startDataCollectionUpload({file}, "VVL", kOutlastingTimeouts));
   ASSERT_TRUE(hung.waitForRequests(1));
-  const auto begin = std::chrono::steady_clock::now();
   release();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, kPrompt);
+  EXPECT_TRUE(hung.waitForHangUps(1));
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
@@ -215,11 +217,10 @@ TEST_F(DataCollectionUpload, ANewStartReplacesTheUploadInProgress) {
   LocalHttpServer& service = serve({HttpAnswer::silent(), kOk});
   const path hung = writeLog("hung.yaml", "a: 1");
   const path next = writeLog("next.yaml", "b: 2");
-  ASSERT_TRUE(application->startDataCollectionUpload({hung}, "VVL"));
+  ASSERT_TRUE(application->startDataCollectionUpload({hung}, "VVL", kOutlastingTimeouts));
   ASSERT_TRUE(service.waitForRequests(1));
-  const auto begin = std::chrono::steady_clock::now();
   ASSERT_TRUE(application->startDataCollectionUpload({next}, "VVL"));
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, kPrompt);
+  EXPECT_TRUE(service.waitForHangUps(1));
   ASSERT_TRUE(waitUntilGone(next));
   EXPECT_TRUE(std::filesystem::exists(hung));
 }

@@ -14,12 +14,15 @@
 #include <string>
 #include <thread>
 
+#include "app/http_test_timeouts.h"
 #include "support/local_http_server.h"
 
 namespace qv::app {
 namespace {
 
 using qv::test::HttpAnswer;
+using qv::test::kOutlastingTimeouts;
+using qv::test::kShortTimeouts;
 using qv::test::LocalHttpServer;
 
 bool hasLine(const qv::test::HttpRequestSeen& request, const std::string& line) {
@@ -127,20 +130,27 @@ TEST(HttpPostJson, FailedExchangesGive4000AndNoText) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+TEST(HttpTimeouts, TheProductWaitsTenSecondsToConnectAndTenSecondsForAStalledTransfer) {
+  EXPECT_EQ(kHttpTimeouts.connect, std::chrono::milliseconds(10000));
+  EXPECT_EQ(kHttpTimeouts.stall, std::chrono::seconds(10));
+}
+
 TEST(HttpPostJson, AServerThatNeverAnswersFailsAfterTheTimeOut) {
   LocalHttpServer server({HttpAnswer::silent()});
   const std::atomic<bool> cancel{false};
-  const HttpReply reply = httpPostJson(server.host(), "/p", "{}", cancel);
+  const HttpReply reply = httpPostJson(server.host(), "/p", "{}", cancel, kShortTimeouts);
   EXPECT_EQ(reply.error, kHttpFailed);
   EXPECT_EQ(reply.status, 0);
   EXPECT_EQ(reply.text, "");
   EXPECT_EQ(server.requests().size(), 1u);
+  // The client gave up, not the server.
+  EXPECT_TRUE(server.waitForHangUps(1));
 }
 
 TEST(HttpPostJson, ABodyThatStopsComingGives4016) {
   LocalHttpServer server({HttpAnswer::stallInBody(200, "partial")});
   const std::atomic<bool> cancel{false};
-  const HttpReply reply = httpPostJson(server.host(), "/p", "{}", cancel);
+  const HttpReply reply = httpPostJson(server.host(), "/p", "{}", cancel, kShortTimeouts);
   EXPECT_EQ(reply.error, kHttpReadTimedOut);
   EXPECT_EQ(reply.text, "");
 }
@@ -152,14 +162,11 @@ TEST(HttpPostJson, CancellingEndsTheExchangeInProgress) {
     server.waitForRequests(1);
     cancel = true;
   });
-  const auto begin = std::chrono::steady_clock::now();
-  const HttpReply reply = httpPostJson(server.host(), "/p", "{}", cancel);
-  const auto waited = std::chrono::steady_clock::now() - begin;
+  const HttpReply reply = httpPostJson(server.host(), "/p", "{}", cancel, kOutlastingTimeouts);
   canceller.join();
   EXPECT_EQ(reply.error, kHttpFailed);
   EXPECT_EQ(reply.text, "");
-  // Well before the 10 s a silent server takes to fail on its own.
-  EXPECT_LT(waited, std::chrono::seconds(8));
+  EXPECT_TRUE(server.waitForHangUps(1));
 }
 
 }  // namespace

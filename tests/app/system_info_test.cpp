@@ -50,6 +50,13 @@ TEST(SystemInfo, WorkstationWithTwoPackagesAndThreeDisplayControllers) {
                           "NVIDIA Corporation Device 2f04 | 0 MB"));
 }
 
+// libpci reports a damaged list through a handler that must not return: the lookup survives
+// it, and the names the list gave before its damaged line are not used either.
+TEST(SystemInfo, ADamagedPciNameListLeavesEveryAdapterNamedByItsIds) {
+  const SystemInfo info = buildSystemInfo(machine("damaged"));
+  EXPECT_THAT(gpuTexts(info), ElementsAre("Device 8086:4680 | 0 MB", "Device 1002:73bf | 0 MB"));
+}
+
 TEST(SystemInfo, BoardWithoutFirmwareNamesOrProcessorIds) {
   SystemSources sources = machine("board");
   sources.kernelRelease.clear();

@@ -92,5 +92,38 @@ TEST(DecodeYcc, Table) {
   }
 }
 
+// Filter results reach the decoding unpacked, anywhere in the 32-bit range; the matrix sums
+// then pass 2^31 and must still clamp as the exact sums do.
+TEST(DecodeYcc, ValuesOutsideTheWordRanges) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* what;
+    std::int32_t y, cr, cb;
+    std::int32_t r, g, b;
+  };
+  const Case cases[] = {
+      {"largest luma", kMax, 0, 0, 65535, 65535, 65535},
+      {"smallest luma", kMin, 0, 0, 0, 0, 0},
+      // Green takes -1066 Cr - 516 Cb: the opposite sign of red and blue.
+      {"largest red difference", 0, kMax, 0, 65535, 0, 0},
+      {"smallest red difference", 0, kMin, 0, 0, 65535, 0},
+      {"largest blue difference", 0, 0, kMax, 0, 0, 65535},
+      {"smallest blue difference", 0, 0, kMin, 0, 65535, 0},
+      // 1526 x 2^31 is smaller than 2092 x 2^31 and 2644 x 2^31, larger than 1066 x 2^31.
+      {"largest luma, smallest differences", kMax, kMin, kMin, 0, 65535, 0},
+      {"smallest luma, largest differences", kMin, kMax, kMax, 65535, 0, 65535},
+      // Red: 1526000000 - 1464400000 = 61600000, >> 10 is 60156 with bit 10 clear. Green:
+      // 1526000000 + 746200000 passes 2^31 and clamps to white.
+      {"red cancels, green passes 2^31", 1000000, -700000, 0, 60156, 65535, 65535},
+  };
+  for (const auto& c : cases) {
+    const Rgb16 rgb = decodeYcc(c.y, c.cr, c.cb);
+    EXPECT_EQ(rgb.r, c.r) << c.what;
+    EXPECT_EQ(rgb.g, c.g) << c.what;
+    EXPECT_EQ(rgb.b, c.b) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace parallelsdk::kernels

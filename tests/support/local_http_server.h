@@ -4,6 +4,10 @@
 // line, headers exactly as sent, body by Content-Length) and treats it as the test's list
 // of answers says: a plain reply, silence, or a reply whose body stops half-way.
 //
+// For an answer that leaves the connection open (silence, a stalled body) it also records
+// when the client hangs up while the server still runs: a client whose time-outs are longer
+// than the server's life can only have given up through its own cancellation.
+//
 // It is bounded: every wait polls in short steps, and the server ends by itself after
 // kLifetime even when a test forgets it; the destructor ends it at once. While it runs,
 // no_proxy names 127.0.0.1, so clients reach it directly whatever proxy the machine sets.
@@ -129,6 +133,13 @@ class LocalHttpServer {
     return _changed.wait_until(lock, _end, [&] { return _requests.size() >= count; });
   }
 
+  // Waits until clients have hung up on `count` open answers; false when the server ended
+  // first.
+  bool waitForHangUps(std::size_t count) const {
+    std::unique_lock lock(_mutex);
+    return _changed.wait_until(lock, _end, [&] { return _hangUps >= count; });
+  }
+
  private:
   static constexpr int kStepMs = 20;
 
@@ -200,7 +211,7 @@ class LocalHttpServer {
     return _answers[std::min(_requests.size(), _answers.size()) - 1];
   }
 
-  void answer(int client, const HttpAnswer& answer) const {
+  void answer(int client, const HttpAnswer& answer) {
     if (answer.kind != HttpAnswer::Kind::Silent) {
       const std::size_t announced =
           answer.body.size() + (answer.kind == HttpAnswer::Kind::StallInBody ? 100 : 0);
@@ -217,6 +228,10 @@ class LocalHttpServer {
     // Holds the connection open until the client gives up on it.
     std::string ignored;
     while (receiveMore(client, ignored)) ignored.clear();
+    if (!running()) return;
+    std::lock_guard lock(_mutex);
+    ++_hangUps;
+    _changed.notify_all();
   }
 
   const std::vector<HttpAnswer> _answers;
@@ -228,6 +243,7 @@ class LocalHttpServer {
   mutable std::mutex _mutex;
   mutable std::condition_variable _changed;
   std::vector<HttpRequestSeen> _requests;
+  std::size_t _hangUps = 0;
   std::thread _thread;
 };
 

@@ -19,10 +19,17 @@ constexpr const wchar_t* kPtxResourceType = L"DIALOGEXT";
 // by every CUDA operation.
 std::atomic<std::shared_ptr<xCUDAModule>> gBinding;
 
+#ifdef QV_CUDA_DRIVER_OVERRIDE
+// The tests' build of the binding: the environment may name another driver library.
 const char* driverLibraryName() {
   const char* named = std::getenv(xCUDAModule::kDriverVariable);
   return named != nullptr && *named != '\0' ? named : xCUDAModule::kDriverLibrary;
 }
+#else
+// The plug-ins' build: the environment of a host process must not choose a library to load
+// into it.
+const char* driverLibraryName() { return xCUDAModule::kDriverLibrary; }
+#endif
 
 template <class Entry>
 void bind(void* library, const char* name, Entry& entry) {

@@ -9,8 +9,10 @@
 // kernel queue (cuda_device.h, cuda_buffer.h, cuda_kernel.h) reach the driver only through
 // it and fail quietly when it has no driver.
 //
-// The driver library is "libcuda.so.1", found through the normal library search; tests
-// name a fake driver library in the environment variable QV_CUDA_DRIVER_LIBRARY instead.
+// The driver library is "libcuda.so.1", found through the normal library search. Only the
+// tests' build of the binding (compiled with QV_CUDA_DRIVER_OVERRIDE) lets the environment
+// variable QV_CUDA_DRIVER_LIBRARY name another library, their fake driver; the plug-ins
+// ignore the variable.
 // The PTX text is the module's resource "DIALOGEXT" 136, read through the resource layer
 // (util/resources.h), so initModuleBase must run before the first acquire.
 //
