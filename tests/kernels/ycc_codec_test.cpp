@@ -7,16 +7,18 @@
 #include <cmath>
 #include <limits>
 
+#include "support/half_reference.h"
+
 namespace parallelsdk::kernels {
 namespace {
 
-// Every half below exponent 31 decodes exactly as the compiler's own half type does:
+// Every half below exponent 31 decodes exactly as IEEE binary16 defines it:
 // signed zeros, subnormals and normals alike.
 TEST(HalfToFloat, MatchesIeeeHalfBelowExponent31) {
   for (std::uint32_t bits = 0; bits < 0x10000; ++bits) {
     const auto h = static_cast<std::uint16_t>(bits);
     if (((h >> 10) & 0x1F) == 31) continue;
-    const float want = static_cast<float>(std::bit_cast<_Float16>(h));
+    const float want = qv::test::halfToFloatReference(h);
     const float got = halfToFloat(h);
     ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
         << "half 0x" << std::hex << bits;
