@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "ycc_printing.h"
@@ -107,8 +108,9 @@ TEST(RgbStores, EightBitChannelsTakeTheNearestCode) {
 }
 
 // Every 8-bit RGB colour, converted into the working format and decoded, stores as itself
-// in every 8-bit layout: the codec's error of a few 16-bit units stays far below half a
-// code. Alpha (256 A in the working scale) comes back too.
+// (each 8-bit layout stores the same way, RgbStores.PositionsAndScales places the bytes):
+// the codec's error of a few 16-bit units stays far below half a code. Alpha (256 A in the
+// working scale) comes back too.
 TEST(RgbStores, EveryEightBitColourComesBackThroughTheWorkingFormat) {
   for (std::int32_t r = 0; r < 256; ++r) {
     for (std::int32_t g = 0; g < 256; ++g) {
@@ -116,15 +118,14 @@ TEST(RgbStores, EveryEightBitColourComesBackThroughTheWorkingFormat) {
         const auto a = static_cast<std::uint8_t>(r ^ g ^ b);
         const HostPixel<std::uint8_t> in{{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), a}};
         const YccPixel ycc = hostToYcc<Rgba8Format>(in);
-        const Rgb16 rgb = decodeYcc(ycc);
-        const std::int32_t a16 = unpackYcc(ycc).a;
-        ASSERT_EQ(channels(Rgba8Store::store(rgb, a16)), channels(in)) << r << " " << g << " " << b;
-        const auto bgra = Bgra8Store::store(rgb, a16);
-        const auto argb = Argb8Store::store(rgb, a16);
-        ASSERT_TRUE(bgra.c[2] == r && bgra.c[1] == g && bgra.c[0] == b && bgra.c[3] == a);
-        ASSERT_TRUE(argb.c[1] == r && argb.c[2] == g && argb.c[3] == b && argb.c[0] == a);
+        const HostPixel<std::uint8_t> out = Rgba8Store::store(decodeYcc(ycc), unpackYcc(ycc).a);
         const Rgb8Pixel three = yccToRgb8(ycc);
-        ASSERT_TRUE(three.c[0] == r && three.c[1] == g && three.c[2] == b);
+        if (std::memcmp(&out, &in, sizeof in) != 0 || std::memcmp(&three, &in, sizeof three) != 0) {
+          FAIL() << "(" << r << ", " << g << ", " << b << ", " << int(a) << ") comes back as ("
+                 << int(out.c[0]) << ", " << int(out.c[1]) << ", " << int(out.c[2]) << ", "
+                 << int(out.c[3]) << "), in 3-byte RGB (" << int(three.c[0]) << ", "
+                 << int(three.c[1]) << ", " << int(three.c[2]) << ")";
+        }
       }
     }
   }
@@ -150,8 +151,12 @@ TEST(VuyaStores, EveryEightBitColourInsideTheRgbCubeComesBack) {
         const auto a = static_cast<std::uint8_t>(v ^ u ^ y);
         const HostPixel<std::uint8_t> in{{std::uint8_t(v), std::uint8_t(u), std::uint8_t(y), a}};
         const YccPixel ycc = hostToYcc<Vuya8Format>(in);
-        ASSERT_EQ(channels(Vuya8Store::store(decodeYcc(ycc), unpackYcc(ycc).a)), channels(in))
-            << "V " << v << " U " << u << " Y " << y;
+        const HostPixel<std::uint8_t> out = Vuya8Store::store(decodeYcc(ycc), unpackYcc(ycc).a);
+        if (std::memcmp(&out, &in, sizeof in) != 0) {
+          FAIL() << "V " << v << " U " << u << " Y " << y << " A " << int(a) << " comes back as "
+                 << int(out.c[0]) << " " << int(out.c[1]) << " " << int(out.c[2]) << " "
+                 << int(out.c[3]);
+        }
       }
     }
   }
