@@ -36,7 +36,8 @@ inline constexpr ChannelOrder kOrderRGBA{0, 1, 2, 3};
 inline constexpr ChannelOrder kOrderARGB{1, 2, 3, 0};
 inline constexpr ChannelOrder kOrderVUYA{2, 0, 1, 3};
 
-// 8-bit channels, full range.
+// 8-bit channels, full range: code k stands for 256 k on the 16-bit scale (8-bit white is
+// 65280).
 struct Rgb8Rule {
   QV_HD static YccPixel encode(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     return encodeYcc8(r, g, b, a);
@@ -130,18 +131,26 @@ struct Rgb8Pixel {
 };
 static_assert(sizeof(Rgb8Pixel) == 3);
 
+// The inverse of Rgb8Rule's scale: the 8-bit code nearest a 16-bit value, v / 256 rounded
+// half up, with the values from 65408 on (nearer 256 than 255) saturated to 255 and values
+// outside 0..65535 clamped first. The codec's own rounding leaves a decoded 8-bit colour a
+// few units either side of 256 k; dropping the low byte instead would take every value
+// just below 256 k one code down, darkening by half a code on average.
+QV_HD std::uint8_t nearestRgb8(std::int32_t v16) {
+  const std::int32_t code = (clampToFull16(v16) + 128) >> 8;
+  return static_cast<std::uint8_t>(code > 255 ? 255 : code);
+}
+
 // Channels 2, 1, 0 of a four-float pixel to bytes 0, 1, 2, each clamped to 16 bits and
-// shifted to 8; the fourth channel is ignored.
+// stored as the nearest 8-bit code; the fourth channel is ignored.
 QV_HD Rgb8Pixel floatToRgb8(const HostPixel<float>& p) {
-  return Rgb8Pixel{{static_cast<std::uint8_t>(clampedFloatTo16(p.c[2]) >> 8),
-                    static_cast<std::uint8_t>(clampedFloatTo16(p.c[1]) >> 8),
-                    static_cast<std::uint8_t>(clampedFloatTo16(p.c[0]) >> 8)}};
+  return Rgb8Pixel{{nearestRgb8(clampedFloatTo16(p.c[2])), nearestRgb8(clampedFloatTo16(p.c[1])),
+                    nearestRgb8(clampedFloatTo16(p.c[0]))}};
 }
 
 QV_HD Rgb8Pixel yccToRgb8(const YccPixel& p) {
   const Rgb16 rgb = decodeYcc(p);
-  return Rgb8Pixel{{static_cast<std::uint8_t>(rgb.r >> 8), static_cast<std::uint8_t>(rgb.g >> 8),
-                    static_cast<std::uint8_t>(rgb.b >> 8)}};
+  return Rgb8Pixel{{nearestRgb8(rgb.r), nearestRgb8(rgb.g), nearestRgb8(rgb.b)}};
 }
 
 }  // namespace parallelsdk::kernels

@@ -4,11 +4,16 @@
 //
 // An output kernel ends with three 16-bit channels R, G, B and a 16-bit alpha A, all in
 // 0..65535. A store turns them into one pixel of the written image: a plain RGB layout
-// scales every channel the same way (8-bit: the high byte, no rounding; float: / 65535;
-// half: the float rounded to half precision; the 16-bit host layout: 0..32768) and puts
-// it in the layout's position; the VUYA layouts and YCC run the 13-bit encoding of
-// ycc_codec.h first and rescale luma and the colour differences. One template, RgbStore,
+// scales every channel the same way (8-bit: the nearest code on the 8-bit input's scale of
+// 256 per code; float: / 65535; half: the float rounded to half precision; the 16-bit host
+// layout: 0..32768) and puts it in the layout's position; the VUYA layouts and YCC run the
+// 13-bit encoding of ycc_codec.h first and rescale luma and the colour differences, the
+// 8-bit VUYA layout to the nearest code of its input scales. One template, RgbStore,
 // serves the nine plain layouts.
+//
+// Every 8-bit store rounds to the nearest code of the scale its input conversion uses
+// (host_format_pixels.h), so an 8-bit colour converted to the working format and stored
+// again comes back as it was wherever the codec's error stays below half a code.
 //
 // Half precision is IEEE 754 binary16 rounded to nearest with ties away from zero, the
 // rounding of the suite's output kernels on both devices (the GPU's own conversion would
@@ -54,7 +59,7 @@ QV_HD std::uint16_t floatToHalf(float v) {
 // How a plain layout encodes one 16-bit channel (0..65535).
 struct ByteEncoding {
   using Channel = std::uint8_t;
-  QV_HD static Channel from16(std::int32_t v) { return static_cast<Channel>(v >> 8); }
+  QV_HD static Channel from16(std::int32_t v) { return nearestRgb8(v); }
 };
 struct FloatEncoding {
   using Channel = float;
@@ -108,20 +113,28 @@ QV_HD float clampFloat(float v, float low, float high) {
   return v < low ? low : (v > high ? high : v);
 }
 
-// 8-bit VUYA: luma 0..43983 to 0..255; a difference d to (d + 22472) x 255 / 44951, so
-// -22472 gives 0 and 22479 gives 255; alpha its high byte.
+// n / d rounded to the nearest integer and clamped to a byte, for an odd d (no ties):
+// (n + (d - 1) / 2) / d for n >= 0; anything below 0 stores 0.
+QV_HD std::uint8_t nearestByte(std::int32_t n, std::int32_t d) {
+  return static_cast<std::uint8_t>(clampInt((n + (d - 1) / 2) / d, 0, 255));
+}
+
+// 8-bit VUYA, the inverse of the 8-bit VUYA input's scales to the nearest code: luma
+// 0..43983 to 0..255 (43983 / 255 per code); a difference d to (d + 22472) x 255 / 44951,
+// so -22472 gives 0 and 22479 gives 255; alpha 0..65535 to 0..255 (257 per code, as
+// 8-bit VUYA alpha 255 enters as 65535).
 struct Vuya8Store {
   using Pixel = HostPixel<std::uint8_t>;
   QV_HD static std::uint8_t difference(std::int32_t d) {
-    return static_cast<std::uint8_t>(clampInt((d * 255 + 5730360) / 44951, 0, 255));
+    return nearestByte(d * 255 + 5730360, 44951);  // 5730360 = 22472 x 255
   }
   QV_HD static Pixel store(const Rgb16& c, std::int32_t a16) {
     const YccValues ycc = yccValues(c);
     Pixel p;
-    p.c[kOrderVUYA.first] = static_cast<std::uint8_t>(clampInt(ycc.y * 255 / 43983, 0, 255));
+    p.c[kOrderVUYA.first] = nearestByte(ycc.y * 255, 43983);
     p.c[kOrderVUYA.second] = difference(ycc.v);
     p.c[kOrderVUYA.third] = difference(ycc.u);
-    p.c[kOrderVUYA.alpha] = static_cast<std::uint8_t>(a16 >> 8);
+    p.c[kOrderVUYA.alpha] = nearestByte(a16 * 255, kFull16);
     return p;
   }
 };

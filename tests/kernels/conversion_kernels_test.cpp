@@ -111,28 +111,40 @@ TEST(YccFromHost, WorkedValues) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
-// What each conversion writes to 3-byte RGB.
+// What each conversion writes to 3-byte RGB: the 16-bit value v of a channel becomes the
+// nearest 8-bit code on the 8-bit input's scale, round(v / 256), at most 255.
 TEST(ToRgb8, WorkedValues) {
-  HostImage<F32> floats(4, 1);
-  floats.at(0, 0) = F32{{1.0f, 0.5f, 0.0f, 7.0f}};  // channels 2, 1, 0 to bytes 0, 1, 2
+  HostImage<F32> floats(5, 1);
+  // Channels 2, 1, 0 to bytes 0, 1, 2: 0.5 is 16-bit 32767, 127.996 codes.
+  floats.at(0, 0) = F32{{1.0f, 0.5f, 0.0f, 7.0f}};
   floats.at(0, 1) = F32{{-1.0f, 1e10f, std::numeric_limits<float>::quiet_NaN(), 0}};
-  floats.at(0, 2) = F32{{0.004f, 0.0039f, 2.0f, 0}};  // 262 and 255 lie either side of 256
-  floats.at(0, 3) = F32{{0, 0, 0, 0}};
-  HostImage<Rgb8Pixel> fromFloats(4, 1);
-  runBody(floatToRgb8Kernel, {inImage(floats), outImage(fromFloats)}, 1, 4);
-  const std::array<std::array<int, 3>, 4> wantFloats{{{0, 127, 255}, {0, 255, 0}, {255, 0, 1}, {0, 0, 0}}};
-  for (int c = 0; c < 4; ++c) {
+  // 16-bit 128 is half a code and rounds up; 127 rounds down; 2.0 clamps to 65535.
+  floats.at(0, 2) = F32{{128.5f / 65535.0f, 127.5f / 65535.0f, 2.0f, 0}};
+  // 16-bit 383 is 1.496 codes, 384 is 1.5 and rounds up.
+  floats.at(0, 3) = F32{{384.5f / 65535.0f, 383.5f / 65535.0f, 0, 0}};
+  floats.at(0, 4) = F32{{0, 0, 0, 0}};
+  HostImage<Rgb8Pixel> fromFloats(5, 1);
+  runBody(floatToRgb8Kernel, {inImage(floats), outImage(fromFloats)}, 1, 5);
+  const std::array<std::array<int, 3>, 5> wantFloats{
+      {{0, 128, 255}, {0, 255, 0}, {255, 0, 1}, {0, 1, 2}, {0, 0, 0}}};
+  for (int c = 0; c < 5; ++c) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(fromFloats.at(0, c).c[k], wantFloats[c][k]) << c << "," << k;
   }
 
-  HostImage<YccPixel> yccs(3, 1);
+  // 8-bit colours encoded by hand (R = 256 R8 and so on through the 13-bit matrix) come
+  // back as they were, though several decode a little below 256 R8: (1, 2, 3) decodes to
+  // 16-bit (257, 510, 767), (200, 100, 50) to (51198, 25624, 12834).
+  HostImage<YccPixel> yccs(5, 1);
   yccs.at(0, 0) = ycc(43983, 0, 0, 0);
   yccs.at(0, 1) = ycc(1000, 0x8000, 0, 0);
   yccs.at(0, 2) = ycc(13108, 0, 22392, -7547);  // 8-bit red
-  HostImage<Rgb8Pixel> fromYcc(3, 1);
-  runBody(yccToRgb8Kernel, {inImage(yccs), outImage(fromYcc)}, 1, 3);
-  const std::array<std::array<int, 3>, 3> wantYcc{{{255, 255, 255}, {0, 0, 0}, {255, 0, 0}}};
-  for (int c = 0; c < 3; ++c) {
+  yccs.at(0, 3) = ycc(311, 0, -102, 117);       // 8-bit (1, 2, 3)
+  yccs.at(0, 4) = ycc(21342, 0, 9493, -7347);   // 8-bit (200, 100, 50)
+  HostImage<Rgb8Pixel> fromYcc(5, 1);
+  runBody(yccToRgb8Kernel, {inImage(yccs), outImage(fromYcc)}, 1, 5);
+  const std::array<std::array<int, 3>, 5> wantYcc{
+      {{255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {1, 2, 3}, {200, 100, 50}}};
+  for (int c = 0; c < 5; ++c) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(fromYcc.at(0, c).c[k], wantYcc[c][k]) << c << "," << k;
   }
 }

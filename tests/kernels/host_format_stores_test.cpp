@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "ycc_printing.h"
@@ -92,6 +94,76 @@ TEST(RgbStores, PositionsAndScales) {
       << "1.5, 1.0 and 0.5 truncate";
 }
 
+// An 8-bit code k stands for 16-bit 256 k (the 8-bit input's scale): every 16-bit value
+// stores as the code nearest it, the upper one on a tie, never above 255; alpha alike.
+TEST(RgbStores, EightBitChannelsTakeTheNearestCode) {
+  for (std::int32_t v = 0; v <= 65535; ++v) {
+    std::int32_t nearest = 0;
+    for (std::int32_t k = 1; k <= 255; ++k) {
+      if (std::abs(v - 256 * k) <= std::abs(v - 256 * nearest)) nearest = k;
+    }
+    const auto n = static_cast<std::uint8_t>(nearest);
+    ASSERT_EQ(channels(Rgba8Store::store(Rgb16{v, v, v}, v)), (std::array{n, n, n, n})) << v;
+  }
+}
+
+// Every 8-bit RGB colour, converted into the working format and decoded, stores as itself
+// (each 8-bit layout stores the same way, RgbStores.PositionsAndScales places the bytes):
+// the codec's error of a few 16-bit units stays far below half a code. Alpha (256 A in the
+// working scale) comes back too.
+TEST(RgbStores, EveryEightBitColourComesBackThroughTheWorkingFormat) {
+  for (std::int32_t r = 0; r < 256; ++r) {
+    for (std::int32_t g = 0; g < 256; ++g) {
+      for (std::int32_t b = 0; b < 256; ++b) {
+        const auto a = static_cast<std::uint8_t>(r ^ g ^ b);
+        const HostPixel<std::uint8_t> in{{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), a}};
+        const YccPixel ycc = hostToYcc<Rgba8Format>(in);
+        const HostPixel<std::uint8_t> out = Rgba8Store::store(decodeYcc(ycc), unpackYcc(ycc).a);
+        const Rgb8Pixel three = yccToRgb8(ycc);
+        if (std::memcmp(&out, &in, sizeof in) != 0 || std::memcmp(&three, &in, sizeof three) != 0) {
+          FAIL() << "(" << r << ", " << g << ", " << b << ", " << int(a) << ") comes back as ("
+                 << int(out.c[0]) << ", " << int(out.c[1]) << ", " << int(out.c[2]) << ", "
+                 << int(out.c[3]) << "), in 3-byte RGB (" << int(three.c[0]) << ", "
+                 << int(three.c[1]) << ", " << int(three.c[2]) << ")";
+        }
+      }
+    }
+  }
+}
+
+// 8-bit VUYA carries luma and colour differences, but every store works from decoded RGB
+// clamped to 0..65535: a colour comes back exactly when its decoding (10-bit fixed point
+// from luma Y x 43983 / 255 and differences D x 44951 / 255 - 22472) lies inside the RGB
+// cube, which holds about a quarter of the VUYA codes; colours outside it cannot.
+TEST(VuyaStores, EveryEightBitColourInsideTheRgbCubeComesBack) {
+  const auto decoded = [](std::int64_t x) { return (x >> 10) + ((x >> 9) & 2); };
+  const auto inCube = [](std::int64_t v) { return v >= 0 && v <= 65535; };
+  for (std::int32_t v = 0; v < 256; ++v) {
+    for (std::int32_t u = 0; u < 256; ++u) {
+      const std::int64_t cr = v * 44951 / 255 - 22472;
+      const std::int64_t cb = u * 44951 / 255 - 22472;
+      for (std::int32_t y = 0; y < 256; ++y) {
+        const std::int64_t t = 1526 * (y * 43983 / 255);
+        if (!inCube(decoded(t + 2092 * cr)) || !inCube(decoded(t - 1066 * cr - 516 * cb)) ||
+            !inCube(decoded(t + 2644 * cb))) {
+          continue;
+        }
+        const auto a = static_cast<std::uint8_t>(v ^ u ^ y);
+        const HostPixel<std::uint8_t> in{{std::uint8_t(v), std::uint8_t(u), std::uint8_t(y), a}};
+        const YccPixel ycc = hostToYcc<Vuya8Format>(in);
+        const HostPixel<std::uint8_t> out = Vuya8Store::store(decodeYcc(ycc), unpackYcc(ycc).a);
+        if (std::memcmp(&out, &in, sizeof in) != 0) {
+          FAIL() << "V " << v << " U " << u << " Y " << y << " A " << int(a) << " comes back as "
+                 << int(out.c[0]) << " " << int(out.c[1]) << " " << int(out.c[2]) << " "
+                 << int(out.c[3]);
+        }
+      }
+    }
+  }
+}
+
+// 8-bit VUYA stores the nearest code of each of its input scales: luma y x 255 / 43983,
+// a difference d as (d + 22472) x 255 / 44951, alpha a x 255 / 65535.
 TEST(VuyaStores, BlackWhiteAndTheDifferenceEnds) {
   struct Case {
     const char* what;
@@ -99,26 +171,42 @@ TEST(VuyaStores, BlackWhiteAndTheDifferenceEnds) {
     std::array<std::uint8_t, 4> bytes;  // V, U, Y, A
     std::array<float, 4> floats;
   };
-  // Black has differences 0; white 7 each (the encoding's rounding): both stay 127 in
-  // 8 bits. Pure red has V = 22479, the top of the range; cyan V = -22472, the bottom.
+  // Black has differences 0 (127.48 codes: 127); white 7 each (the encoding's rounding,
+  // 127.52 codes: 128). Pure red has V = 22479, the top of the range, U = -7576 (84.52
+  // codes) and Y = 13159 (76.29); cyan V = -22472, the bottom, U = 7583 (170.28) and
+  // Y = 30823 (178.70).
   const Case cases[] = {
-      {"black", {0, 0, 0}, {127, 127, 0, 255}, {0.0f, 0.0f, 0.0f, 65280.0f / 65535.0f}},
+      {"black", {0, 0, 0}, {127, 127, 0, 255}, {0.0f, 0.0f, 0.0f, 1.0f}},
       {"white",
        {65535, 65535, 65535},
-       {127, 127, 255, 255},
-       {7.0f / 22479.0f, 7.0f / 22479.0f, 1.0f, 65280.0f / 65535.0f}},
+       {128, 128, 255, 255},
+       {7.0f / 22479.0f, 7.0f / 22479.0f, 1.0f, 1.0f}},
       {"red",
        {65535, 0, 0},
-       {255, 84, 76, 255},
-       {1.0f, -7576.0f / 22472.0f, 13159.0f / 43983.0f, 65280.0f / 65535.0f}},
+       {255, 85, 76, 255},
+       {1.0f, -7576.0f / 22472.0f, 13159.0f / 43983.0f, 1.0f}},
       {"cyan",
        {0, 65535, 65535},
-       {0, 170, 178, 255},
-       {-1.0f, 7583.0f / 22479.0f, 30823.0f / 43983.0f, 65280.0f / 65535.0f}},
+       {0, 170, 179, 255},
+       {-1.0f, 7583.0f / 22479.0f, 30823.0f / 43983.0f, 1.0f}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(channels(Vuya8Store::store(c.c, 65280)), c.bytes) << c.what;
-    EXPECT_EQ(channels(VuyaFloatStore::store(c.c, 65280)), c.floats) << c.what;
+    EXPECT_EQ(channels(Vuya8Store::store(c.c, 65535)), c.bytes) << c.what;
+    EXPECT_EQ(channels(VuyaFloatStore::store(c.c, 65535)), c.floats) << c.what;
+  }
+}
+
+// 8-bit VUYA alpha A enters as (A x 257) >> 1 and widens to 257 A or a neighbour, which
+// stores as A again; 65280, an RGB 8-bit 255, is 254.007 codes on this scale.
+TEST(VuyaStores, AlphaRoundsToTheNearestCode) {
+  struct Case {
+    std::int32_t a16;
+    std::uint8_t code;
+  };
+  const Case cases[] = {{0, 0},       {128, 0},     {129, 1},     {51399, 200},
+                        {51400, 200}, {51401, 200}, {65280, 254}, {65535, 255}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Vuya8Store::store(Rgb16{0, 0, 0}, c.a16).c[kOrderVUYA.alpha], c.code) << c.a16;
   }
 }
 

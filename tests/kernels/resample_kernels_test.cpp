@@ -158,9 +158,10 @@ TEST(ResampleDown, RgbStores) {
   const Case cases[] = {
       {"linear: YCC white", yccLinearToRgb8Kernel, {{43983, 7, 7, 0}}, {255, 255, 255}},
       {"area: YCC white", yccAreaDownscaleRgb8Kernel, {{43983, 7, 7, 0}}, {255, 255, 255}},
-      // Luma 17177 decodes to 99, 17178 to 100.
-      {"linear truncates the luma", yccLinearToRgb8Kernel, {{17177.6f, 0, 0, 0}}, {99, 99, 99}},
-      {"area rounds the luma", yccAreaDownscaleRgb8Kernel, {{17177.6f, 0, 0, 0}}, {100, 100, 100}},
+      // Luma 17091 decodes to 16-bit 25471 (99.496 codes, nearest 99), 17092 to 25473
+      // (99.504 codes, nearest 100).
+      {"linear truncates the luma", yccLinearToRgb8Kernel, {{17091.6f, 0, 0, 0}}, {99, 99, 99}},
+      {"area rounds the luma", yccAreaDownscaleRgb8Kernel, {{17091.6f, 0, 0, 0}}, {100, 100, 100}},
       {"negative luma decodes to black", yccLinearToRgb8Kernel, {{-43983, 0, 0, 0}}, {0, 0, 0}},
       {"luma 65536 keeps its low 16 bits: black",
        yccLinearToRgb8Kernel,

@@ -15,7 +15,8 @@
 // (1/128), decoded to 16-bit RGB, graded by White Balance and Light (light_grading.h),
 // and stored in the host's layout, optionally as a before/after preview: a split view
 // with the unprocessed source left of a divider, or the same source window side by side,
-// unprocessed on the left half and processed on the right.
+// unprocessed on the left half and processed on the right. An output no wider than the
+// preview's divider shows the processed frame.
 //
 // Weights are in 1/128, chroma cubes in 1/255^3 with 64-bit products, the luma cube in
 // single precision. Products that feed a subtraction are rounded on their own
@@ -115,6 +116,16 @@ QV_HD PreviewGeometry previewGeometry(std::int32_t width, std::int32_t height,
                          half / 2 + (o * (half / 2)) / 128};
 }
 
+// The preview a written image of `width` columns shows. Its divider takes 2 hw + 1
+// columns in the split view and one side by side; an image no wider than that would show
+// the divider alone, so it shows the processed frame instead.
+QV_HD std::int32_t shownPreview(std::int32_t mode, std::int32_t width, const PreviewGeometry& g) {
+  const std::int32_t divider = mode == NoiseComposeSettings::kSplitView ? 2 * g.dividerHalfWidth + 1
+                               : mode == NoiseComposeSettings::kSideBySide ? 1
+                                                                           : 0;
+  return width <= divider ? NoiseComposeSettings::kProcessed : mode;
+}
+
 // --- A launch --------------------------------------------------------------------------------
 
 // What every row of a launch shares, from the settings, the written image and the buffers.
@@ -135,13 +146,15 @@ QV_HD CombineLevelsFrame combineLevelsFrame(const NoiseComposeSettings& s,
                                             const parallelsdk::TImageInfo& target,
                                             const parallelsdk::TBufferInfo& table,
                                             const parallelsdk::TBufferInfo& curve) {
+  const PreviewGeometry preview =
+      previewGeometry(target.desc.width, target.desc.height, s.splitOffset);
   return CombineLevelsFrame{s.level,
                             s.level == s.baseLevel,
                             s.firstAnalysedLevel != 0 && s.level == 0,
                             s.lumaFilter,
                             s.colorFilter,
-                            s.previewMode,
-                            previewGeometry(target.desc.width, target.desc.height, s.splitOffset),
+                            shownPreview(s.previewMode, target.desc.width, preview),
+                            preview,
                             lightGrading(s, curve),
                             table.as<const void>(),
                             table.size > 0 ? static_cast<std::uint64_t>(table.size) : 0u};

@@ -29,9 +29,11 @@ QV_HD void combineMapsBody(xParamRange params, xRowSpan span) {
   const TImageInfo target = reader.outImage();
   reader.finish();
   stored = minPixels(stored, storedMapPixels(target));
+  // The output's rows say which units are pixels; the inputs share its layout.
+  const MapRowLayout layout = mapRowLayout(target);
   MapPixel* out = elements<MapPixel>(target);
   forEachElement(span, [&](std::uint32_t m) {
-    if (m >= stored) return;
+    if (m >= stored || !isRowPixel(layout, m)) return;
     MapPixel frames[N];
     for (int i = 0; i < N; ++i) frames[i] = in[i][m];
     out[m] = combineMapPixel<N, Luma, Colour>(frames);

@@ -11,11 +11,12 @@
 //   combineColourOrientations{3,5,7}Kernel  luma: vote           colour: vote
 //
 // The fourth byte is always the first frame's. Pixels are addressed as a flat array over
-// each image's storage, ignoring position, pitch and orientation: element m of a launch of
-// rows x columns (the pipeline launches height x pitch / 4 rows of one column) is pixel m.
-// A pixel is combined only when it lies inside the storage (pitch x allocated rows) of
-// every image of the call; the others are left alone. The arithmetic is in
-// combine_maps_pixels.h.
+// each image's storage, ignoring position and orientation: element m of a launch of
+// rows x columns (the pipeline launches height x pitch / 4 rows of one column) is 4-byte
+// unit m. A unit is combined only when it lies inside the storage (pitch x allocated rows)
+// of every image of the call and is a pixel of its row in the output's layout (its
+// column, m modulo pitch / 4, below the output's width); row padding and the units past
+// any storage are left alone. The arithmetic is in combine_maps_pixels.h.
 #pragma once
 
 #include "kernels/noise/noise_body_signature.h"

@@ -9,8 +9,9 @@
 // has a direction. A channel that is not combined keeps the first frame's byte. The
 // medians are compare-and-swap networks and the vote a fixed loop over eight candidates.
 //
-// The kernels treat a map's storage as a flat array of pixels (every frame's map of one
-// level shares one layout), so padding bytes at the ends of rows are combined like pixels.
+// The kernels walk a map's storage as a flat array of 4-byte units (every frame's map of
+// one level shares one layout) and combine only the units that are pixels: the padding at
+// the end of a row is written by no analysis kernel, so it is neither read nor written.
 #pragma once
 
 #include <cstdint>
@@ -137,6 +138,25 @@ QV_HD std::uint64_t storedMapPixels(const parallelsdk::TImageInfo& image) {
   if (image.data == 0 || image.desc.pitch <= 0 || image.allocatedRows <= 0) return 0;
   return static_cast<std::uint64_t>(image.desc.pitch) *
          static_cast<std::uint64_t>(image.allocatedRows) / sizeof(MapPixel);
+}
+
+// Where the pixels lie in a flat walk over a map's storage: each storage row holds
+// `unitsPerRow` 4-byte units, of which the first `width` are pixels.
+struct MapRowLayout {
+  std::uint64_t unitsPerRow;
+  std::uint64_t width;
+};
+
+QV_HD MapRowLayout mapRowLayout(const parallelsdk::TImageInfo& image) {
+  const std::int32_t pitch = image.desc.pitch > 0 ? image.desc.pitch : 0;
+  const std::int32_t width = image.desc.width > 0 ? image.desc.width : 0;
+  return MapRowLayout{static_cast<std::uint64_t>(pitch) / sizeof(MapPixel),
+                      static_cast<std::uint64_t>(width)};
+}
+
+// True when flat unit m is a pixel of its row, not the row's padding.
+QV_HD bool isRowPixel(const MapRowLayout& layout, std::uint64_t m) {
+  return layout.unitsPerRow != 0 && m % layout.unitsPerRow < layout.width;
 }
 
 }  // namespace mz::kernels

@@ -36,7 +36,7 @@ MZFilterRunner::Result& MZFilterRunner::runProfiled(
   if (!kernel) return runnerPassthrough(passthrough, out, "noise: no kernel queue on the device");
   auto context = std::dynamic_pointer_cast<MZFilterRunner::Context>(source.context);
   if (!context) return runnerPassthrough(passthrough, out, "noise: frame without a noise context");
-  if (!bindFrameAndConvert(*context, *kernel, source, output, kCurrentFrameLevels)) {
+  if (!bindFrameAndConvert(*context, *kernel, source, output, kConvertedLevels)) {
     return runnerPassthrough(passthrough, out, "noise: frame cannot be bound and converted");
   }
   adoptLightCache(*context, previous, record);

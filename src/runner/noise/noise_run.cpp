@@ -34,8 +34,7 @@ MZFilterRunnerVideo::Result& MZFilterRunnerVideo::run(
   for (std::size_t i = 0; i < window.size(); ++i) {
     auto context = std::dynamic_pointer_cast<MZFilterRunner::Context>(window[i].context);
     if (!context) return runnerPassthrough(passthrough, out, "noise: frame without a noise context");
-    const std::int32_t levels = i == 0 ? kCurrentFrameLevels : kNeighbourLevels;
-    if (!bindFrameAndConvert(*context, *kernel, window[i], output, levels)) {
+    if (!bindFrameAndConvert(*context, *kernel, window[i], output, kConvertedLevels)) {
       return runnerPassthrough(passthrough, out, "noise: frame cannot be bound and converted");
     }
     contexts.push_back(std::move(context));

@@ -12,10 +12,10 @@
 
 namespace mz {
 
-// The frame being rendered gets all eight levels; a neighbour's coarsest level is never
-// read.
-inline constexpr std::int32_t kCurrentFrameLevels = 8;
-inline constexpr std::int32_t kNeighbourLevels = 7;
+// Every frame of the window is converted on all its pyramid levels: the analysis reads
+// every level of every frame, so a level left unconverted would be analysed from whatever
+// the memory held.
+inline constexpr std::int32_t kConvertedLevels = kNoisePyramidLevels;
 
 // Copies the context's host tables to its device tables; false when either is missing.
 bool uploadNoiseTables(MZFilterRunner::Context& context);

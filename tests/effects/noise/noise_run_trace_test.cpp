@@ -129,7 +129,7 @@ class NoiseRunTrace : public ::testing::Test {
 // (no reduced render) and the bypass word p (1 when the shorter side is at least 1080,
 // else 0):
 //   conversion        "process_YCC_from_RGBA8" once per frame: N;
-//   reduction         levels 1..7 of the current frame, 1..6 of each neighbour: 7 + 6 (N - 1);
+//   reduction         levels 1..7 of every frame, all of which the analysis reads: 7 N;
 //   edge step         per frame, levels 7 down to p: edgeDetector where the table level is
 //                     above 1 (levels 2..7: 6), edgeDetectorFast on levels p..1 (2 - p),
 //                     blurEdges twice on the first and once on the second: 12 + (2 - p);
@@ -147,7 +147,7 @@ class NoiseRunTrace : public ::testing::Test {
 CallCounts expectedCounts(std::int32_t frames, std::int32_t p) {
   CallCounts counts{
       {"process_YCC_from_RGBA8", frames},
-      {"process_scaleDown2Average2x_2YCC", 7 + 6 * (frames - 1)},
+      {"process_scaleDown2Average2x_2YCC", 7 * frames},
       {"process_mz_edgeDetector", 6 * frames},
       {"process_mz_edgeDetectorFast", (2 - p) * frames},
       {"process_blurEdges", (12 + 2 - p) * frames},

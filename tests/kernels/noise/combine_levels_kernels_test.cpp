@@ -495,6 +495,39 @@ TEST(CombineLevels, SplitViewGeometry) {
   }
 }
 
+// An output no wider than the preview's divider (2 x max(2, H / 540) + 1 columns in the
+// split view, one column side by side) would show the divider alone: it shows the
+// processed frame. One column more and the preview is drawn.
+TEST(CombineLevels, AnOutputNoWiderThanThePreviewsDividerShowsTheProcessedFrame) {
+  struct Case {
+    std::int32_t mode;
+    std::int32_t height;
+    std::int32_t width;
+    bool preview;
+  };
+  const Case cases[] = {
+      {NoiseComposeSettings::kSplitView, 1, 1, false},
+      {NoiseComposeSettings::kSplitView, 12, 5, false},
+      {NoiseComposeSettings::kSplitView, 12, 6, true},
+      {NoiseComposeSettings::kSplitView, 2160, 9, false},
+      {NoiseComposeSettings::kSplitView, 2160, 10, true},
+      {NoiseComposeSettings::kSideBySide, 12, 1, false},
+      {NoiseComposeSettings::kSideBySide, 12, 2, true},
+  };
+  for (const auto& c : cases) {
+    LevelInputs in = processedIsSmoothed(c.width);
+    in.settings.previewMode = c.mode;
+    HostImage<Rgba32> target(c.width, c.height);
+    runBody(combineLevelsKernel_RgbaF32, in.params(target), 1, c.width);
+    bool allProcessed = true;
+    for (std::int32_t i = 0; i < c.width; ++i) {
+      allProcessed = allProcessed && sameRgb(rgbAt(target, i), rgbOf(in.smoothed.at(0, i)));
+    }
+    EXPECT_EQ(allProcessed, !c.preview)
+        << "mode " << c.mode << ", " << c.width << " x " << c.height;
+  }
+}
+
 // Side by side: the same source window on both halves, unprocessed on the left, processed
 // on the right; offset 0 shows the centre half, -128 the right half, +128 the left half,
 // and offsets beyond the range as far as the range goes. Column half is the black divider.

@@ -194,11 +194,15 @@ MapPixel plainCombine(const Member& m, const std::vector<MapPixel>& frames) {
   return out;
 }
 
-// Maps of a level 5 pixels wide: rows of 32 bytes, three padding pixels each. Every stored
-// byte is set, padding included: codes 0 .. 8 in the channels a member votes on, strengths
-// 0 .. 255 elsewhere, and a fourth byte that is not 0, so copying it shows.
+// Maps of a level 5 pixels wide: rows of 32 bytes, three padding units each. Every pixel
+// is set: codes 0 .. 8 in the channels a member votes on, strengths 0 .. 255 elsewhere,
+// and a fourth byte that is not 0, so copying it shows. The padding keeps the harness's
+// untouched pattern, which no combine may read or overwrite.
 constexpr int kWidth = 5;
 constexpr int kHeight = 3;
+constexpr int kUnitsPerRow = 8;
+
+bool isPadding(int unit) { return unit % kUnitsPerRow >= kWidth; }
 
 std::vector<HostImage<MapPixel>> seededFrames(const Member& m, std::uint32_t seed) {
   std::mt19937 random(seed);
@@ -206,6 +210,7 @@ std::vector<HostImage<MapPixel>> seededFrames(const Member& m, std::uint32_t see
   for (int f = 0; f < m.frames; ++f) {
     frames.emplace_back(kWidth, kHeight);
     for (int p = 0; p < storedPixelCount(frames.back()); ++p) {
+      if (isPadding(p)) continue;
       MapPixel& px = storedPixel(frames.back(), p);
       for (int c = 0; c < 4; ++c) {
         const Plain rule = c == 0 ? m.luma : (c < 3 ? m.colour : Plain::kFirst);
@@ -224,14 +229,17 @@ std::vector<xKernelParam> mapParams(const std::vector<HostImage<MapPixel>>& fram
   return params;
 }
 
-TEST(CombineMaps, EveryMemberFollowsThePlainRulesOverTheWholeStorage) {
+const MapPixel kUntouchedPixel{
+    {qv::test::kUntouched, qv::test::kUntouched, qv::test::kUntouched, qv::test::kUntouched}};
+
+TEST(CombineMaps, EveryMemberFollowsThePlainRulesOnEveryPixelAndLeavesThePadding) {
   for (const Member& m : kMembers) {
     const auto frames = seededFrames(m, 20240 + m.frames);
     std::vector<MapPixel> want;
     for (int p = 0; p < storedPixelCount(frames[0]); ++p) {
       std::vector<MapPixel> at;
       for (const auto& f : frames) at.push_back(storedPixel(f, p));
-      want.push_back(plainCombine(m, at));
+      want.push_back(isPadding(p) ? kUntouchedPixel : plainCombine(m, at));
     }
     HostImage<MapPixel> target(kWidth, kHeight);
     const int launchRows = storedPixelCount(target);
@@ -255,7 +263,7 @@ TEST(CombineMaps, StaysInsideEveryImagesStorage) {
     int allocatedRows;  // rows that record claims
     int pitch;          // its pitch
     bool storage;       // false: the record has no storage at all
-    int combined;       // pixels written, from pixel 0
+    int held;           // units every image holds, from unit 0; its pixels are written
   };
   const Case cases[] = {
       {"the second input holds one row", 1, 1, 32, true, 8},
@@ -282,10 +290,8 @@ TEST(CombineMaps, StaysInsideEveryImagesStorage) {
     // Twice the storage of the output.
     runBody(m.body, params, 2 * storedPixelCount(target), 1);
     for (int p = 0; p < storedPixelCount(target); ++p) {
-      const bool written =
-          !(storedPixel(target, p) == MapPixel{{qv::test::kUntouched, qv::test::kUntouched,
-                                                qv::test::kUntouched, qv::test::kUntouched}});
-      EXPECT_EQ(written, p < c.combined) << c.what << ", pixel " << p;
+      const bool written = !(storedPixel(target, p) == kUntouchedPixel);
+      EXPECT_EQ(written, p < c.held && !isPadding(p)) << c.what << ", unit " << p;
     }
   }
 }

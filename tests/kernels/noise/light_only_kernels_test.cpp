@@ -185,7 +185,9 @@ TEST(LightOnly, BackConversionRounding) {
   }
 }
 
-// Alpha word 32640 is the working form of an 8-bit 255: 16-bit 65280.
+// Alpha word 32640 is the working form of an RGB 8-bit 255: 16-bit 65280. The 8-bit VUYA
+// layout counts 257 per code (its own 255 enters as 0x7FFF, 16-bit 65535), so there 65280
+// is 254.007 codes and stores as 254.
 TEST(LightOnly, AlphaInEveryLayout) {
   const std::vector<YccPixel> row{ycc(20000, 0, 0, 32640), ycc(-20000, 0, 0, 32640),
                                   ycc(0, 0, 0, 0x7FFF)};
@@ -206,7 +208,7 @@ TEST(LightOnly, AlphaInEveryLayout) {
   const auto yccOut = run<YccPixel>(applyLightOnlyKernel_Ycc, row, bufferParam(curve), off);
   for (std::int32_t i = 0; i < 2; ++i) {  // the luma's sign does not reach alpha
     EXPECT_EQ(rgba8.at(0, i).c[3], 255);
-    EXPECT_EQ(vuya8.at(0, i).c[3], 255);
+    EXPECT_EQ(vuya8.at(0, i).c[3], 254);
     EXPECT_EQ(argb16.at(0, i).c[0], 32640);
     EXPECT_EQ(argbF.at(0, i).c[0], 65280.0f / 65535.0f);
     EXPECT_NEAR(argbF.at(0, i).c[0], 0.99611f, 0.000005f);
@@ -214,6 +216,8 @@ TEST(LightOnly, AlphaInEveryLayout) {
     EXPECT_EQ(half.at(0, i).c[3], 0x3BF8);
     EXPECT_EQ(yccOut.at(0, i).alphaSign, 32640);
   }
+  EXPECT_EQ(rgba8.at(0, 2).c[3], 255);
+  EXPECT_EQ(vuya8.at(0, 2).c[3], 255);
   EXPECT_EQ(argb16.at(0, 2).c[0], 32768);
   EXPECT_EQ(argbF.at(0, 2).c[0], 1.0f);
   EXPECT_EQ(yccOut.at(0, 2).alphaSign, 0x7FFF);
