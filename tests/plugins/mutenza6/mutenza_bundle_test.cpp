@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,9 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include "kernels/host_format_pixels.h"
-#include "kernels/host_format_stores.h"
-#include "kernels/ycc_codec.h"
 #include "support/temp_folder.h"
 #include "tools/demoframes/noise.h"
 #include "tools/ofxhost/bundle.h"
@@ -88,30 +84,6 @@ RgbaImage detailed(int width, int height) {
     }
   }
   return image;
-}
-
-// What the host's image of `image` becomes when it is only converted into the working
-// format and straight back: each pixel encoded as the input conversion encodes it, decoded
-// and stored in the host's format as the output kernels do, and read back as 8-bit.
-RgbaImage formatRoundTrip(const RgbaImage& image, Depth depth) {
-  using namespace parallelsdk::kernels;
-  qv::ofxhost::FrameBuffer buffer = qv::ofxhost::toFrameBuffer(image, depth);
-  const auto roundTrip = [](auto format, auto encoding, std::uint8_t* bytes) {
-    using Format = decltype(format);
-    typename Format::Pixel pixel;
-    std::memcpy(&pixel, bytes, sizeof pixel);
-    const YccPixel ycc = hostToYcc<Format>(pixel);
-    pixel = RgbStore<decltype(encoding), kOrderRGBA>::store(decodeYcc(ycc), unpackYcc(ycc).a);
-    std::memcpy(bytes, &pixel, sizeof pixel);
-  };
-  for (std::size_t at = 0; at < buffer.bytes.size(); at += buffer.pixelBytes()) {
-    if (depth == Depth::Byte) {
-      roundTrip(Rgba8Format{}, ByteEncoding{}, &buffer.bytes[at]);
-    } else {
-      roundTrip(RgbaFloatFormat{}, FloatEncoding{}, &buffer.bytes[at]);
-    }
-  }
-  return qv::ofxhost::toRgbaImage(buffer);
 }
 
 struct Rect {
@@ -348,12 +320,14 @@ std::unique_ptr<qv::ofxhost::Bundle> MutenzaBundle::gBundle;
 INSTANTIATE_TEST_SUITE_P(Hosts, MutenzaBundle, ::testing::Values(HostMode::lenient, HostMode::strict),
                          [](const auto& info) { return info.param == HostMode::strict ? "Strict" : "Lenient"; });
 
-TEST_P(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheFormatRoundTripLeavesIt) {
+// Every 8-bit colour survives the working format, so a render that filters nothing gives
+// back the input itself, at either host depth.
+TEST_P(MutenzaBundle, WithoutFilteringTheFrameComesBackAsTheInput) {
   const RgbaImage input = qv::demoframes::withNoise(detailed(kWidth, kHeight), kSigma, kSeed, 0);
   for (const Depth depth : {Depth::Byte, Depth::Float}) {
     SCOPED_TRACE(qv::ofxhost::depthName(depth));
     const RgbaImage output = renderOne(input, {{kLumaFilter, "0"}, {kColorFilter, "0"}}, depth);
-    const RgbaImage expected = formatRoundTrip(input, depth);
+    const RgbaImage& expected = input;
     ASSERT_EQ(output.pixels.size(), expected.pixels.size());
     int differing = 0;
     int largest = 0;
@@ -515,7 +489,7 @@ TEST_P(MutenzaBundle, TheSplitViewLeavesTheLeftHalfUnprocessed) {
   const RgbaImage noisy = qv::demoframes::withNoise(clean, kSigma, kSeed, 0);
   const RgbaImage plain = renderOne(noisy, {{kTemporal, "0"}});
   const RgbaImage split = renderOne(noisy, {{kTemporal, "0"}, {kMode, "Split View"}});
-  const RgbaImage unprocessed = formatRoundTrip(noisy, Depth::Byte);
+  const RgbaImage& unprocessed = noisy;
   ASSERT_EQ(split.pixels.size(), noisy.pixels.size());
 
   // The split column is width / 2 with the offset at 0; the divider covers two columns on
