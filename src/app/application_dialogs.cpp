@@ -6,9 +6,11 @@ void ApplicationDialogs::runAboutDialog(CVideoApplication&, CFakeWindow*, std::w
 void ApplicationDialogs::runPreferencesDialog(CVideoApplication&, CFakeWindow*,
                                               std::wstring_view) {}
 
-bool ApplicationDialogs::runDataCollectionQuestion(CVideoApplication&, CFakeWindow*,
-                                                   std::wstring_view, DataCollectionQuestion&) {
-  return false;
+DataCollectionAnswer ApplicationDialogs::runDataCollectionQuestion(CVideoApplication&,
+                                                                   CFakeWindow*,
+                                                                   std::wstring_view,
+                                                                   DataCollectionQuestion&) {
+  return DataCollectionAnswer::notAsked;
 }
 
 void ApplicationDialogs::enableHostWindow(qv::platform::WindowHandle, bool) {}

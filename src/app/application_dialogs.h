@@ -6,8 +6,9 @@
 // The application decides when each dialog runs, who owns it and what is done with the
 // answers; an implementation only runs a dialog modally and reports how it ended. Every
 // operation is called on the host's user-interface thread and blocks until the dialog has
-// ended. This base answers every dialog as if the user had closed it at once and enables
-// no window, which is what the application gets while no implementation is installed.
+// ended. This base stands for a system without a display, which is what the application
+// gets while no implementation is installed: it shows nothing (the About and Preferences
+// dialogs end at once, the question reports that it was not asked) and enables no window.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,13 @@ struct DataCollectionQuestion {
   std::int32_t askAgain = 1;
 };
 
+// How the "Data Collection" question ended.
+enum class DataCollectionAnswer {
+  yes,       // the user agreed
+  no,        // the user declined, or closed the dialog
+  notAsked,  // no dialog could be shown: the user gave no answer
+};
+
 class ApplicationDialogs {
  public:
   virtual ~ApplicationDialogs() = default;
@@ -55,10 +63,11 @@ class ApplicationDialogs {
                                     std::wstring_view title);
 
   // The "Data Collection" question over `owner`, with a fixed frame and the buttons "Yes"
-  // and "No". True only when the user pressed "Yes".
-  virtual bool runDataCollectionQuestion(CVideoApplication& application, CFakeWindow* owner,
-                                         std::wstring_view title,
-                                         DataCollectionQuestion& question);
+  // and "No". Yes only when the user pressed "Yes".
+  virtual DataCollectionAnswer runDataCollectionQuestion(CVideoApplication& application,
+                                                         CFakeWindow* owner,
+                                                         std::wstring_view title,
+                                                         DataCollectionQuestion& question);
 
   // Enables or disables a host window (never called with a null handle).
   virtual void enableHostWindow(qv::platform::WindowHandle window, bool enable);

@@ -39,10 +39,41 @@ bool isPlainHost(std::string_view host) {
   return true;
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+// Every function we hand libcurl runs below its C frames, which no exception may cross:
+// `body` runs here, and anything it throws becomes `abort`, the value that makes libcurl
+// end the transfer as failed.
+template <class Result, class Body>
+Result withoutThrowing(Result abort, Body body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return abort;
+  }
 }
+
+// The answer's body as libcurl delivers it, up to a limit.
+class ReplyBody {
+ public:
+  explicit ReplyBody(std::size_t limit) : _limit(limit) {}
+
+  const std::string& bytes() const { return _bytes; }
+
+  // libcurl's write callback: keeps a piece of the body. A piece past the limit, or one
+  // that cannot be kept, ends the exchange.
+  static size_t take(char* data, size_t size, size_t count, void* target) noexcept {
+    return withoutThrowing<size_t>(CURL_WRITEFUNC_ERROR, [&]() -> size_t {
+      auto& self = *static_cast<ReplyBody*>(target);
+      const size_t length = size * count;
+      if (length > self._limit - self._bytes.size()) return CURL_WRITEFUNC_ERROR;
+      self._bytes.append(data, length);
+      return length;
+    });
+  }
+
+ private:
+  std::size_t _limit;
+  std::string _bytes;
+};
 
 // What an exchange watches while libcurl waits for it (libcurl's progress callback runs at
 // least once a second): the caller's cancel flag, and, once connected, the time since a
@@ -57,31 +88,39 @@ class ExchangeWatch {
   bool stalled() const { return _stalled; }
 
   // libcurl's pre-request callback: the connection is made, the stall clock starts.
-  static int connected(void* watch, char*, char*, int, int) {
-    auto& self = *static_cast<ExchangeWatch*>(watch);
-    self._lastMove = Clock::now();
-    return CURL_PREREQFUNC_OK;
+  static int connected(void* watch, char*, char*, int, int) noexcept {
+    return withoutThrowing(CURL_PREREQFUNC_ABORT, [&] {
+      static_cast<ExchangeWatch*>(watch)->_lastMove = Clock::now();
+      return CURL_PREREQFUNC_OK;
+    });
   }
 
   // libcurl's progress callback: non-zero ends the exchange.
-  static int check(void* watch, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
-    auto& self = *static_cast<ExchangeWatch*>(watch);
-    if (self._cancel.load()) return 1;
-    if (!self._lastMove) return 0;  // still connecting: the connect time-out applies
-    long headerBytes = 0;
-    curl_easy_getinfo(self._curl, CURLINFO_HEADER_SIZE, &headerBytes);
-    const curl_off_t moved = received + sent + headerBytes;
-    const Clock::time_point now = Clock::now();
-    if (moved != self._movedBytes) {
-      self._movedBytes = moved;
-      self._lastMove = now;
-      return 0;
-    }
-    self._stalled = now - *self._lastMove >= self._stall;
-    return self._stalled ? 1 : 0;
+  static int check(void* watch, curl_off_t, curl_off_t received, curl_off_t,
+                   curl_off_t sent) noexcept {
+    return withoutThrowing(1, [&] {
+      return static_cast<ExchangeWatch*>(watch)->ends(received + sent) ? 1 : 0;
+    });
   }
 
  private:
+  // Whether the exchange ends now, with `bodyBytes` sent and received so far.
+  bool ends(curl_off_t bodyBytes) {
+    if (_cancel.load()) return true;
+    if (!_lastMove) return false;  // still connecting: the connect time-out applies
+    long headerBytes = 0;
+    curl_easy_getinfo(_curl, CURLINFO_HEADER_SIZE, &headerBytes);
+    const curl_off_t moved = bodyBytes + headerBytes;
+    const Clock::time_point now = Clock::now();
+    if (moved != _movedBytes) {
+      _movedBytes = moved;
+      _lastMove = now;
+      return false;
+    }
+    _stalled = now - *_lastMove >= _stall;
+    return _stalled;
+  }
+
   CURL* _curl;
   const std::atomic<bool>& _cancel;
   std::chrono::milliseconds _stall;
@@ -107,7 +146,8 @@ HeaderList requestHeaders() {
 
 // One POST exchange of narrow texts.
 HttpReply postExchange(const std::string& host, const std::string& target, const std::string& body,
-                       const std::atomic<bool>& cancel, const HttpTimeouts& timeouts) {
+                       const std::atomic<bool>& cancel, const HttpTimeouts& timeouts,
+                       std::size_t replyLimit) {
   HttpReply reply;
   reply.error = kHttpFailed;
   if (!isPlainHost(host) || !curlReady()) return reply;
@@ -115,7 +155,7 @@ HttpReply postExchange(const std::string& host, const std::string& target, const
   HeaderList headers = requestHeaders();
   if (!curl || !headers) return reply;
   const std::string url = "http://" + host + target;
-  std::string received;
+  ReplyBody received(replyLimit);
   CURL* c = curl.get();
   ExchangeWatch watch(c, cancel, timeouts.stall);
   const bool configured =
@@ -129,7 +169,7 @@ HttpReply postExchange(const std::string& host, const std::string& target, const
           CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count())) ==
           CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody) == CURLE_OK &&
+      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ReplyBody::take) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_WRITEDATA, &received) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, ExchangeWatch::connected) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_PREREQDATA, &watch) == CURLE_OK &&
@@ -144,7 +184,7 @@ HttpReply postExchange(const std::string& host, const std::string& target, const
   reply.status = static_cast<std::int32_t>(status);
   if (result == CURLE_OK) {
     reply.error = 0;
-    reply.text = received.substr(0, received.find('\0'));
+    reply.text = received.bytes().substr(0, received.bytes().find('\0'));
   } else if (watch.stalled() && status != 0) {
     reply.error = kHttpReadTimedOut;
   }
@@ -155,14 +195,15 @@ HttpReply postExchange(const std::string& host, const std::string& target, const
 
 WideHttpReply httpRequest(std::wstring_view host, std::wstring_view path, std::wstring_view suffix,
                           std::wstring_view body, const std::atomic<bool>& cancel,
-                          const HttpTimeouts& timeouts) {
+                          const HttpTimeouts& timeouts, std::size_t replyLimit) {
   WideHttpReply wide;
   wide.error = kHttpFailed;
   try {
     std::wstring target(path);
     target.append(suffix);
     const HttpReply reply =
-        postExchange(wideToAnsi(host), wideToAnsi(target), wideToAnsi(body), cancel, timeouts);
+        postExchange(wideToAnsi(host), wideToAnsi(target), wideToAnsi(body), cancel, timeouts,
+                     replyLimit);
     wide.error = reply.error;
     wide.status = reply.status;
     if (reply.error == 0) wide.text = ansiToWide(reply.text);
@@ -174,9 +215,10 @@ WideHttpReply httpRequest(std::wstring_view host, std::wstring_view path, std::w
 }
 
 HttpReply httpPostJson(std::string_view host, std::string_view path, std::string_view body,
-                       const std::atomic<bool>& cancel, const HttpTimeouts& timeouts) {
-  const WideHttpReply wide =
-      httpRequest(ansiToWide(host), ansiToWide(path), L"", ansiToWide(body), cancel, timeouts);
+                       const std::atomic<bool>& cancel, const HttpTimeouts& timeouts,
+                       std::size_t replyLimit) {
+  const WideHttpReply wide = httpRequest(ansiToWide(host), ansiToWide(path), L"",
+                                         ansiToWide(body), cancel, timeouts, replyLimit);
   return {wideToAnsi(wide.text), wide.error, wide.status};
 }
 

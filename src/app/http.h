@@ -12,17 +12,23 @@
 // The caller's cancel flag is looked at while the exchange waits (at least once a second),
 // and a set flag ends it at once as a failure.
 //
+// The answer's body is taken up to a limit (kHttpReplyLimit; a caller may give another):
+// a longer one ends the exchange as failed when the first byte past the limit arrives, so
+// a broken or hostile server cannot make the plug-in hold more than that.
+//
 // Error codes: 0 when the server answered, 4000 for any failure (bad host, no connection,
-// nothing sent, no answer in time, cancelled), 4016 when the answer's body stopped coming
-// after its status line and headers had arrived. The reply text is the answer's body up to
-// its first zero byte; it is empty unless the exchange succeeded. The HTTP status is
-// reported beside it and not judged here: a server's error page is an answer too, and the
-// caller decides what a status means. Plain functions without state; each call uses its
-// own connection, so calls from several threads do not meet.
+// nothing sent, no answer in time, cancelled, a body past the limit or no memory to keep
+// it), 4016 when the answer's body stopped coming after its status line and headers had
+// arrived. The reply text is the answer's body up to its first zero byte; it is empty
+// unless the exchange succeeded. The HTTP status is reported beside it, also when the body
+// then failed, and not judged here: a server's error page is an answer too, and the caller
+// decides what a status means. Plain functions without state; each call uses its own
+// connection, so calls from several threads do not meet.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,14 +54,23 @@ struct HttpTimeouts {
 };
 inline constexpr HttpTimeouts kHttpTimeouts{std::chrono::seconds(10), std::chrono::seconds(10)};
 
+// The longest answer body an exchange takes, in bytes: 1 MiB. The diagnostics service
+// answers each record with a short acknowledgement of a few dozen bytes, and even a
+// proxy's error page is a few kilobytes; a megabyte is far past either, yet small beside
+// what the plug-in's host process can spare (the text is held a few times over while it
+// is converted, four bytes a character at most).
+inline constexpr std::size_t kHttpReplyLimit = std::size_t{1} << 20;
+
 // POSTs `body` to `host` at `path` + `suffix`.
 WideHttpReply httpRequest(std::wstring_view host, std::wstring_view path, std::wstring_view suffix,
                           std::wstring_view body, const std::atomic<bool>& cancel,
-                          const HttpTimeouts& timeouts = kHttpTimeouts);
+                          const HttpTimeouts& timeouts = kHttpTimeouts,
+                          std::size_t replyLimit = kHttpReplyLimit);
 
 // httpRequest of the narrow texts (system code page), with an empty suffix.
 HttpReply httpPostJson(std::string_view host, std::string_view path, std::string_view body,
                        const std::atomic<bool>& cancel,
-                       const HttpTimeouts& timeouts = kHttpTimeouts);
+                       const HttpTimeouts& timeouts = kHttpTimeouts,
+                       std::size_t replyLimit = kHttpReplyLimit);
 
 }  // namespace qv::app

@@ -150,9 +150,12 @@ void CVideoApplication::askDataCollection() {
   if (!accepted || *accepted == 1) return;
 
   DataCollectionQuestion question;
-  const bool agreed =
+  const DataCollectionAnswer answer =
       dialogs().runDataCollectionQuestion(*this, getMainWindow(), kDataCollectionTitle, question);
-  setValue(preferences, prDc, agreed ? 1 : 0);
+  // Where no dialog could be shown the user declined nothing: the question stays open for
+  // the next time one can be.
+  if (answer == DataCollectionAnswer::notAsked) return;
+  setValue(preferences, prDc, answer == DataCollectionAnswer::yes ? 1 : 0);
   setValue(preferences, prDa, question.askAgain);
   setPreferences(std::move(preferences));
   savePreferences();

@@ -64,11 +64,12 @@ class CVideoApplication : public CApplication {
   bool showAboutDialog(const HostWindowRef& ref);
   // Asks whether the user agrees to share diagnostic data, unless the user already agreed
   // (prDc 1) or asked not to be asked (prDa not 1), and saves the answer: prDc 1 for "Yes",
-  // 0 otherwise, prDa the final state of the box "Ask about sharing data.".
+  // 0 otherwise, prDa the final state of the box "Ask about sharing data.". When no dialog
+  // could be shown, nothing is changed or saved.
   void askDataCollection();
 
-  // Installs the dialogs the application opens; null restores the default, which answers
-  // every dialog as closed at once.
+  // Installs the dialogs the application opens; null restores the default, which shows
+  // none (ApplicationDialogs).
   void setDialogs(std::shared_ptr<ApplicationDialogs> dialogs);
 
   // The owner window of the last About dialog; kept until the next one or the end.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -133,6 +134,47 @@ TEST(HttpPostJson, FailedExchangesGive4000AndNoText) {
 TEST(HttpTimeouts, TheProductWaitsTenSecondsToConnectAndTenSecondsForAStalledTransfer) {
   EXPECT_EQ(kHttpTimeouts.connect, std::chrono::milliseconds(10000));
   EXPECT_EQ(kHttpTimeouts.stall, std::chrono::seconds(10));
+}
+
+TEST(HttpReplyLimit, TheProductTakesAnswerBodiesUpToOneMebibyte) {
+  constexpr std::size_t kMebibyte = 1024 * 1024;
+  EXPECT_EQ(kHttpReplyLimit, kMebibyte);
+  for (const std::size_t length : {kMebibyte, kMebibyte + 1}) {
+    LocalHttpServer server({HttpAnswer::reply(200, std::string(length, 'r'))});
+    const std::atomic<bool> cancel{false};
+    const HttpReply reply = httpPostJson(server.host(), "/p", "{}", cancel);
+    EXPECT_EQ(reply.error, length == kMebibyte ? 0 : kHttpFailed) << length;
+    EXPECT_EQ(reply.text.size(), length == kMebibyte ? length : 0u) << length;
+  }
+}
+
+TEST(HttpPostJson, ABodyPastTheLimitFailsTheExchangeAndKeepsNothing) {
+  constexpr std::size_t kLimit = 40000;
+  struct Case {
+    std::size_t length;
+    bool taken;
+  };
+  // libcurl hands the body over in pieces of at most 16 KiB, so the longer ones pass the
+  // limit in the middle of a piece and with more of the body still to come.
+  const Case cases[] = {{0, true}, {kLimit - 1, true}, {kLimit, true}, {kLimit + 1, false},
+                        {5 * kLimit + 7, false}};
+  for (const Case& c : cases) {
+    std::string body(c.length, 'b');
+    for (std::size_t i = 0; i < body.size(); i += 997) body[i] = static_cast<char>('a' + i % 26);
+    LocalHttpServer server({HttpAnswer::reply(200, body)});
+    const std::atomic<bool> cancel{false};
+    const HttpReply reply = httpPostJson(server.host(), "/p", "{}", cancel, kHttpTimeouts, kLimit);
+    EXPECT_EQ(reply.error, c.taken ? 0 : kHttpFailed) << c.length;
+    // The status line came before the body failed.
+    EXPECT_EQ(reply.status, 200) << c.length;
+    EXPECT_EQ(reply.text, c.taken ? body : "") << c.length;
+
+    const std::string host = server.host();
+    const WideHttpReply wide = httpRequest(std::wstring(host.begin(), host.end()), L"/p", L"",
+                                           L"{}", cancel, kHttpTimeouts, kLimit);
+    EXPECT_EQ(wide.error, c.taken ? 0 : kHttpFailed) << c.length;
+    EXPECT_EQ(wide.text.size(), c.taken ? c.length : 0u) << c.length;
+  }
 }
 
 TEST(HttpPostJson, AServerThatNeverAnswersFailsAfterTheTimeOut) {

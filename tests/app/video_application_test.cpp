@@ -138,9 +138,9 @@ struct ScriptedDialogs : ApplicationDialogs {
     preferencesTitle = title;
     preferencesOwner = owner;
   }
-  bool runDataCollectionQuestion(CVideoApplication& application, CFakeWindow* owner,
-                                 std::wstring_view title,
-                                 DataCollectionQuestion& question) override {
+  DataCollectionAnswer runDataCollectionQuestion(CVideoApplication& application,
+                                                 CFakeWindow* owner, std::wstring_view title,
+                                                 DataCollectionQuestion& question) override {
     events.push_back("question");
     EXPECT_EQ(title, L"Data Collection");
     EXPECT_EQ(owner, application.getOwnerWindow());
@@ -148,7 +148,7 @@ struct ScriptedDialogs : ApplicationDialogs {
     EXPECT_EQ(question.height, 200.0f);
     EXPECT_EQ(question.askAgain, 1);
     if (untick) question.askAgain = 0;
-    return yes;
+    return yes ? DataCollectionAnswer::yes : DataCollectionAnswer::no;
   }
   void enableHostWindow(qv::platform::WindowHandle window, bool enable) override {
     events.push_back(enable ? "enable" : "disable");
@@ -294,12 +294,24 @@ TEST_F(AboutDialog, DataCollectionQuestionFollowsTheAnswers) {
   }
 }
 
-TEST(DataCollection, WithoutDialogsTheQuestionCountsAsClosed) {
+TEST(DataCollection, WithoutADisplayTheQuestionStaysOpenUntilADialogAnswersIt) {
   AppDataRoot root;
   CVideoApplication app;
   app.definePreferences();
+  // No dialogs installed: nothing can be shown, so nothing is answered or saved.
   app.showAboutDialog({});
-  const auto after = valuesOf(app.copyPreferences());
+  app.showAboutDialog({});
+  auto after = valuesOf(app.copyPreferences());
+  EXPECT_EQ(after.at(prDc), -1);
+  EXPECT_EQ(after.at(prDa), 1);
+  EXPECT_FALSE(std::filesystem::exists(root.preferencesFile()));
+
+  // The first dialog that can be shown asks, and a "No" is stored as declined.
+  auto script = std::make_shared<ScriptedDialogs>();
+  app.setDialogs(script);
+  app.showAboutDialog({});
+  EXPECT_EQ(std::count(script->events.begin(), script->events.end(), "question"), 1);
+  after = valuesOf(app.copyPreferences());
   EXPECT_EQ(after.at(prDc), 0);
   EXPECT_EQ(after.at(prDa), 1);
   EXPECT_NE(root.readPreferences().find(
