@@ -41,7 +41,8 @@ std::string ReadFileText(const std::filesystem::path& path, std::int32_t maximum
 //
 // Settings documents (XML and JSON): a full preference file is a few kilobytes.
 inline constexpr std::size_t kSettingsFileCap = std::size_t{16} << 20;
-// ".cube" LUT texts: a 129-point cube, the largest in common use, is about 60 MB of text.
+// ".cube" LUT texts: a 65-point cube, the largest in common use, is about 10 MB of text;
+// even a 129-point one with six decimals fits.
 inline constexpr std::size_t kLutFileCap = std::size_t{64} << 20;
 
 struct StoredFile {

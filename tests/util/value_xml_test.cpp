@@ -84,6 +84,11 @@ TEST(ValueXml, WholeDocumentsEndAsWrittenAndTheirTagsNest) {
   const std::wstring end = L"</rdf:Document></rdf:RDF>";
   const std::wstring value =
       L"<mzs:VM_7>\r\n<rdf:Seq>\r\n<rdf:_1>-1,5</rdf:_1>\r\n</rdf:Seq>\r\n</mzs:VM_7>\r\n";
+  std::wstring texts;
+  for (const wchar_t* text : {L"a<b>]]>&c", L"x>y", L"]]>"}) {
+    XmlAppendTextElement(texts, L"mzs", L"T", text, true);
+    XmlAppendTextElement(texts, L"mzs", L"T", text, false);
+  }
   const struct {
     const char* what;
     std::wstring document;
@@ -91,6 +96,7 @@ TEST(ValueXml, WholeDocumentsEndAsWrittenAndTheirTagsNest) {
     bool whole;
   } cases[] = {
       {"as written", begin + value + end, true, true},
+      {"texts as they are written", begin + texts + end, true, true},
       {"white space after the end", begin + value + end + L"\r\n \t", true, true},
       {"empty element, CDATA holding tags", begin + L"<mzs:L><![CDATA[</a><b>]]></mzs:L><x/>" + end,
        true, true},
