@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "util/logger.h"
 #include "util/utf16.h"
 
 CApplication::CApplication() {
@@ -44,8 +45,11 @@ CValue* CApplication::addPreference(const CValue& value) {
 }
 
 bool CApplication::loadPreferences() {
+  using State = qv::app::PreferencesFileState;
   _fileDocument.reset();
-  if (!qv::app::loadPreferencesFile(preferences)) return false;
+  const State state = qv::app::loadPreferencesFile(preferences);
+  _fileUnreadable = state == State::unreadable;
+  if (state != State::damaged && state != State::whole) return false;
   // What the file holds as far as it could be read: an unreadable entry counts as its
   // default, so saving leaves a damaged file alone until a value really changes.
   _fileDocument.emplace();
@@ -54,6 +58,10 @@ bool CApplication::loadPreferences() {
 }
 
 bool CApplication::savePreferences() {
+  if (_fileUnreadable) {
+    helper::Logger::log("preferences not saved: the file could not be read at start-up");
+    return false;
+  }
   CPreferences current = copyPreferences();
   std::wstring document;
   current.save(document);

@@ -75,7 +75,9 @@ class CApplication : public CImageFilterValueProvider, public CSessionOwner {
   // Writes the preferences to the file. A file that was read and still holds what the
   // preferences say is left alone: the file is shared by every plug-in in every host, so
   // writing it unchanged could only undo another host's change, or replace the unreadable
-  // entries of a damaged file with defaults before the user changed anything.
+  // entries of a damaged file with defaults before the user changed anything. After a
+  // load that found a file it could not read nothing is written (false): the preferences
+  // hold defaults, not what the user stored.
   bool savePreferences();
   // The settings folder as text; left unchanged when there is none.
   void getDefaultPresetFolder(std::wstring& folder) const;
@@ -114,6 +116,8 @@ class CApplication : public CImageFilterValueProvider, public CSessionOwner {
   std::int32_t counter = 0;
   // The preference document as the file held it when it was last read or written.
   std::optional<std::wstring> _fileDocument;
+  // The last load found a preference file that it could not read.
+  bool _fileUnreadable = false;
   // Declared last, so it is stopped and joined before anything else of the application goes.
   CDataCollectionUploader::Slot uploader;
 };

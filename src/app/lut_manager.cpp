@@ -1,7 +1,11 @@
 // Copyright Quorvane. All rights reserved.
 #include "app/lut_manager.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -54,10 +58,40 @@ bool isCubeFile(const fs::path& file) {
   return extension == kCubeExtension;
 }
 
+// Creates the folder when missing, for the user alone, and answers whether files can be kept
+// in it safely: a real directory (not a link), owned by the user, that nobody else can
+// write to. Under the temporary folder, which every user shares, anyone may have made the
+// folder first, to read or swap what is written there.
+bool isPrivateFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) != 0) return false;
+  return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// "Quorvane" / the suite's folder below `root`, when both levels are private (a folder
+// someone else controls could swap the one below it).
+std::optional<fs::path> privateLUTFolder(const fs::path& root) {
+  const fs::path maker = root / "Quorvane";
+  const fs::path folder = maker / "{C9A5D1BE-5312-4AED-8F08-9933CC37E515}";
+  if (!isPrivateFolder(maker) || !isPrivateFolder(folder)) return std::nullopt;
+  return folder;
+}
+
+// The folder of the temporary LUT files, created when missing: in the temporary folder, or,
+// when the folder there is not safe, in the same place below the user's application data.
+// Nothing when there is no temporary folder, or no safe folder can be made.
 std::optional<fs::path> tempLUTFolder() {
   const std::optional<fs::path> temp = util::GetTempFolder();
   if (!temp) return std::nullopt;
-  return *temp / "Quorvane" / "{C9A5D1BE-5312-4AED-8F08-9933CC37E515}";
+  std::error_code error;
+  fs::create_directories(*temp, error);
+  if (error) return std::nullopt;
+  if (auto shared = privateLUTFolder(*temp)) return shared;
+  const std::optional<fs::path> appData = util::GetAppDataFolder();
+  if (!appData) return std::nullopt;
+  return privateLUTFolder(*appData);
 }
 
 // The system time in 100 ns units since 1970-01-01 UTC.
@@ -106,7 +140,9 @@ std::vector<util::StoredFolder> readLUTFolderList() {
   try {
     const fs::path path = lutFolderListPath();
     if (path.empty()) return folders;
-    const std::string text = util::ReadFileText(path, 0);
+    const util::StoredFile file = util::ReadStoredFile(path, util::kSettingsFileCap);
+    if (file.status != util::StoredFile::Status::read) return folders;
+    const std::string& text = file.text;
     util::JsonParseResult parsed =
         util::parseJson(kNestingLimit, text.data(), text.data() + text.size());
     if (parsed.code != util::kJsonOk) return folders;
@@ -131,7 +167,11 @@ bool LUTManager::IterateLUTFiles(const LUTFileVisitor& visit) {
     util::EnumerateFolder(folder.storedPath, [&](const fs::path& file) {
       if (accepted >= kMostAcceptedFiles) return false;
       if (!isCubeFile(file) || !visit) return true;
-      const bool taken = visit(file, util::ReadFileText(file, 0));
+      // A FIFO, a device or a file too large for any LUT under a ".cube" name is passed
+      // over as if it were not there.
+      const util::StoredFile lut = util::ReadStoredFile(file, util::kLutFileCap);
+      if (lut.status != util::StoredFile::Status::read) return true;
+      const bool taken = visit(file, lut.text);
       if (taken) ++accepted;
       return taken;
     });
@@ -180,8 +220,6 @@ std::optional<std::wstring> LUTManager::writeTempLUT(std::string_view text) {
   const std::optional<fs::path> folder = tempLUTFolder();
   if (!folder) return std::nullopt;
   std::error_code error;
-  fs::create_directories(*folder, error);
-  if (error) return std::nullopt;
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     const fs::path file = *folder / tempLUTName(timeTicks());
     if (util::WriteNewFile(file, util::TextBytes(text))) return toWide(file);

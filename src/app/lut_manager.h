@@ -38,7 +38,9 @@ class LUTManager {
   using LUTFileVisitor = std::function<bool(const std::filesystem::path&, std::string_view)>;
 
   // Hands the ".cube" files (extension in any case) of the remembered folders to `visit`,
-  // folder by folder in the system's listing order. At most 51 files are taken in one call
+  // folder by folder in the system's listing order. Only regular files (links followed) of
+  // at most util::kLutFileCap bytes count; anything else under such a name is passed over
+  // without waiting on it or reading it. At most 51 files are taken in one call
   // over all folders together; a file `visit` refuses ends the walk of its folder, and the
   // next folder is still walked. Always true.
   static bool IterateLUTFiles(const LUTFileVisitor& visit);
@@ -55,9 +57,12 @@ class LUTManager {
   static std::optional<std::wstring> exportLUT(std::wstring_view source);
 
   // Writes the text to a new temporary ".cube" file, "Halvix_" + the time in 100 ns units
-  // since 1970 + ".cube", in the suite's folder of the temporary folder, and answers its
-  // path; nothing when the text is empty or the file can't be written. An existing file is
-  // never replaced.
+  // since 1970 + ".cube", and answers its path; nothing when the text is empty, there is no
+  // temporary folder, or the file can't be written. An existing file is never replaced.
+  // The file goes to Quorvane/{C9A5D1BE-5312-4AED-8F08-9933CC37E515} in the temporary
+  // folder, both levels made for the user alone (0700). The temporary folder is shared by
+  // every user, so when either level there is not a real folder of the user's that nobody
+  // else can write to, the same folders below the application data are used instead.
   static std::optional<std::wstring> writeTempLUT(std::string_view text);
 };
 

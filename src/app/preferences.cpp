@@ -1,11 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 #include "app/preferences.h"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <utility>
 
 #include "app/video_application.h"
 #include "util/files.h"
+#include "util/logger.h"
 #include "util/utf16.h"
 #include "util/value_xml.h"
 
@@ -22,6 +25,43 @@ std::filesystem::path settingsPath(std::wstring_view fileName, std::wstring_view
 }
 
 std::filesystem::path preferencesFilePath() { return settingsPath(L"Preferences", L"xml"); }
+
+using State = qv::app::PreferencesFileState;
+
+// The preference file as it is on disk: what it is, its bytes and its document.
+struct FileContent {
+  State state = State::missing;
+  qv::util::StoredFile file;
+  std::wstring document;
+};
+
+FileContent readFile(const std::filesystem::path& path) {
+  using Status = qv::util::StoredFile::Status;
+  FileContent content;
+  content.file = qv::util::ReadStoredFile(path, qv::util::kSettingsFileCap);
+  if (content.file.status == Status::unreadable) {
+    content.state = State::unreadable;
+  } else if (content.file.status == Status::read && !content.file.text.empty()) {
+    // Read as UTF-8 in full: a zero byte in a damaged file must not hide what follows it.
+    content.document = qv::util::utf8ToWide(content.file.text);
+    content.state = qv::util::XmlIsWholeDocument(content.document) ? State::whole : State::damaged;
+  }
+  return content;
+}
+
+// Copies the damaged file's bytes, as they were read, beside it before it is replaced.
+bool keepDamagedFile(const std::filesystem::path& path, const qv::util::StoredFile& file) {
+  std::filesystem::path kept = path;
+  kept += ".damaged";
+  if (!qv::util::WriteFileAtomically(kept, qv::util::TextBytes(file.text))) {
+    helper::Logger::log(fmt::format(
+        "preferences not saved: the damaged file could not be kept as {}", kept.native()));
+    return false;
+  }
+  helper::Logger::log(
+      fmt::format("preferences file {} is damaged; kept as {}", path.native(), kept.native()));
+  return true;
+}
 
 bool isYes(std::int64_t id) {
   CVideoApplication* application = qv::app::application();
@@ -95,19 +135,27 @@ namespace qv::app {
 
 std::filesystem::path getSettingsFolder() { return settingsPath(L"", L""); }
 
-bool loadPreferencesFile(CPreferences& preferences) {
+PreferencesFileState loadPreferencesFile(CPreferences& preferences) {
   preferences.resetPresetLocation();
   const std::filesystem::path path = preferencesFilePath();
-  if (path.empty()) return false;
-  const std::string text = util::ReadFileText(path, 0);
-  if (text.empty()) return false;
-  // Read as UTF-8 in full: a zero byte in a damaged file must not hide what follows it.
-  return preferences.load(util::utf8ToWide(text));
+  if (path.empty()) return State::missing;
+  const FileContent content = readFile(path);
+  if (content.state == State::damaged || content.state == State::whole) {
+    preferences.load(content.document);
+  }
+  return content.state;
 }
 
 bool savePreferencesFile(CPreferences& preferences) {
   const std::filesystem::path path = preferencesFilePath();
   if (path.empty()) return false;
+  const FileContent current = readFile(path);
+  if (current.state == State::unreadable) {
+    helper::Logger::log(fmt::format("preferences not saved: {} can't be read ({})", path.native(),
+                                    current.file.problem));
+    return false;
+  }
+  if (current.state == State::damaged && !keepDamagedFile(path, current.file)) return false;
   std::wstring document;
   preferences.save(document);
   return util::WriteFileAtomically(path, util::TextBytes(util::wideToUtf8(document)));

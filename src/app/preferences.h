@@ -22,8 +22,10 @@
 //
 // Reading never fails on a damaged file: whatever entry can't be read keeps its default,
 // and values are clamped to their limits. Writing replaces the file in one step (see
-// savePreferencesFile). Three-valued preferences (minimum -1) use -1 for not decided, 0 for
-// no and 1 for yes; every reader treats only 1 as yes.
+// savePreferencesFile), and never costs the user what they stored: a file that exists but
+// can't be read is never replaced, and a damaged one is kept beside the new file. Three-
+// valued preferences (minimum -1) use -1 for not decided, 0 for no and 1 for yes; every
+// reader treats only 1 as yes.
 #pragma once
 
 #include <cstdint>
@@ -102,14 +104,29 @@ namespace qv::app {
 // there is no application-data folder or it can't be made.
 std::filesystem::path getSettingsFolder();
 
-// Resets the preset location, then reads the preference file over the present values.
-// False when there is no settings folder or the file is missing or empty.
-bool loadPreferencesFile(CPreferences& preferences);
+// What the preference file was found to be, and what a save may do with it.
+enum class PreferencesFileState {
+  missing,     // no settings folder, no file or an empty one: a save writes a new file
+  unreadable,  // a file that can't be read (no permission, an I/O error, not a regular
+               // file, larger than any preference file): no save replaces it
+  damaged,     // read, but not a whole document (cut short, a tag renamed or lost, not a
+               // document at all): a save keeps it as Preferences.xml.damaged first
+  whole,
+};
 
-// Writes the preference file. The document goes to a new file in the settings folder that
-// is then renamed over the old one, so that a crash or another plug-in saving at the same
-// time leaves either the old file or a new one, never a part of one. False when there is
-// no settings folder or the file couldn't be written; the old file is then left as it was.
+// Resets the preset location, then reads the preference file over the present values:
+// from a damaged file every entry that can still be read. Answers what the file was.
+PreferencesFileState loadPreferencesFile(CPreferences& preferences);
+
+// Writes the preference file, judging the file as it is now (another host may have
+// written it since it was loaded). A file that can't be read is left alone and the refusal
+// logged. A damaged file is first copied to Preferences.xml.damaged beside it (replacing
+// an older copy), and logged; when that copy can't be made, nothing is written. The
+// document goes to a new file in the settings folder that is then renamed over the old
+// one, so that a crash or another plug-in saving at the same time leaves either the old
+// file or a new one, never a part of one. False when there is no settings folder, when the
+// file can't be read or copied, or when it couldn't be written; the old file is then left
+// as it was.
 bool savePreferencesFile(CPreferences& preferences);
 
 // The readers of the running application's preferences: true only when the application

@@ -16,25 +16,16 @@ namespace fs = std::filesystem;
 
 fs::path toPath(std::wstring_view text) { return fs::path(util::wideToUtf8(text)); }
 
-// A whole document ends with the end tags of rdf:Document and rdf:RDF; white space after
-// them is tolerated.
-bool isComplete(std::wstring_view document) {
-  std::wstring tail;
-  util::XmlAppendDocumentEnd(tail);
-  util::XmlAppendEndTag(tail, L"rdf", L"RDF");
-  const std::size_t last = document.find_last_not_of(L" \t\r\n");
-  if (last == std::wstring_view::npos) return false;
-  return document.substr(0, last + 1).ends_with(tail);
-}
-
 }  // namespace
 
 PresetFileError loadPresetFile(const std::wstring& path, const CValueList& definitions,
                                CSessionOwner* application, CPreset& preset) {
-  const std::string bytes = util::ReadFileText(toPath(path), 0);
-  if (bytes.empty()) return PresetFileError::unreadable;
-  const std::wstring document = ansiToWide(bytes);
-  if (!isComplete(document)) return PresetFileError::truncated;
+  const util::StoredFile file = util::ReadStoredFile(toPath(path), util::kSettingsFileCap);
+  if (file.status != util::StoredFile::Status::read || file.text.empty()) {
+    return PresetFileError::unreadable;
+  }
+  const std::wstring document = ansiToWide(file.text);
+  if (!util::XmlHasDocumentEnd(document)) return PresetFileError::truncated;
   CPreset loaded;
   loaded.setApplication(application);
   loaded.setFilePath(path);

@@ -3,6 +3,7 @@
 #include "util/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -40,6 +42,32 @@ Bytes withCrLf(std::span<const std::uint8_t> bytes) {
     out.push_back(b);
   }
   return out;
+}
+
+std::string systemMessage(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+StoredFile unreadable(std::string problem) {
+  return {StoredFile::Status::unreadable, {}, std::move(problem)};
+}
+
+// Reads the open regular file to its end; it may have grown since it was measured, so the
+// cap is checked against what is read, not only against the size.
+StoredFile readOpenFile(int fd, std::size_t size, std::size_t cap) {
+  StoredFile file{StoredFile::Status::read, {}, {}};
+  file.text.reserve(size);
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return unreadable(systemMessage(errno));
+    if (count == 0) return file;
+    if (file.text.size() + static_cast<std::size_t>(count) > cap) {
+      return unreadable(fmt::format("larger than {} bytes", cap));
+    }
+    file.text.append(chunk, static_cast<std::size_t>(count));
+  }
 }
 
 enum class NewFile { written, nameTaken, failed };
@@ -143,6 +171,32 @@ Bytes ReadFileBytes(const std::filesystem::path& path, std::int32_t maximum) {
 std::string ReadFileText(const std::filesystem::path& path, std::int32_t maximum) {
   const Bytes bytes = ReadFileBytes(path, maximum);
   return std::string(bytes.begin(), bytes.end());
+}
+
+StoredFile ReadStoredFile(const std::filesystem::path& path, std::size_t cap) {
+  if (path.empty()) return unreadable("no path");
+  int fd;
+  do {
+    // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    return unreadable(systemMessage(errno));
+  }
+  struct stat status {};
+  StoredFile file;
+  if (::fstat(fd, &status) != 0) {
+    file = unreadable(systemMessage(errno));
+  } else if (!S_ISREG(status.st_mode)) {
+    file = unreadable("not a regular file");
+  } else if (static_cast<std::uintmax_t>(status.st_size) > cap) {
+    file = unreadable(fmt::format("larger than {} bytes", cap));
+  } else {
+    file = readOpenFile(fd, static_cast<std::size_t>(status.st_size), cap);
+  }
+  ::close(fd);
+  return file;
 }
 
 std::span<const std::uint8_t> TextBytes(std::string_view text) {

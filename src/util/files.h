@@ -34,6 +34,35 @@ bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
 Bytes ReadFileBytes(const std::filesystem::path& path, std::int32_t maximum);
 std::string ReadFileText(const std::filesystem::path& path, std::int32_t maximum);
 
+// The files the suite keeps for the user (preferences, presets, LUT lists and LUTs) are read
+// through ReadStoredFile: it takes regular files only, opens without blocking (so a FIFO or
+// a device planted under the name can't stall the caller) and refuses any file larger
+// than the cap its kind is given, far above any real file of that kind.
+//
+// Settings documents (XML and JSON): a full preference file is a few kilobytes.
+inline constexpr std::size_t kSettingsFileCap = std::size_t{16} << 20;
+// ".cube" LUT texts: a 65-point cube, the largest in common use, is about 10 MB of text;
+// even a 129-point one with six decimals fits.
+inline constexpr std::size_t kLutFileCap = std::size_t{64} << 20;
+
+struct StoredFile {
+  enum class Status {
+    read,        // `text` holds the whole file (empty for an empty file)
+    missing,     // nothing is stored under the name
+    unreadable,  // something is there but could not be read; `problem` says why
+  };
+  Status status = Status::missing;
+  std::string text;
+  // For the log: the system's message, "not a regular file" or the cap that was exceeded.
+  std::string problem;
+};
+
+// The whole stored file at `path`, resolving links. Missing only when no entry of that name
+// exists (a dangling link included); any other failure is unreadable: no permission, an
+// I/O error, not a regular file (a folder, a FIFO, a device), more than `cap` bytes, or an
+// empty path.
+StoredFile ReadStoredFile(const std::filesystem::path& path, std::size_t cap);
+
 // The text's bytes, unchanged, for the writers here.
 std::span<const std::uint8_t> TextBytes(std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +47,10 @@ std::tm utcNow() { return fmt::gmtime(std::time(nullptr)); }
 
 // --- Lines (run with the log mutex held) ---
 
+// The process id keeps hosts started within the same second apart: each writes a file of
+// its own. The time stamp comes first, so sorting the names still puts the oldest first.
 void new_log_name(LogState& s) {
-  s.fileName = fmt::format("log_{:%y%m%d%H%M%S}.{}", utcNow(), "yaml");
+  s.fileName = fmt::format("log_{:%y%m%d%H%M%S}_{}.{}", utcNow(), ::getpid(), "yaml");
 }
 
 void set_folder(LogState& s, const std::string& key) {

@@ -1,11 +1,13 @@
 // Copyright Quorvane. All rights reserved.
 // The process-wide log of a plug-in: one YAML file per global start of the effect binding.
 //
-// Files lie in <application data>/Quorvane/Logs/<key>/ and are named "log_" + UTC time +
-// ".yaml". Each starts with a "---" document line and a header line; then come event
-// lines with their UTC time and entry lines of queued key/value entries. Every line ends
-// with CR LF and is complete on disk when the call returns: the file is opened and closed
-// per line, nothing is buffered beyond the entry queue.
+// Files lie in <application data>/Quorvane/Logs/<key>/ and are named "log_" + UTC time
+// (yymmddHHMMSS) + "_" + process id + ".yaml"; pruning and collecting take every
+// "log_*.yaml", so files named before the process id was added ("log_" + time + ".yaml")
+// are still found, in time order. Each starts with a "---" document line and a header
+// line; then come event lines with their UTC time and entry lines of queued key/value
+// entries. Every line ends with CR LF and is complete on disk when the call returns: the
+// file is opened and closed per line, nothing is buffered beyond the entry queue.
 //
 // Common principles: the logger has no instance; every operation is static and takes the
 // one log mutex for its whole run (render threads flush statistics while the host thread

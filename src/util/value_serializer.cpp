@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "util/value_xml.h"
 
@@ -12,6 +14,7 @@ using qv::util::XmlAppendEndTag;
 using qv::util::XmlAppendNumber;
 using qv::util::XmlAppendStartTag;
 using qv::util::XmlFindElement;
+using qv::util::XmlStripCData;
 
 namespace {
 
@@ -53,6 +56,58 @@ Int parseDecimal(std::wstring_view text) {
     }
   }
   return value;
+}
+
+// The texts of a keyed element's numbered items rdf:_1, rdf:_2, ... up to the first number
+// that is missing, each found as XmlFindElement finds an element: between the first start
+// tag and the first end tag of its name, nothing when the end comes first. One pass over
+// the content records the first tags of every number, so a long list costs no more than
+// reading it once.
+std::vector<std::wstring> numberedItems(std::wstring_view content) {
+  struct Tags {
+    std::size_t start = std::wstring_view::npos;
+    std::size_t contentAt = 0;
+    std::size_t end = std::wstring_view::npos;
+  };
+  // Item numbers have at most this many digits (no document holds a billion items).
+  constexpr std::size_t kMostDigits = 9;
+  std::unordered_map<int, Tags> tags;
+  const auto scan = [&](std::wstring_view opening, bool isEnd) {
+    for (std::size_t at = content.find(opening); at != std::wstring_view::npos;
+         at = content.find(opening, at + opening.size())) {
+      std::size_t digitsEnd = at + opening.size();
+      while (digitsEnd < content.size() && content[digitsEnd] >= L'0' &&
+             content[digitsEnd] <= L'9') {
+        ++digitsEnd;
+      }
+      const std::wstring_view digits =
+          content.substr(at + opening.size(), digitsEnd - at - opening.size());
+      // The names are written without leading zeros: "_01" is not item 1.
+      if (digits.empty() || digits.size() > kMostDigits || digits.front() == L'0') continue;
+      if (digitsEnd >= content.size() || content[digitsEnd] != L'>') continue;
+      Tags& item = tags[parseDecimal<int>(digits)];
+      if (isEnd) {
+        if (item.end == std::wstring_view::npos) item.end = at;
+      } else if (item.start == std::wstring_view::npos) {
+        item.start = at;
+        item.contentAt = digitsEnd + 1;
+      }
+    }
+  };
+  scan(L"<rdf:_", false);
+  scan(L"</rdf:_", true);
+  std::vector<std::wstring> items;
+  for (int index = 1;; ++index) {
+    const auto found = tags.find(index);
+    if (found == tags.end()) break;
+    const Tags& item = found->second;
+    if (item.start == std::wstring_view::npos || item.end == std::wstring_view::npos ||
+        item.end < item.contentAt) {
+      break;
+    }
+    items.push_back(XmlStripCData(content.substr(item.contentAt, item.end - item.contentAt)));
+  }
+  return items;
 }
 
 std::int32_t clampTo(const CValue& definition, std::int32_t value) {
@@ -111,10 +166,8 @@ bool CValueSerializer::Read(std::wstring_view document) {
 
   if (const auto keyed = XmlFindElement(document, kPrefix, keyedElementName(map.id))) {
     // Items are numbered from 1; the first missing number ends the list.
-    for (int index = 1;; ++index) {
-      const auto item = XmlFindElement(*keyed, L"rdf", itemName(index));
-      if (!item) break;
-      const std::wstring_view text = *item;
+    for (const std::wstring& item : numberedItems(*keyed)) {
+      const std::wstring_view text = item;
       const std::size_t comma = text.find(L',');
       if (comma == std::wstring_view::npos) continue;
       map.currentKey = parseDecimal<std::int64_t>(text.substr(0, comma));

@@ -3,6 +3,8 @@
 
 #include <fmt/xchar.h>
 
+#include <vector>
+
 namespace qv::util {
 namespace {
 
@@ -48,6 +50,50 @@ void appendDecoded(std::wstring& out, std::wstring_view text) {
     }
     if (!decoded) out.push_back(text[i++]);
   }
+}
+
+// What the nesting check passes over whole: each from its opening to its closing text.
+constexpr struct {
+  std::wstring_view open;
+  std::wstring_view close;
+} kOpaqueSections[] = {{kCDataOpen, kCDataClose}, {L"<!--", L"-->"}, {L"<?", L"?>"}};
+
+bool isNameEnd(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'/';
+}
+
+// Whether every tag of the document is closed and its elements end innermost first.
+bool tagsNest(std::wstring_view document) {
+  std::vector<std::wstring_view> open;
+  std::size_t at = document.find(L'<');
+  while (at != std::wstring_view::npos) {
+    const std::wstring_view rest = document.substr(at);
+    std::size_t next = std::wstring_view::npos;
+    for (const auto& section : kOpaqueSections) {
+      if (!rest.starts_with(section.open)) continue;
+      const std::size_t close = rest.find(section.close, section.open.size());
+      if (close == std::wstring_view::npos) return false;
+      next = at + close + section.close.size();
+      break;
+    }
+    if (next == std::wstring_view::npos) {
+      const std::size_t end = rest.find(L'>');
+      if (end == std::wstring_view::npos) return false;
+      const std::wstring_view inside = rest.substr(1, end - 1);
+      if (inside.starts_with(L'/')) {
+        if (open.empty() || open.back() != inside.substr(1)) return false;
+        open.pop_back();
+      } else if (!inside.ends_with(L'/')) {
+        std::size_t length = 0;
+        while (length < inside.size() && !isNameEnd(inside[length])) ++length;
+        if (length == 0) return false;
+        open.push_back(inside.substr(0, length));
+      }
+      next = at + end + 1;
+    }
+    at = document.find(L'<', next);
+  }
+  return open.empty();
 }
 
 std::wstring tag(std::wstring_view opening, std::wstring_view prefix, std::wstring_view name) {
@@ -107,6 +153,19 @@ void XmlAppendDocumentBegin(std::wstring& document, std::wstring_view prefix,
 
 void XmlAppendDocumentEnd(std::wstring& document) {
   XmlAppendEndTag(document, L"rdf", L"Document");
+}
+
+bool XmlHasDocumentEnd(std::wstring_view document) {
+  std::wstring tail;
+  XmlAppendDocumentEnd(tail);
+  XmlAppendEndTag(tail, L"rdf", L"RDF");
+  const std::size_t last = document.find_last_not_of(L" \t\r\n");
+  if (last == std::wstring_view::npos) return false;
+  return document.substr(0, last + 1).ends_with(tail);
+}
+
+bool XmlIsWholeDocument(std::wstring_view document) {
+  return XmlHasDocumentEnd(document) && tagsNest(document);
 }
 
 std::optional<std::wstring> XmlFindElement(std::wstring_view document, std::wstring_view prefix,

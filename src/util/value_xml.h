@@ -37,6 +37,15 @@ void XmlAppendDocumentBegin(std::wstring& document, std::wstring_view prefix,
 // The end tag of rdf:Document, no line end.
 void XmlAppendDocumentEnd(std::wstring& document);
 
+// Whether the document ends as every whole document does: with the end tag of rdf:Document
+// directly followed by that of rdf:RDF; white space after them is tolerated.
+bool XmlHasDocumentEnd(std::wstring_view document);
+// Whether the document is whole: it has the document end, and its tags nest, every element
+// that starts also ending, innermost first. CDATA sections, comments and processing
+// instructions are passed over; the text between tags is not looked at. A file cut short,
+// an element whose tag was renamed or lost, and text that is no document all fail.
+bool XmlIsWholeDocument(std::wstring_view document);
+
 // The text between the first start tag and the first end tag of the element, passed
 // through XmlStripCData; nothing when either tag is missing or the end comes first.
 std::optional<std::wstring> XmlFindElement(std::wstring_view document, std::wstring_view prefix,

@@ -2,12 +2,15 @@
 #include "app/lut_manager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -80,6 +83,11 @@ class LUTManagerTest : public ::testing::Test {
   fs::path tempLUTFolder() const {
     return _root.path() / "temp" / "Quorvane" / "{C9A5D1BE-5312-4AED-8F08-9933CC37E515}";
   }
+  // Where the temporary LUTs go when the folder in the temporary folder is not safe.
+  fs::path userLUTFolder() const {
+    return _root.path() / "appdata" / "Quorvane" / "{C9A5D1BE-5312-4AED-8F08-9933CC37E515}";
+  }
+  fs::path root() const { return _root.path(); }
   // A folder of the root, created with `count` ".cube" files whose texts are their names.
   fs::path lutFolder(const std::string& name, int count) const {
     const fs::path folder = _root.path() / name;
@@ -280,7 +288,129 @@ TEST_F(LUTManagerTest, OnlyTheStoredFormDecidesWhichFolderIsWalked) {
   EXPECT_EQ(seen, std::vector<fs::path>(3, real));
 }
 
+// What is no LUT file under a ".cube" name, a FIFO that would block a read for ever, a file
+// far too large for a LUT (sparse: nothing is written) and a device that never ends, is
+// passed over promptly: the walk hands over what it would without them. A link to a LUT
+// file counts as the file.
+TEST_F(LUTManagerTest, WalkPassesOverWhatIsNoRegularFileOfASensibleSize) {
+  const fs::path folder = lutFolder("luts", 3);
+  writeList({folder});
+  const auto walk = [] {
+    std::map<std::string, std::string> seen;
+    LUTManager::IterateLUTFiles([&](const fs::path& file, std::string_view text) {
+      seen[file.filename().string()] = text;
+      return true;
+    });
+    return seen;
+  };
+  std::map<std::string, std::string> expected = walk();
+  ASSERT_EQ(expected.size(), 3u);
+
+  ASSERT_EQ(::mkfifo((folder / "x.cube").c_str(), 0600), 0);
+  std::ofstream(folder / "huge.cube", std::ios::binary) << "LUT_3D_SIZE 2\n";
+  fs::resize_file(folder / "huge.cube", std::uintmax_t{100} << 20);
+  fs::create_symlink("/dev/zero", folder / "zero.cube");
+  fs::create_symlink(folder / "0.cube", folder / "link.cube");
+  expected["link.cube"] = "luts";
+  EXPECT_EQ(walk(), expected);
+}
+
+TEST_F(LUTManagerTest, ListFileThatIsNoRegularFileOfASensibleSizeListsNothing) {
+  const std::string list = R"({"files":[)" + element(lutFolder("luts", 1)) + "]}";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(listFile().c_str(), 0600), 0); }},
+      {"larger than any list file",
+       [&] {
+         writeBytes(listFile(), list + std::string(100, ' '));
+         fs::resize_file(listFile(), std::uintmax_t{17} << 20);
+       }},
+      {"a folder", [&] { fs::create_directories(listFile()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(prefsFolder());
+    c.make();
+    EXPECT_TRUE(readLUTFolderList().empty());
+    fs::remove_all(listFile());
+  }
+  writeBytes(listFile(), list);
+  EXPECT_EQ(readLUTFolderList().size(), 1u);
+}
+
 // ------------------------------------------------------------------ temporary LUT files
+
+TEST_F(LUTManagerTest, TemporaryLUTFolderIsTheUsersAlone) {
+  const std::optional<std::wstring> file = LUTManager::writeTempLUT("LUT_3D_SIZE 2\n");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(pathOf(*file).parent_path(), tempLUTFolder());
+  for (const fs::path& folder : {tempLUTFolder(), tempLUTFolder().parent_path()}) {
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+  }
+  EXPECT_FALSE(fs::exists(userLUTFolder()));
+}
+
+// The temporary folder is shared by every user: a folder there that is not a real folder
+// of ours that only we can write to is not used; the LUT goes below the application data,
+// nothing is written to the unsafe one, and the file is still one the export moves.
+TEST_F(LUTManagerTest, UnsafeFolderInTheTemporaryFolderGivesWayToOneOfTheUser) {
+  const fs::path elsewhere = root() / "elsewhere";
+  const auto linked = [&](const fs::path& folder) {
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, folder);
+  };
+  const auto withMode = [](fs::perms mode) {
+    return [mode](const fs::path& folder) {
+      fs::create_directories(folder);
+      fs::permissions(folder, mode);
+    };
+  };
+  const auto ownedByNobody = [](const fs::path& folder) {
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  };
+  const auto aFile = [](const fs::path& folder) { writeBytes(folder, "not a folder"); };
+  const bool asRoot = ::geteuid() == 0;
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    bool possible;
+    bool used;  // the folder in the temporary folder is used after all
+  } cases[] = {
+      {"a link to another folder", linked, true, false},
+      {"writable by the group", withMode(fs::perms::owner_all | fs::perms::group_all), true, false},
+      {"writable by anyone", withMode(fs::perms::all | fs::perms::sticky_bit), true, false},
+      {"owned by another user", ownedByNobody, asRoot, false},
+      {"a file", aFile, true, false},
+      {"ours, readable by others", withMode(fs::perms::owner_all | fs::perms::others_read), true,
+       true},
+  };
+  for (const fs::path& level : {tempLUTFolder().parent_path(), tempLUTFolder()}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(fmt::format("{} at {}", c.what, level.filename().string()));
+      if (!c.possible) continue;  // only root can give a folder away
+      fs::remove_all(root() / "temp");
+      fs::remove_all(userLUTFolder().parent_path());
+      fs::remove_all(elsewhere);
+      fs::create_directories(level.parent_path());
+      c.make(level);
+
+      const std::optional<std::wstring> file = LUTManager::writeTempLUT("LUT_3D_SIZE 2\n");
+      ASSERT_TRUE(file);
+      EXPECT_EQ(pathOf(*file).parent_path(), c.used ? tempLUTFolder() : userLUTFolder());
+      EXPECT_EQ(readBytes(pathOf(*file)), "LUT_3D_SIZE 2\n");
+      if (!c.used) {
+        EXPECT_FALSE(fs::exists(tempLUTFolder() / pathOf(*file).filename()));
+        EXPECT_FALSE(fs::exists(elsewhere / pathOf(*file).filename()));
+      }
+      saveAnswer = wide(root() / "exported.cube");
+      EXPECT_EQ(LUTManager::exportLUT(*file), saveAnswer);
+      EXPECT_FALSE(fs::exists(pathOf(*file)));
+    }
+  }
+}
 
 TEST_F(LUTManagerTest, TemporaryLUTIsANewFileNamedByTheTime) {
   const auto ticks = [] {

@@ -2,6 +2,8 @@
 #include "app/preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -11,6 +13,8 @@
 #include "app/app_data_root.h"
 #include "app/video_application.h"
 #include "support/temp_folder.h"
+#include "util/files.h"
+#include "util/logger.h"
 
 namespace {
 
@@ -233,6 +237,200 @@ TEST_F(DamagedFile, IsRewrittenOnlyOnceSomethingChanges) {
   EXPECT_TRUE(table.app.savePreferences());
   const Loaded loaded = loadFresh();
   EXPECT_EQ(loaded.values, valuesOf(changed));
+}
+
+// The log lines of this test, in its application-data root. The logger is process-wide, so
+// logging is switched off again when the test ends.
+class TestLog {
+ public:
+  TestLog() { helper::Logger::write_header("PREFS", {}, {}); }
+  ~TestLog() {
+    qv::test::ScopedEnv none("QV_APPDATA_DIR", "relative");
+    helper::Logger::write_header("PREFS", {}, {});
+  }
+  std::string text() const {
+    std::string text;
+    for (const auto& file : std::filesystem::directory_iterator(helper::Logger::log_folder())) {
+      std::ifstream in(file.path(), std::ios::binary);
+      text.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+  }
+};
+
+// What is under the preference file's name, compared before and after a refused save: its
+// type, and the size of a regular file.
+using Entry = std::pair<int, std::uintmax_t>;
+Entry entryAt(const std::filesystem::path& path) {
+  const auto type = std::filesystem::symlink_status(path).type();
+  const bool regular = type == std::filesystem::file_type::regular;
+  return {static_cast<int>(type), regular ? std::filesystem::file_size(path) : 0};
+}
+
+// What a save does over each kind of file, when the user has changed one value: only a
+// missing file (or an empty one, which holds nothing) and readable files may be replaced;
+// a file that can't be read stays as it is; a damaged one is kept beside the new file; and
+// the new file holds every entry that could be read from the old one.
+TEST_F(DamagedFile, SaveReplacesOnlyWhatItCanReadAndLosesNothingItRead) {
+  namespace fs = std::filesystem;
+  using Make = std::function<void(const fs::path&, const std::string&)>;
+  const auto bytes = [](std::function<std::string(std::string)> change) -> Make {
+    return [change](const fs::path& file, const std::string& saved) {
+      std::ofstream(file, std::ios::binary) << change(saved);
+    };
+  };
+  const auto cutInside = [](const std::string& marker) {
+    return [marker](std::string text) { return text.substr(0, text.find(marker) + 10); };
+  };
+  const auto replace = [](const std::string& from, const std::string& to) {
+    return [from, to](std::string text) { return text.replace(text.find(from), from.size(), to); };
+  };
+  const std::vector<std::int64_t> all = {prWw, prWh, prWx, prWy, prWz, prCg, prTm, prBl,
+                                         prPb, prTb, prMm, prXX, prTc, prPm, prPs, prMe,
+                                         prDc, prDa, prGp, prTf, prMc, prLn};
+  const struct {
+    const char* name;
+    Make make;
+    bool replaced;                   // the save wrote a new file
+    bool keptDamaged;                // the old one is kept as Preferences.xml.damaged
+    std::vector<std::int64_t> lost;  // entries the old file did not give (they keep defaults)
+    bool locationLost;
+  } cases[] = {
+      {"missing", [](const fs::path&, const std::string&) {}, true, false, all, true},
+      {"empty", bytes([](std::string) { return std::string(); }), true, false, all, true},
+      {"whole", bytes([](std::string text) { return text; }), true, false, {}, false},
+      {"unreadable: a folder",
+       [](const fs::path& file, const std::string&) { fs::create_directories(file / "inside"); },
+       false,
+       false,
+       {},
+       false},
+      {"unreadable: a FIFO",
+       [](const fs::path& file, const std::string&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       false,
+       false,
+       {},
+       false},
+      {"unreadable: larger than any preference file",
+       [](const fs::path& file, const std::string& saved) {
+         std::ofstream(file, std::ios::binary) << saved;
+         fs::resize_file(file, std::uintmax_t{17} << 20);  // sparse: nothing is written
+       },
+       false,
+       false,
+       {},
+       false},
+      {"damaged: an end tag renamed",
+       bytes(replace("</mzs:VM_1886541672>", "</mzs:VM_18865")),
+       true,
+       true,
+       {prWh},
+       false},
+      {"damaged: a start tag renamed",
+       bytes(replace("<mzs:VM_1886536300>", "<mzs:VM_1886536399>")),
+       true,
+       true,
+       {prBl},
+       false},
+      {"truncated",
+       bytes(cutInside("<mzs:VM_1886536300>")),
+       true,
+       true,
+       {prBl, prPb, prTb, prMm, prXX, prTc, prPm, prPs, prMe, prDc, prDa, prGp, prTf, prMc, prLn},
+       false},
+      {"garbage", bytes([](std::string) { return "\x01\x02<<<&&&\0]]>"s; }), true, true, all, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppDataRoot root;
+    TestLog log;
+    const fs::path file = root.preferencesFile();
+    const fs::path kept = file.string() + ".damaged";
+    fs::create_directories(root.settingsFolder());
+    c.make(file, saved);
+    const Entry before = entryAt(file);
+    // Read without blocking on the FIFO; empty for what is not a readable file.
+    const std::string original = qv::util::ReadStoredFile(file, 1 << 20).text;
+
+    TableApplication table;
+    table.app.loadPreferences();
+    CPreferences changed = table.app.copyPreferences();
+    setPreference(changed, prWx, 1234);
+    table.app.setPreferences(changed);
+    EXPECT_EQ(table.app.savePreferences(), c.replaced);
+
+    EXPECT_EQ(fs::exists(kept), c.keptDamaged);
+    if (c.keptDamaged) {
+      EXPECT_EQ(qv::util::ReadStoredFile(kept, 1 << 20).text, original);
+    }
+    if (!c.replaced) {
+      EXPECT_EQ(entryAt(file), before);
+      EXPECT_NE(log.text().find("preferences not saved"), std::string::npos) << log.text();
+      continue;
+    }
+    PreferenceValues expected = savedExceptDefaultsOf(c.lost);
+    expected[prWx] = 1234;
+    Loaded loaded = loadFresh();
+    EXPECT_EQ(loaded.values, expected);
+    EXPECT_EQ(loaded.presetLocation, c.locationLost ? defaultPresetFolder() : L"/presets");
+
+    // The damaged original is kept from the first write on: later saves leave it alone.
+    setPreference(changed, prWy, 4321);
+    table.app.setPreferences(changed);
+    EXPECT_TRUE(table.app.savePreferences());
+    if (c.keptDamaged) {
+      EXPECT_EQ(qv::util::ReadStoredFile(kept, 1 << 20).text, original);
+    }
+  }
+}
+
+TEST_F(DamagedFile, WithoutPermissionTheFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions don't stop root";
+  std::filesystem::permissions(root.preferencesFile(), std::filesystem::perms::none);
+  TableApplication table;
+  EXPECT_FALSE(table.app.loadPreferences());
+  EXPECT_FALSE(table.app.savePreferences());
+  std::filesystem::permissions(root.preferencesFile(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(root.readPreferences(), saved);
+}
+
+// A file that can't be read when the preferences are loaded, or when they are saved, is
+// never replaced: at load the values are only defaults, whatever the file holds by the
+// time of the save.
+TEST_F(DamagedFile, FileUnreadableAtLoadOrAtSaveIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const auto oversize = [this] {
+    fs::resize_file(root.preferencesFile(), std::uintmax_t{17} << 20);
+  };
+  const auto restore = [this] {
+    fs::remove(root.preferencesFile());
+    root.writePreferences(saved);
+  };
+  const struct {
+    const char* when;
+    std::function<void()> beforeLoad;
+    std::function<void()> beforeSave;
+    const char* logged;
+  } cases[] = {
+      {"at load", oversize, restore, "could not be read at start-up"},
+      {"at save", [] {}, oversize, "can't be read (larger than 16777216 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    restore();
+    TestLog log;
+    TableApplication table;
+    c.beforeLoad();
+    table.app.loadPreferences();
+    CPreferences changed = table.app.copyPreferences();
+    setPreference(changed, prWx, 1234);
+    table.app.setPreferences(changed);
+    c.beforeSave();
+    const Entry before = entryAt(root.preferencesFile());
+    EXPECT_FALSE(table.app.savePreferences());
+    EXPECT_EQ(entryAt(root.preferencesFile()), before);
+    EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+  }
 }
 
 std::vector<std::filesystem::path> entriesOf(const std::filesystem::path& folder) {

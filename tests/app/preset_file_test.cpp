@@ -2,6 +2,7 @@
 #include "app/preset_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,28 @@ TEST(PresetFile, BadFilesAreReportedAndLeaveThePresetAsItWas) {
       EXPECT_EQ(preset.values()[0].id, 7);
       EXPECT_STREQ(preset.getFilePath(), L"");
     }
+  }
+}
+
+// What is no preset file of a sensible size is refused at once, without reading it whole
+// or waiting on it.
+TEST(PresetFile, OnlyRegularFilesWithinTheSizeCapAreRead) {
+  TempFolder folder;
+  const CPreset saved = presetAt(folder.path() / "Soft.mzs");
+  std::wstring document;
+  CPreset(saved).save(document, presetDefinitions(), 0);
+  const fs::path fifo = folder.path() / "fifo.mzs";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path huge = folder.path() / "huge.mzs";
+  writeBytes(huge, qv::util::wideToUtf8(document));
+  fs::resize_file(huge, std::uintmax_t{17} << 20);  // sparse: nothing is written
+  const fs::path device = folder.path() / "zero.mzs";
+  fs::create_symlink("/dev/zero", device);
+  for (const fs::path& path : {fifo, huge, device, folder.path()}) {
+    SCOPED_TRACE(path.string());
+    CPreset preset;
+    EXPECT_EQ(loadPresetFile(widePath(path), presetDefinitions(), nullptr, preset),
+              PresetFileError::unreadable);
   }
 }
 

@@ -1,13 +1,17 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/registry/user_registry.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -82,6 +86,49 @@ TEST_F(UserRegistry, AStoreThatCannotBeReadIsNeitherReadNorReplaced) {
   EXPECT_FALSE(readUserRegistryValue(kKey, "Special1"));
   EXPECT_FALSE(writeUserRegistryValue(kKey, "Special1", "value"));
   EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
+// Each write reads the store, changes one line and renames a new store over it: without a
+// lock, two processes writing at once each rename their own copy and one loses the other's
+// values while both report success.
+TEST_F(UserRegistry, TwoProcessesWritingAtOnceKeepEveryValue) {
+  constexpr int kWriters = 2;
+  constexpr int kValuesEach = 300;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // Both wait until the parent lets them go together.
+      ::close(start[1]);
+      char go;
+      (void)::read(start[0], &go, 1);
+      bool ok = true;
+      for (int i = 0; i < kValuesEach; ++i) {
+        ok = writeUserRegistryValue(kKey, fmt::format("w{}-{}", w, i), std::to_string(i)) && ok;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write reported failure";
+  }
+  int missing = 0;
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kValuesEach; ++i) {
+      if (readUserRegistryValue(kKey, fmt::format("w{}-{}", w, i)) != std::to_string(i)) ++missing;
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  const std::string text = fileText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kWriters * kValuesEach);
 }
 
 TEST(UserRegistryWithoutAppData, HasNoStore) {

@@ -2,6 +2,8 @@
 #include "util/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -58,6 +60,51 @@ TEST_F(FilesTest, ReadTakesTheWholeFileUnlessALowerMaximumIsGiven) {
   EXPECT_TRUE(ReadFileBytes(file("missing"), 0).empty());
   EXPECT_TRUE(ReadFileBytes({}, 0).empty());
   EXPECT_TRUE(ReadFileBytes(_root.path(), 0).empty());  // a folder
+}
+
+TEST_F(FilesTest, StoredFileIsReadWholeOnlyWhenItIsARegularFileWithinTheCap) {
+  using Status = StoredFile::Status;
+  ASSERT_TRUE(WriteFile(file("ten"), asBytes("0123456789")));
+  ASSERT_TRUE(WriteFile(file("eleven"), asBytes("0123456789a")));
+  ASSERT_TRUE(WriteFileAtomically(file("empty"), {}));
+  std::filesystem::create_symlink(file("ten"), file("link"));
+  std::filesystem::create_symlink(file("nowhere"), file("dangling"));
+  std::filesystem::create_symlink("/dev/zero", file("zero"));
+  ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    Status status;
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"ten", Status::read, "0123456789", ""},
+      {"link", Status::read, "0123456789", ""},
+      {"empty", Status::read, "", ""},
+      {"missing", Status::missing, "", ""},
+      {"dangling", Status::missing, "", ""},
+      {"eleven", Status::unreadable, "", "larger than 10 bytes"},
+      {"fifo", Status::unreadable, "", "not a regular file"},
+      {"zero", Status::unreadable, "", "not a regular file"},
+      {"", Status::unreadable, "", "not a regular file"},  // the folder itself
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StoredFile read = ReadStoredFile(_root.path() / c.name, 10);
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.text, c.text);
+    EXPECT_EQ(read.problem, c.problem);
+  }
+  EXPECT_EQ(ReadStoredFile({}, 10).status, Status::unreadable);
+  EXPECT_EQ(ReadStoredFile(file("ten") / "below", 10).status, Status::unreadable);
+}
+
+TEST_F(FilesTest, StoredFileWithoutPermissionIsUnreadableNotMissing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions don't stop root";
+  ASSERT_TRUE(WriteFile(file("locked"), asBytes("x")));
+  std::filesystem::permissions(file("locked"), std::filesystem::perms::none);
+  const StoredFile read = ReadStoredFile(file("locked"), 10);
+  EXPECT_EQ(read.status, StoredFile::Status::unreadable);
+  EXPECT_EQ(read.problem, "Permission denied");
 }
 
 TEST_F(FilesTest, RemoveFileReportsWhetherAFileWasRemoved) {

@@ -7,6 +7,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <yaml-cpp/yaml.h>
 
@@ -81,9 +82,11 @@ TEST_F(LoggerTest, HeaderStartsAUtcNamedYamlFileWithCrLfLines) {
   EXPECT_EQ(Logger::log_folder(), folderOf("VVLOFX"));
   std::smatch name;
   const std::string fileName = file.filename();
-  ASSERT_TRUE(std::regex_match(fileName, name, std::regex(R"(log_(\d{12})\.yaml)"))) << fileName;
+  ASSERT_TRUE(std::regex_match(fileName, name, std::regex(R"(log_(\d{12})_(\d+)\.yaml)")))
+      << fileName;
   EXPECT_LE(before, name[1].str());
   EXPECT_GE(after, name[1].str());
+  EXPECT_EQ(name[2].str(), std::to_string(::getpid()));
 
   const auto text = lines(file);
   ASSERT_EQ(text.size(), 3u);
@@ -204,6 +207,39 @@ TEST_F(LoggerTest, PruningKeepsTheFiftyNewestOtherLogFiles) {
   EXPECT_EQ(
       fileNames(folderOf("VHXOFX")),
       (std::set<std::string>{current.filename(), "log_.txt", "notes.yaml", "log_folder.yaml"}));
+}
+
+// Hosts started within the same second each write a file of their own.
+TEST_F(LoggerTest, ProcessesStartedTogetherWriteFilesOfTheirOwn) {
+  const fs::path first = start("VSAME");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Logger::write_header("VSAME", {"DVC"}, kMachine);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::set<std::string> names = fileNames(folderOf("VSAME"));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names.erase(first.filename()), 1u);
+  EXPECT_TRUE(names.begin()->ends_with(fmt::format("_{}.yaml", child))) << *names.begin();
+  EXPECT_EQ(lines(folderOf("VSAME") / *names.begin()).front(), "---");
+}
+
+// Files named before the process id was part of the name are pruned and collected with
+// the others, in time order.
+TEST_F(LoggerTest, OlderNamesWithoutTheProcessIdCountInTimeOrder) {
+  start("VOLD");
+  const std::vector<std::string> names = {"log_250101000000_77.yaml", "log_250101000000.yaml",
+                                          "log_241231235959_9.yaml", "log_250102000000.yaml"};
+  writeOldLogs("VOLD", names);
+  EXPECT_EQ(Logger::collect_files(),
+            (std::vector<fs::path>{folderOf("VOLD") / "log_241231235959_9.yaml",
+                                   folderOf("VOLD") / "log_250101000000.yaml",
+                                   folderOf("VOLD") / "log_250101000000_77.yaml"}));
+  Logger::clean_log_folder(true);
+  EXPECT_EQ(fileNames(folderOf("VOLD")).size(), 1u);  // only the current file is left
 }
 
 TEST_F(LoggerTest, CollectGivesTheThreeOldestOtherLogFiles) {

@@ -141,6 +141,30 @@ TEST(CValueSerializer, ReadsEachForm) {
        {{-1, 0}, {9, 1}},
        true,
        {{-1, 20}}},
+      {"items in any order are taken by number",
+       L"<mzs:VM_42><rdf:_2>2,20</rdf:_2><rdf:_3>3,30</rdf:_3><rdf:_1>1,10</rdf:_1></mzs:VM_42>",
+       keeping,
+       {{-1, 0}},
+       true,
+       {{-1, 30}, {1, 10}, {2, 20}, {3, 30}}},
+      {"a repeated number: its first start and first end tags",
+       L"<mzs:VM_42><rdf:_1>1,10</rdf:_1><rdf:_1>1,30</rdf:_1></mzs:VM_42>",
+       keeping,
+       {{-1, 0}},
+       true,
+       {{-1, 10}, {1, 10}}},
+      {"an end tag before its start ends the list",
+       L"<mzs:VM_42><rdf:_1>1,10</rdf:_1></rdf:_2><rdf:_2>2,20</rdf:_2></mzs:VM_42>",
+       keeping,
+       {{-1, 0}},
+       true,
+       {{-1, 10}, {1, 10}}},
+      {"a leading zero is another name",
+       L"<mzs:VM_42><rdf:_01>1,10</rdf:_01><rdf:_10>10,100</rdf:_10></mzs:VM_42>",
+       keeping,
+       {{-1, 0}},
+       false,
+       {{-1, 0}}},
       {"item without comma skipped",
        L"<mzs:VM_42><rdf:_1>oops</rdf:_1><rdf:_2>5,20</rdf:_2></mzs:VM_42>",
        keeping,
@@ -166,6 +190,22 @@ TEST(CValueSerializer, ReadsEachForm) {
     EXPECT_EQ(r.found, c.found) << c.what;
     EXPECT_EQ(r.values, c.values) << c.what;
   }
+}
+
+TEST(CValueSerializer, ReadsEveryItemOfALongList) {
+  const CValue keeping = makeDefinition(42, 0, 1'000'000, true);
+  std::wstring document = L"<mzs:VM_42>";
+  Values expected;
+  for (int i = 1; i <= 100'000; ++i) {
+    document += L"<rdf:_" + std::to_wstring(i) + L">" + std::to_wstring(i * 2) + L"," +
+                std::to_wstring(i) + L"</rdf:_" + std::to_wstring(i) + L">";
+    expected[i * 2] = i;
+  }
+  document += L"</mzs:VM_42>";
+  expected[-1] = 100'000;
+  const ReadOutcome r = read(document, keeping, {});
+  EXPECT_TRUE(r.found);
+  EXPECT_EQ(r.values, expected);
 }
 
 TEST(CValueSerializer, NumbersReadLikeWcstol) {

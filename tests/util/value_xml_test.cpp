@@ -77,6 +77,52 @@ TEST(ValueXml, FindElement) {
   }
 }
 
+TEST(ValueXml, WholeDocumentsEndAsWrittenAndTheirTagsNest) {
+  const std::wstring begin =
+      L"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\r\n"
+      L"<rdf:Document rdf:about=\"\" xmlns:mzs=\"http://example.com/p#\">\r\n";
+  const std::wstring end = L"</rdf:Document></rdf:RDF>";
+  const std::wstring value =
+      L"<mzs:VM_7>\r\n<rdf:Seq>\r\n<rdf:_1>-1,5</rdf:_1>\r\n</rdf:Seq>\r\n</mzs:VM_7>\r\n";
+  std::wstring texts;
+  for (const wchar_t* text : {L"a<b>]]>&c", L"x>y", L"]]>"}) {
+    XmlAppendTextElement(texts, L"mzs", L"T", text, true);
+    XmlAppendTextElement(texts, L"mzs", L"T", text, false);
+  }
+  const struct {
+    const char* what;
+    std::wstring document;
+    bool ends;
+    bool whole;
+  } cases[] = {
+      {"as written", begin + value + end, true, true},
+      {"texts as they are written", begin + texts + end, true, true},
+      {"white space after the end", begin + value + end + L"\r\n \t", true, true},
+      {"empty element, CDATA holding tags", begin + L"<mzs:L><![CDATA[</a><b>]]></mzs:L><x/>" + end,
+       true, true},
+      {"declaration and comment", L"<?xml version=\"1.0\"?><!-- <a> -->" + begin + end, true, true},
+      {"cut short", (begin + value + end).substr(0, 100), false, false},
+      {"end tags cut", begin + value + end.substr(0, end.size() - 1), false, false},
+      {"text after the end", begin + value + end + L"x", false, false},
+      {"an end tag renamed", begin + L"<mzs:VM_7><rdf:_1>-1,5</rdf:_1></mzs:VM_8>" + end, true,
+       false},
+      {"a start tag renamed", begin + L"<mzs:VM_8><rdf:_1>-1,5</rdf:_1></mzs:VM_7>" + end, true,
+       false},
+      {"an end tag lost", begin + L"<mzs:VM_7><rdf:_1>-1,5</rdf:_1>" + end, true, false},
+      {"elements crossed", begin + L"<a><b></a></b>" + end, true, false},
+      {"a tag left open", begin + L"<mzs:VM_7" + end, true, false},
+      {"a CDATA section left open", begin + L"<mzs:L><![CDATA[x</mzs:L>" + end, true, false},
+      {"only the end", end, true, false},
+      {"garbage", L"\x01\x02<<<&&&]]>", false, false},
+      {"nothing", L"", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(XmlHasDocumentEnd(c.document), c.ends);
+    EXPECT_EQ(XmlIsWholeDocument(c.document), c.whole);
+  }
+}
+
 TEST(ValueXml, StripCData) {
   const struct {
     std::wstring text;

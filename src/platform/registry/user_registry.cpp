@@ -1,13 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/registry/user_registry.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -102,26 +103,83 @@ bool matches(const std::optional<Entry>& entry, std::string_view key, std::strin
   return entry && sameName(entry->key, key) && sameName(entry->name, name);
 }
 
-// The store's lines; an empty list when there is no store yet, nothing when it can't be
-// read.
-std::optional<std::vector<std::string>> readLines(const std::filesystem::path& file) {
-  std::error_code error;
-  const auto status = std::filesystem::status(file, error);
-  if (status.type() == std::filesystem::file_type::not_found) return std::vector<std::string>{};
-  if (error || status.type() != std::filesystem::file_type::regular) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+// The rest of the open file's bytes; nothing on a read error.
+std::optional<std::string> readAll(int fd) {
+  std::string text;
+  char chunk[1 << 14];
+  for (;;) {
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    if (count == 0) return text;
+    text.append(chunk, static_cast<std::size_t>(count));
+  }
+}
+
+// The lines of the open store; nothing when it is no regular file or can't be read.
+std::optional<std::vector<std::string>> readLines(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  const std::optional<std::string> text = readAll(fd);
+  if (!text) return std::nullopt;
   std::vector<std::string> lines;
   std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
+  while (start < text->size()) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    lines.push_back(text->substr(start, end - start));
     start = end + 1;
   }
   return lines;
+}
+
+int openFile(const std::filesystem::path& file, int flags) {
+  int fd;
+  do {
+    fd = ::open(file.c_str(), flags | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The store's lines; an empty list when there is no store yet, nothing when it can't be
+// read.
+std::optional<std::vector<std::string>> readStore(const std::filesystem::path& file) {
+  // Without blocking on a FIFO planted under the name: it is no store, and is refused.
+  const int fd = openFile(file, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::vector<std::string>{};
+    return std::nullopt;
+  }
+  auto lines = readLines(fd);
+  ::close(fd);
+  return lines;
+}
+
+// The open store, created empty when there is none, with this process holding its
+// exclusive lock; -1 when it can't be opened or locked. Every writer holds the lock from
+// reading the store to renaming its new store over it, so no write works from a store
+// that another one is replacing. A writer that waited may have locked a store that was
+// replaced meanwhile: it then locks the new one. The lock goes with the descriptor.
+int lockStore(const std::filesystem::path& file) {
+  for (;;) {
+    const int fd = openFile(file, O_RDWR | O_CREAT | O_NONBLOCK);
+    if (fd < 0) return -1;
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    struct stat held {};
+    struct stat current {};
+    if (locked != 0 || ::fstat(fd, &held) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    if (::stat(file.c_str(), &current) == 0 && current.st_dev == held.st_dev &&
+        current.st_ino == held.st_ino) {
+      return fd;
+    }
+    ::close(fd);
+  }
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -147,6 +205,24 @@ bool replaceFile(const std::filesystem::path& file, std::string_view bytes) {
   return false;
 }
 
+// The store's text with the value stored: in the place of its first line, the other lines
+// of the same value dropped, or appended when it is new.
+std::string withValue(const std::vector<std::string>& lines, std::string_view key,
+                      std::string_view name, std::string_view data) {
+  std::string text;
+  bool stored = false;
+  for (const std::string& line : lines) {
+    if (!matches(parseLine(line), key, name)) {
+      text.append(line).push_back('\n');
+    } else if (!stored) {
+      text.append(formatLine(key, name, data)).push_back('\n');
+      stored = true;
+    }
+  }
+  if (!stored) text.append(formatLine(key, name, data)).push_back('\n');
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> userRegistryFile() {
@@ -158,7 +234,7 @@ std::optional<std::filesystem::path> userRegistryFile() {
 std::optional<std::string> readUserRegistryValue(std::string_view key, std::string_view name) {
   const auto file = userRegistryFile();
   if (!file) return std::nullopt;
-  const auto lines = readLines(*file);
+  const auto lines = readStore(*file);
   if (!lines) return std::nullopt;
   for (const std::string& line : *lines) {
     auto entry = parseLine(line);
@@ -173,20 +249,12 @@ bool writeUserRegistryValue(std::string_view key, std::string_view name, std::st
   std::error_code error;
   std::filesystem::create_directories(file->parent_path(), error);
   if (error) return false;
-  auto lines = readLines(*file);
-  if (!lines) return false;
-  std::string text;
-  bool stored = false;
-  for (const std::string& line : *lines) {
-    if (!matches(parseLine(line), key, name)) {
-      text.append(line).push_back('\n');
-    } else if (!stored) {
-      text.append(formatLine(key, name, data)).push_back('\n');
-      stored = true;
-    }
-  }
-  if (!stored) text.append(formatLine(key, name, data)).push_back('\n');
-  return replaceFile(*file, text);
+  const int store = lockStore(*file);
+  if (store < 0) return false;
+  const auto lines = readLines(store);
+  const bool written = lines && replaceFile(*file, withValue(*lines, key, name, data));
+  ::close(store);
+  return written;
 }
 
 }  // namespace qv::platform

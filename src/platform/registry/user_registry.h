@@ -10,6 +10,8 @@
 //
 // A write replaces the whole file in one step (a new file beside it, flushed, then renamed
 // over it), so a reader in another process sees either the old store or the new one.
+// Writers take an exclusive lock on the store (flock) from reading it to renaming the new
+// one over it, so writes of several processes at once each keep what the others wrote.
 // Nothing here raises: every failure is an empty optional or false.
 #pragma once
 
