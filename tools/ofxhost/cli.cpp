@@ -114,28 +114,29 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path) {
   return std::pair{status.st_dev, status.st_ino};
 }
 
-// Why a file the run writes (an output frame, the trace) would be one of the source frames
-// of `clip`, however the two are spelled; none when none would be.
-std::optional<std::string> overwrittenSource(const Options& o, FrameRange clip) {
+// Why a file the run writes (an output frame, the trace) would be one of the source
+// frames, however the two are spelled; none when none would be. Without `source` (a frame
+// is missing) no output is written, and the frames up to the missing one are the sources.
+std::optional<std::string> overwrittenSource(const Options& o, const std::optional<SourceFrames>& source) {
   std::map<std::pair<dev_t, ino_t>, std::string> sources;
-  clip.everyFrame([&](int frame) {
+  (source ? source->range : *o.frames).everyFrame([&](int frame) {
     const std::string name = o.input->name(frame);
-    if (const auto identity = fileIdentity(name)) sources.emplace(*identity, name);
-    return true;
+    const auto identity = fileIdentity(name);
+    if (identity) sources.emplace(*identity, name);
+    return identity.has_value();
   });
   std::optional<std::string> clash;
   const auto check = [&](const char* option, const std::string& written) {
     const auto identity = fileIdentity(written);
-    const auto source = identity ? sources.find(*identity) : sources.end();
-    if (source != sources.end()) {
+    const auto found = identity ? sources.find(*identity) : sources.end();
+    if (found != sources.end()) {
       clash = fmt::format("{} {} would overwrite the source frame {}; give it a name of another file", option,
-                          written, source->second);
+                          written, found->second);
     }
     return !clash;
   };
-  if (o.frames->everyFrame([&](int frame) { return check("--out", o.output->name(frame)); }) && o.trace) {
-    check("--trace", o.trace->string());
-  }
+  if (source) o.frames->everyFrame([&](int frame) { return check("--out", o.output->name(frame)); });
+  if (!clash && o.trace) check("--trace", o.trace->string());
   return clash;
 }
 
@@ -252,7 +253,7 @@ int run(const Options& o, std::ostream& out) {
   std::string sourceError;
   if (o.input) {
     source = pngSequence(*o.input, *o.frames, sourceError);
-    if (const std::optional<std::string> clash = overwrittenSource(o, source ? source->range : *o.frames)) {
+    if (const std::optional<std::string> clash = overwrittenSource(o, source)) {
       std::cerr << "ofxhost: " << *clash << '\n';
       return kExitUsage;
     }

@@ -34,6 +34,8 @@ struct SourceFrames {
 // with a message, when a file of `frames` is missing or the first one is no PNG.
 std::optional<SourceFrames> pngSequence(const FramePattern& pattern, FrameRange frames, std::string& error);
 
+// The most recently fetched frames stay decoded, their pixels shared by every image handed
+// out of them, so each frame is decoded once while the renders around it need it.
 class SourceFeed : public ClipFeed {
  public:
   SourceFeed(SourceFrames frames, const Project& project) : _frames(std::move(frames)), _project(project) {}
