@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <fstream>
+#include <numeric>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -35,7 +38,34 @@ TEST(SourceFeed, DeliversTheNearestFrameWithinTheRange) {
     EXPECT_EQ(frame, c.frame) << c.time;
     EXPECT_EQ(toRgbaImage(*pixels), test::makeFrame(4, 2, c.frame)) << c.time;
   }
-  EXPECT_EQ(loaded, (std::vector<int>{3, 4, 4, 3, 3, 6, 6, 6}));
+  EXPECT_EQ(loaded, (std::vector<int>{3, 4, 6})) << "each frame is decoded once";
+}
+
+// Frames rendered in order, each with the three frames on either side, are each decoded
+// once, and frames the renders have left behind are let go.
+TEST(SourceFeed, DecodesEachFrameOnceAndKeepsOnlyTheFramesAroundTheRenders) {
+  std::vector<int> loaded;
+  const FrameRange clip{1, 20};
+  SourceFeed feed(SourceFrames{clip,
+                               [&loaded](int frame, std::string&) {
+                                 loaded.push_back(frame);
+                                 return std::optional<png::RgbaImage>(test::makeFrame(2, 2, frame));
+                               }},
+                  Project{2, 2, clip, Depth::Float});
+  std::weak_ptr<const FrameBuffer> first;
+  for (int render = 1; render <= 20; ++render) {
+    for (int time = render - 3; time <= render + 3; ++time) {
+      std::shared_ptr<const FrameBuffer> pixels;
+      int frame = 0;
+      ASSERT_EQ(feed.frame(time, pixels, frame), kOfxStatOK) << time;
+      EXPECT_EQ(toRgbaImage(*pixels), test::makeFrame(2, 2, frame)) << time;
+      if (frame == 1) first = pixels;
+    }
+  }
+  std::vector<int> everyFrame(20);
+  std::iota(everyFrame.begin(), everyFrame.end(), 1);
+  EXPECT_EQ(loaded, everyFrame);
+  EXPECT_TRUE(first.expired());
 }
 
 TEST(SourceFeed, AFrameOfAnotherSizeOrNoTimeGivesNoImage) {
@@ -63,14 +93,17 @@ TEST(OutputFeed, GivesTheRenderTargetOnlyDuringItsRenderAndAtItsTime) {
   EXPECT_EQ(feed.frame(2, pixels, frame), kOfxStatFailed);
 }
 
-TEST(PngSequence, ItsRangeIsTheRunOfFilesAroundTheRenderedFrames) {
+// Files that are no frames of the sequence (not a PNG, another size) end the run.
+TEST(PngSequence, ItsRangeIsTheRunOfFramesAroundTheRenderedOnes) {
   test::TempFolder folder;
   std::string error;
   const std::optional<FramePattern> pattern = FramePattern::parse((folder.path() / "f_%02d.png").string(), error);
   ASSERT_TRUE(pattern) << error;
-  for (int frame : {1, 3, 4, 5, 6, 8}) {
+  for (int frame : {0, 1, 3, 4, 5, 6, 8, 9}) {
     ASSERT_TRUE(png::writePng(pattern->name(frame), test::makeFrame(2, 2, frame), error));
   }
+  std::ofstream(pattern->name(2)) << "not a frame";
+  ASSERT_TRUE(png::writePng(pattern->name(7), test::makeFrame(3, 2, 7), error));
 
   const std::optional<SourceFrames> sequence = pngSequence(*pattern, FrameRange{4, 5}, error);
   ASSERT_TRUE(sequence) << error;
@@ -79,8 +112,21 @@ TEST(PngSequence, ItsRangeIsTheRunOfFilesAroundTheRenderedFrames) {
   ASSERT_TRUE(image) << error;
   EXPECT_EQ(*image, test::makeFrame(2, 2, 6));
 
-  EXPECT_FALSE(pngSequence(*pattern, FrameRange{5, 7}, error));
-  EXPECT_NE(error.find("f_07.png"), std::string::npos) << error;
+  EXPECT_FALSE(pngSequence(*pattern, FrameRange{8, 10}, error));
+  EXPECT_NE(error.find("f_10.png"), std::string::npos) << error;
+}
+
+TEST(PngSequence, ReachesTheLargestFrameNumber) {
+  test::TempFolder folder;
+  std::string error;
+  const std::optional<FramePattern> pattern = FramePattern::parse((folder.path() / "f_%d.png").string(), error);
+  ASSERT_TRUE(pattern) << error;
+  for (int frame : {INT_MAX - 1, INT_MAX}) {
+    ASSERT_TRUE(png::writePng(pattern->name(frame), test::makeFrame(2, 2, 1), error));
+  }
+  const std::optional<SourceFrames> sequence = pngSequence(*pattern, FrameRange{INT_MAX, INT_MAX}, error);
+  ASSERT_TRUE(sequence) << error;
+  EXPECT_EQ(sequence->range, (FrameRange{INT_MAX - 1, INT_MAX}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace qv::ofxhost {
 namespace {
 
@@ -40,12 +42,18 @@ TEST(FrameRange, ParsesRangesAndSingleFrames) {
       {"1-5", FrameRange{1, 5}}, {"0-0", FrameRange{0, 0}}, {"7", FrameRange{7, 7}},
       {"5-1", std::nullopt},     {"-1", std::nullopt},      {"1-", std::nullopt},
       {"a-b", std::nullopt},     {"", std::nullopt},        {"1-2-3", std::nullopt},
-      {"2 -3", std::nullopt},
+      {"2 -3", std::nullopt},    {"2147483647", FrameRange{INT_MAX, INT_MAX}},
+      {"0-2147483648", std::nullopt},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_EQ(FrameRange::parse(c.text, error), c.range) << c.text;
   }
+}
+
+TEST(FrameRange, CountsUpToTheLargestFrameNumber) {
+  EXPECT_EQ(FrameRange({0, INT_MAX}).count(), 2147483648);
+  EXPECT_EQ(FrameRange({INT_MAX, INT_MAX}).count(), 1);
 }
 
 }  // namespace

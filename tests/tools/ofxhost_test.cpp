@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -82,10 +83,14 @@ class OfxHostProgram : public ::testing::Test {
   std::filesystem::path in(int frame) const { return _folder.path() / fmt("in_%03d.png", frame); }
   std::filesystem::path out(int frame) const { return _folder.path() / fmt("out_%03d.png", frame); }
 
-  // Runs ofxhost on a bundle (the pass-through plug-in's unless told) with `args` and a trace.
-  ProgramRun run(const std::vector<std::string>& args, const char* binary = QV_PASSTHROUGH_BINARY) const {
-    const std::filesystem::path trace = _folder.path() / "trace.txt";
-    std::filesystem::remove(trace);
+  std::filesystem::path folder() const { return _folder.path(); }
+
+  // Runs ofxhost on a bundle (the pass-through plug-in's unless told) with `args` and a
+  // trace, read back unless it goes to a file of the test's choosing.
+  ProgramRun run(const std::vector<std::string>& args, const char* binary = QV_PASSTHROUGH_BINARY,
+                 const std::optional<std::filesystem::path>& traceFile = std::nullopt) const {
+    const std::filesystem::path trace = traceFile.value_or(_folder.path() / "trace.txt");
+    if (!traceFile) std::filesystem::remove(trace);
     std::string command = quoted(QV_OFXHOST_PROGRAM) + " " + quoted(bundleOf(binary).string());
     for (const std::string& arg : args) command += " " + quoted(arg);
     command += " --trace " + quoted(trace.string()) + " >" + quoted((_folder.path() / "stdout").string()) + " 2>" +
@@ -95,7 +100,7 @@ class OfxHostProgram : public ::testing::Test {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = readText(_folder.path() / "stdout");
     r.err = readText(_folder.path() / "stderr");
-    r.trace = linesOf(readText(trace));
+    if (!traceFile) r.trace = linesOf(readText(trace));
     return r;
   }
 
@@ -394,6 +399,96 @@ TEST_F(OfxHostProgram, AStrictHostServesOnlyDeclaredFramesAndFailsAtEveryBreach)
     EXPECT_EQ(lines, c.lines) << c.what;
     // The frames needed are asked only by the strict host, once per render.
     EXPECT_EQ(r.linesStartingWith("action OfxImageEffectActionGetFramesNeeded").size(), c.strict ? 1u : 0u) << c.what;
+  }
+}
+
+// Output names that are the source frames' files, however spelled, are refused before
+// anything is written; so is a trace file that is one of them.
+TEST_F(OfxHostProgram, WritingOverTheSourceFramesIsAUsageError) {
+  std::filesystem::create_directory_symlink(folder(), folder() / "link");
+  const std::string source = (folder() / "in_%03d.png").string();
+  const struct {
+    const char* what;
+    std::string out;
+    std::optional<std::filesystem::path> trace;
+  } cases[] = {
+      {"the same pattern", source, std::nullopt},
+      {"spelled another way", (folder() / "." / "in_%03d.png").string(), std::nullopt},
+      {"through a link to the folder", (folder() / "link" / "in_%03d.png").string(), std::nullopt},
+      {"another pattern naming the same files", (folder() / "in_0%02d.png").string(), std::nullopt},
+      {"the trace", (folder() / "out_%03d.png").string(), in(3)},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun r = run({"--render", source, "--frames", "2-4", "--out", c.out, "--set", "CODE_5=1"},
+                             QV_PASSTHROUGH_BINARY, c.trace.value_or(folder() / "trace.txt"));
+    EXPECT_EQ(r.exitCode, 2) << c.what;
+    EXPECT_NE(r.err.find("would overwrite the source frame"), std::string::npos) << c.what << ": " << r.err;
+    for (int frame = 1; frame <= 5; ++frame) {
+      std::string error;
+      EXPECT_EQ(png::readPng(in(frame), error), test::makeFrame(kWidth, kHeight, frame)) << c.what << " " << frame;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder() / "trace.txt")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(out(2))) << c.what;
+  }
+}
+
+TEST_F(OfxHostProgram, AFailedTraceWriteFailsTheRun) {
+  for (const std::vector<std::string>& args : {renderArgs("2-3", "byte"), std::vector<std::string>{"--describe"}}) {
+    const ProgramRun r = run(args, QV_PASSTHROUGH_BINARY, "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << args.front();
+    EXPECT_NE(r.err.find("trace file /dev/full"), std::string::npos) << r.err;
+  }
+}
+
+// Frame numbers up to the largest int, with the plug-in asking for the frame after the
+// last: the range ends there, nothing wraps.
+TEST_F(OfxHostProgram, RendersFramesUpToTheLargestNumber) {
+  std::string error;
+  const auto name = [&](const char* prefix, int frame) { return folder() / (prefix + std::to_string(frame) + ".png"); };
+  ASSERT_TRUE(png::writePng(name("in_", INT_MAX - 1), test::makeFrame(kWidth, kHeight, 1), error)) << error;
+  ASSERT_TRUE(png::writePng(name("in_", INT_MAX), test::makeFrame(kWidth, kHeight, 2), error)) << error;
+  std::vector<std::string> args = renderArgs("2147483646-2147483647", "float");
+  args.insert(args.end(), {"--set", "CODE_2=1"});
+  const ProgramRun r = run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (int frame : {INT_MAX - 1, INT_MAX}) {
+    EXPECT_EQ(png::readPng(name("out_", frame), error), test::makeFrame(kWidth, kHeight, 2)) << frame;
+  }
+  EXPECT_EQ(r.linesStartingWith("fetch Source"),
+            (std::vector<std::string>{"fetch Source time=2147483647 frame=2147483647",
+                                      "fetch Source time=2147483647 frame=2147483647"}));
+  EXPECT_EQ(r.linesStartingWith("action OfxImageEffectActionRender").size(), 2u);
+}
+
+// A file beside the frames that is no frame of the sequence does not lengthen the clip:
+// the plug-in, asking for the frame after the last (or before the first), gets the last
+// (or the first) frame of the numbered PNGs.
+TEST_F(OfxHostProgram, StrayFilesBesideTheFramesLeaveTheClipAsItIs) {
+  const struct {
+    const char* what;
+    int stray;
+    bool otherSize;  // a PNG of another size, else a text file
+    const char* frames;
+    const char* offset;
+    int shown;  // the source frame the rendered frame shows
+  } cases[] = {
+      {"a text file after the last frame", 6, false, "5", "1", 5},
+      {"a frame of another size after the last frame", 6, true, "5", "1", 5},
+      {"a text file before the first frame", 0, false, "1", "-1", 1},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    if (c.otherSize) {
+      ASSERT_TRUE(png::writePng(in(c.stray), test::makeFrame(kWidth + 1, kHeight, c.stray), error)) << error;
+    } else {
+      std::ofstream(in(c.stray)) << "notes";
+    }
+    std::vector<std::string> args = renderArgs(c.frames, "byte");
+    args.insert(args.end(), {"--set", std::string("CODE_2=") + c.offset});
+    const ProgramRun r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(output(std::stoi(c.frames)), test::makeFrame(kWidth, kHeight, c.shown)) << c.what;
+    std::filesystem::remove(in(c.stray));
   }
 }
 

@@ -2,8 +2,12 @@
 // Command-line parsing and the runs it asks for.
 #include "tools/ofxhost/cli.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <iostream>
+#include <map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -103,12 +107,44 @@ int listPlugins(const Bundle& bundle, std::ostream& out) {
   return kExitOk;
 }
 
+// A file's identity, whatever path names it: device and inode; none when it does not exist.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return std::pair{status.st_dev, status.st_ino};
+}
+
+// Why a file the run writes (an output frame, the trace) would be one of the source
+// frames, however the two are spelled; none when none would be. Without `source` (a frame
+// is missing) no output is written, and the frames up to the missing one are the sources.
+std::optional<std::string> overwrittenSource(const Options& o, const std::optional<SourceFrames>& source) {
+  std::map<std::pair<dev_t, ino_t>, std::string> sources;
+  (source ? source->range : *o.frames).everyFrame([&](int frame) {
+    const std::string name = o.input->name(frame);
+    const auto identity = fileIdentity(name);
+    if (identity) sources.emplace(*identity, name);
+    return identity.has_value();
+  });
+  std::optional<std::string> clash;
+  const auto check = [&](const char* option, const std::string& written) {
+    const auto identity = fileIdentity(written);
+    const auto found = identity ? sources.find(*identity) : sources.end();
+    if (found != sources.end()) {
+      clash = fmt::format("{} {} would overwrite the source frame {}; give it a name of another file", option,
+                          written, found->second);
+    }
+    return !clash;
+  };
+  if (source) o.frames->everyFrame([&](int frame) { return check("--out", o.output->name(frame)); });
+  if (!clash && o.trace) check("--trace", o.trace->string());
+  return clash;
+}
+
 // Instance, user edits, the frames and shutdown of the instance.
-int renderFrames(Session& session, const Options& o) {
-  std::string error;
-  std::optional<SourceFrames> source = pngSequence(*o.input, *o.frames, error);
+int renderFrames(Session& session, const Options& o, std::optional<SourceFrames> source,
+                 const std::string& sourceError) {
   if (!source) {
-    std::cerr << "ofxhost: " << error << '\n';
+    std::cerr << "ofxhost: " << sourceError << '\n';
     return kExitFailed;
   }
   if (!succeeded(session.createInstance(std::move(*source), o.depth))) return kExitFailed;
@@ -117,14 +153,14 @@ int renderFrames(Session& session, const Options& o) {
     ok = ok && succeeded(session.changeParam(edit.name, edit.value, o.frames->first));
   }
   if (ok && succeeded(session.beginSequenceRender(*o.frames))) {
-    for (int frame = o.frames->first; ok && frame <= o.frames->last; ++frame) {
+    ok = o.frames->everyFrame([&](int frame) {
       png::RgbaImage image;
-      ok = succeeded(session.render(frame, image));
-      if (ok && !png::writePng(o.output->name(frame), image, error)) {
-        std::cerr << "ofxhost: " << error << '\n';
-        ok = false;
-      }
-    }
+      if (!succeeded(session.render(frame, image))) return false;
+      std::string error;
+      if (png::writePng(o.output->name(frame), image, error)) return true;
+      std::cerr << "ofxhost: " << error << '\n';
+      return false;
+    });
     ok = succeeded(session.endSequenceRender(*o.frames)) && ok;
     ok = succeeded(session.purgeCaches()) && ok;
   } else {
@@ -132,6 +168,33 @@ int renderFrames(Session& session, const Options& o) {
   }
   ok = succeeded(session.destroyInstance()) && ok;
   return ok ? kExitOk : kExitFailed;
+}
+
+// Everything after the command line's checks: the bundle, its plug-in and what was asked of it.
+int runBundle(const Options& o, Trace& trace, std::optional<SourceFrames> source, const std::string& sourceError,
+              std::ostream& out) {
+  std::string error;
+  std::unique_ptr<Bundle> bundle = Bundle::open(o.bundle, error);
+  if (!bundle) {
+    std::cerr << "ofxhost: " << error << '\n';
+    return kExitFailed;
+  }
+  if (o.list) return listPlugins(*bundle, out);
+  if (bundle->plugins().empty()) {
+    std::cerr << "ofxhost: " << o.bundle.string() << " holds no plug-in\n";
+    return kExitFailed;
+  }
+  Host host(o.host, trace, o.strict ? HostMode::strict : HostMode::lenient);
+  OfxPlugin& plugin = *bundle->plugins().front();
+  Session session(host, plugin, bundle->binary().string());
+  if (!succeeded(session.load())) return kExitFailed;
+  if (!succeeded(session.describe()) || !succeeded(session.describeInContext())) {
+    session.unload();
+    return kExitFailed;
+  }
+  if (o.describe) printDescription(plugin, *session.descriptor(), out);
+  const int result = o.input ? renderFrames(session, o, std::move(source), sourceError) : kExitOk;
+  return succeeded(session.unload()) ? result : kExitFailed;
 }
 
 }  // namespace
@@ -184,33 +247,29 @@ int run(const Options& o, std::ostream& out) {
     out << kUsage;
     return kExitOk;
   }
+  // The source frames are found before anything is written, so that no output or trace
+  // replaces one; a missing frame is reported once the plug-in is loaded, as a render fails.
+  std::optional<SourceFrames> source;
+  std::string sourceError;
+  if (o.input) {
+    source = pngSequence(*o.input, *o.frames, sourceError);
+    if (const std::optional<std::string> clash = overwrittenSource(o, source)) {
+      std::cerr << "ofxhost: " << *clash << '\n';
+      return kExitUsage;
+    }
+  }
   Trace trace;
   std::string error;
   if (o.trace && !trace.open(*o.trace, error)) {
     std::cerr << "ofxhost: " << error << '\n';
     return kExitFailed;
   }
-  std::unique_ptr<Bundle> bundle = Bundle::open(o.bundle, error);
-  if (!bundle) {
+  const int result = runBundle(o, trace, std::move(source), sourceError, out);
+  if (!trace.everyLineWritten(error)) {
     std::cerr << "ofxhost: " << error << '\n';
     return kExitFailed;
   }
-  if (o.list) return listPlugins(*bundle, out);
-  if (bundle->plugins().empty()) {
-    std::cerr << "ofxhost: " << o.bundle.string() << " holds no plug-in\n";
-    return kExitFailed;
-  }
-  Host host(o.host, trace, o.strict ? HostMode::strict : HostMode::lenient);
-  OfxPlugin& plugin = *bundle->plugins().front();
-  Session session(host, plugin, bundle->binary().string());
-  if (!succeeded(session.load())) return kExitFailed;
-  if (!succeeded(session.describe()) || !succeeded(session.describeInContext())) {
-    session.unload();
-    return kExitFailed;
-  }
-  if (o.describe) printDescription(plugin, *session.descriptor(), out);
-  const int result = o.input ? renderFrames(session, o) : kExitOk;
-  return succeeded(session.unload()) ? result : kExitFailed;
+  return result;
 }
 
 }  // namespace qv::ofxhost

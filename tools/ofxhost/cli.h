@@ -12,9 +12,14 @@
 // its clips and its parameters. --render also creates an instance, applies each --set
 // (a value) and --press (a push button) as a user edit, in the order given, renders
 // frames A to B (each written to the --out name of its number) and shuts the plug-in
-// down. --describe and --render may be combined. --strict makes the host a strict one
+// down. The source clip is frames A to B and the run of frames around them (feeds.h).
+// --describe and --render may be combined. --strict makes the host a strict one
 // (host.h): it serves only declared frames and fails the run at any breach of the
 // standard.
+//
+// An --out or --trace that names a file of the source clip, however spelled, is a usage
+// error found before anything is written. A trace line that can't be written fails the
+// run.
 #pragma once
 
 #include <filesystem>

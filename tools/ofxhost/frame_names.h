@@ -7,6 +7,7 @@
 // printf.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,18 @@ struct FrameRange {
   int first = 0;
   int last = 0;
 
-  int count() const { return last - first + 1; }
+  std::int64_t count() const { return std::int64_t{last} - first + 1; }
+
+  // True when `visit(frame)` is, for each frame from first to last in order; stops at the
+  // first false. It never steps past `last`, so a range ending at the largest int ends.
+  template <class Visit>
+  bool everyFrame(Visit visit) const {
+    if (last < first) return true;
+    for (int frame = first;; ++frame) {
+      if (!visit(frame)) return false;
+      if (frame == last) return true;
+    }
+  }
 
   // "A-B" with 0 <= A <= B, or a single frame "A"; none, with a message, otherwise.
   static std::optional<FrameRange> parse(std::string_view text, std::string& error);

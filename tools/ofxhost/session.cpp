@@ -112,10 +112,9 @@ OfxStatus Session::createInstance(SourceFrames source, Depth depth) {
     }
   }
   std::string error;
-  const std::optional<png::RgbaImage> first = source.load(source.range.first, error);
-  if (!first) return refuse(kOfxStatFailed, error);
-  _project = Project{first->width, first->height, source.range, depth};
-  _sourceFeed = std::make_unique<SourceFeed>(std::move(source), _project);
+  _sourceFeed = SourceFeed::open(std::move(source), depth, error);
+  if (!_sourceFeed) return refuse(kOfxStatFailed, error);
+  _project = _sourceFeed->project();
   _outputFeed = std::make_unique<OutputFeed>();
   _instance = _contextDescriptor->instantiate(_project);
   _instance->clip(kOfxImageEffectSimpleSourceClipName)->setFeed(_sourceFeed.get());

@@ -3,6 +3,8 @@
 #include "tools/ofxhost/trace.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "ofx/api/image_effect.h"
 
@@ -10,6 +12,7 @@ namespace qv::ofxhost {
 
 bool Trace::open(const std::filesystem::path& path, std::string& error) {
   std::lock_guard lock(_mutex);
+  _path = path;
   _file.open(path, std::ios::out | std::ios::trunc);
   if (!_file) {
     error = "can't create the trace file " + path.string();
@@ -20,11 +23,20 @@ bool Trace::open(const std::filesystem::path& path, std::string& error) {
 
 void Trace::write(std::string_view line) {
   std::lock_guard lock(_mutex);
-  if (!_file.is_open()) return;
+  if (!_file.is_open() || !_failure.empty()) return;
   std::string text(line);
   std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  errno = 0;
   _file << text << '\n';
   _file.flush();
+  if (!_file) _failure = errno != 0 ? std::strerror(errno) : "a write error";
+}
+
+bool Trace::everyLineWritten(std::string& error) {
+  std::lock_guard lock(_mutex);
+  if (_failure.empty()) return true;
+  error = "writing the trace file " + _path.string() + " failed: " + _failure;
+  return false;
 }
 
 std::string statusName(OfxStatus status) {

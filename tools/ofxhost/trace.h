@@ -14,7 +14,9 @@
 // that answered them; a render's line also says how many images the plug-in still holds
 // (held=N). Values never contain blanks, except a message's text and a breach's
 // description, which run to the end of their line (line breaks in them become blanks).
-// Writing is thread-safe: plug-ins fetch images from their own threads.
+// Writing is thread-safe: plug-ins fetch images from their own threads. A line that can't
+// be written (a full disk) stops the trace; the run asks at its end whether every line got
+// there.
 #pragma once
 
 #include <filesystem>
@@ -37,9 +39,14 @@ class Trace {
 
   void write(std::string_view line);
 
+  // False, with a message in `error`, when a line could not be written.
+  bool everyLineWritten(std::string& error);
+
  private:
   std::mutex _mutex;
+  std::filesystem::path _path;
   std::ofstream _file;
+  std::string _failure;  // why the first line that failed was not written
 };
 
 // "kOfxStatOK", "kOfxStatErrValue", ...; the number for a code the standard does not name.
