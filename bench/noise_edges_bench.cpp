@@ -1,8 +1,9 @@
 // Copyright Quorvane. All rights reserved.
 // The noise analysis and smoothing of a full-HD level on the CPU device, all cores
 // (mode 0) and one thread (mode 1): the colour and luma-only edge detectors, the
-// orientation kernel with every pixel on an edge, and the directional smoothing with a
-// code in every channel. per_pixel is the time per pixel of the 1920 x 1080 level.
+// orientation kernel with every pixel on an edge, the colour orientation correction over
+// codes 1 .. 8 (every pixel votes), and the directional smoothing with a code in every
+// channel. per_pixel is the time per pixel of the 1920 x 1080 level.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -132,6 +133,17 @@ void BM_Gradient(benchmark::State& state) {
   countPixels(state);
 }
 
+void BM_GradientCorrection(benchmark::State& state) {
+  Level level(static_cast<std::int32_t>(state.range(0)));
+  auto kernel = level.device->createKernel();
+  for (auto _ : state) {
+    queuePass(*kernel, kGradientCorrectionName, level.orientation, level.second, kHeight, kWidth)
+        .argBytes(GradientSettings{3, 1});
+    if (!kernel->execute()) state.SkipWithError("execute failed");
+  }
+  countPixels(state);
+}
+
 void BM_SmoothEdges(benchmark::State& state) {
   Level level(static_cast<std::int32_t>(state.range(0)));
   auto kernel = level.device->createKernel();
@@ -148,6 +160,7 @@ void BM_SmoothEdges(benchmark::State& state) {
 BENCHMARK(BM_EdgeDetector)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EdgeDetectorFast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Gradient)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GradientCorrection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmoothEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
