@@ -2,7 +2,9 @@
 // The temporal kernels of the noise build on an HD level (1920 x 1080) on the CPU device
 // with all cores (mode 0), queued as the temporal step queues them: the pixel combine over
 // the current level and six neighbours, and the 3-frame combines of edge and orientation
-// maps, one launch row per map pixel. Both write over the current frame's image.
+// maps, one launch row per map pixel, on all cores and on one thread (mode 1); the colour
+// vote, which no step queues, shows the vote on all three channels. Both write over the
+// current frame's image.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -71,7 +73,7 @@ void BM_CombineSources7(benchmark::State& state) {
 }
 
 void combineMaps3(benchmark::State& state, std::string_view name, std::uint32_t modulus) {
-  auto device = std::make_shared<xCPUDevice>(0);
+  auto device = std::make_shared<xCPUDevice>(static_cast<std::int32_t>(state.range(0)));
   std::vector<std::shared_ptr<xImage>> maps;
   for (std::uint32_t k = 0; k < 3; ++k) {
     maps.push_back(laidOutImage(*device, kWidth, kHeight, 4));
@@ -98,11 +100,19 @@ void BM_CombineOrientationVote3(benchmark::State& state) {
 void BM_CombineColourEdges3(benchmark::State& state) {
   combineMaps3(state, mz::kernels::kCombineEdgesMean3ColorName, 256);
 }
+void BM_CombineColourOrientations3(benchmark::State& state) {
+  combineMaps3(state, mz::kernels::kCombineEdgesMedian3ColorName, 9);
+}
 
 BENCHMARK(BM_CombineSources7)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CombineEdgeMedian3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CombineOrientationVote3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CombineColourEdges3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CombineEdgeMedian3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CombineOrientationVote3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CombineColourEdges3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CombineColourOrientations3)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace parallelsdk
