@@ -7,7 +7,7 @@
 // their truncated mean. Orientation codes combine by a circular vote over the candidates
 // 1 .. 8 (orientation_vote.h), the lower code winning a tie and 0 resulting when no frame
 // has a direction. A channel that is not combined keeps the first frame's byte. The
-// medians are compare-and-swap networks and the vote a fixed loop over eight candidates.
+// medians are compare-and-swap networks and the vote sums packed support from a table.
 //
 // The kernels walk a map's storage as a flat array of 4-byte units (every frame's map of
 // one level shares one layout) and combine only the units that are pixels: the padding at
@@ -87,21 +87,11 @@ QV_HD std::uint8_t meanOf(const std::uint8_t (&v)[N]) {
   return static_cast<std::uint8_t>(sum / N);
 }
 
-// The candidate with the highest summed support, checked in ascending order and replaced
-// only by a strictly higher score; 0 when no code has a direction.
+// The candidate with the highest summed support, the lower code winning a tie; 0 when no
+// code has a direction.
 template <int N>
 QV_HD std::uint8_t voteOf(const std::uint8_t (&codes)[N]) {
-  std::int32_t best = 0;
-  std::int32_t bestScore = 0;
-  for (std::int32_t k = 1; k <= kRingDirections; ++k) {
-    std::int32_t score = 0;
-    for (int i = 0; i < N; ++i) score += voteScore(k, codes[i]);
-    if (score > bestScore) {
-      best = k;
-      bestScore = score;
-    }
-  }
-  return static_cast<std::uint8_t>(best);
+  return voteWinner(summedSupport(codes), 0);
 }
 
 template <int N, MapRule Rule>

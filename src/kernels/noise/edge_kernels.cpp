@@ -16,6 +16,7 @@ using parallelsdk::TImageInfo;
 using parallelsdk::xParamRange;
 using parallelsdk::xRowSpan;
 using parallelsdk::kernels::forEachColumn;
+using parallelsdk::kernels::maxInt;
 using parallelsdk::kernels::minInt;
 
 template <bool Colour>
@@ -37,16 +38,27 @@ QV_HD void detectEdges(xParamRange params, xRowSpan span) {
   });
 }
 
-// Sets a map pixel per column from a clamped window of one row above and below.
-template <class MakePixel>
-QV_HD void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span,
-                  MakePixel pixel) {
+// Hands a row of map pixels a clamped window of one row above and below, the span's
+// columns below the width the images share, that width and the output row.
+template <class MakeRow>
+QV_HD void mapRowWindow(const TImageInfo& input, const TImageInfo& output, xRowSpan span,
+                        MakeRow row) {
   MapPixel* out = output.row<MapPixel>(span.row);
   const auto window = clampedRows<MapPixel, 1>(input, span.row);
   if (out == nullptr || !window.complete()) return;
   const std::int32_t width = minInt(input.desc.width, output.desc.width);
-  forEachColumn(columnsBelow(span, width),
-                [&](std::int32_t x) { out[x] = pixel(window, x, width); });
+  row(window, columnsBelow(span, width), width, out);
+}
+
+// Sets a map pixel per column from a clamped window of one row above and below.
+template <class MakePixel>
+QV_HD void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan span,
+                  MakePixel pixel) {
+  mapRowWindow(input, output, span,
+               [&](const RowWindow<MapPixel, 1>& w, xRowSpan columns, std::int32_t width,
+                   MapPixel* out) {
+                 forEachColumn(columns, [&](std::int32_t x) { out[x] = pixel(w, x, width); });
+               });
 }
 
 // Orients the columns of one row: the interior without sample checks.
@@ -110,10 +122,12 @@ QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
   const auto settings = reader.value<GradientSettings>();
   reader.finish();
   const bool colour = settings.colour != 0;
-  mapRow(input, output, span,
-         [&](const RowWindow<MapPixel, 1>& w, std::int32_t x, std::int32_t width) {
-           return correctedPixel(w, x, width, colour);
-         });
+  mapRowWindow(input, output, span,
+               [&](const RowWindow<MapPixel, 1>& w, xRowSpan columns, std::int32_t width,
+                   MapPixel* out) {
+                 const ColumnRange range{maxInt(columns.firstColumn, 0), columns.endColumn};
+                 correctedRow(w, range, width, colour, out);
+               });
 }
 
 }  // namespace mz::kernels

@@ -167,45 +167,46 @@ QV_HD MapPixel orientationPixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
 
 // --- Orientation correction ---------------------------------------------------------------
 
-QV_HD std::int32_t majorityScore(const std::uint8_t (&codes)[9], std::int32_t m) {
-  std::int32_t score = 0;
-  for (std::uint8_t v : codes) score += voteScore(m, v);
-  return score;
+// The circular majority of a 3 x 3 block of codes from the block's summed support and
+// the centre's code: 0 stays 0, and a candidate replaces the centre's code only with a
+// strictly higher score, so the centre is the favoured code of the vote (a centre above 8
+// favours none).
+QV_HD std::uint8_t majorityCode(const CandidateFields& block, std::uint8_t centre) {
+  return centre == 0 ? 0 : voteWinner(block, centre);
 }
 
-// The circular majority of a 3 x 3 block of codes, centre at index 4: 0 stays 0, and a
-// candidate replaces the centre's code only with a strictly higher score.
-QV_HD std::uint8_t majorityCode(const std::uint8_t (&codes)[9]) {
-  const std::uint8_t k = codes[4];
-  if (k == 0) return 0;
-  const bool known = k <= kRingDirections;
-  std::uint8_t result = known ? k : 0;
-  std::int32_t best = known ? majorityScore(codes, k) : 0;
-  for (std::int32_t m = 1; m <= kRingDirections; ++m) {
-    const std::int32_t score = majorityScore(codes, m);
-    if (score > best) {
-      best = score;
-      result = static_cast<std::uint8_t>(m);
-    }
+// The support the codes of column x in the window's three rows give each candidate, in
+// channel c.
+QV_HD CandidateFields columnSupport(const RowWindow<MapPixel, 1>& w, std::int32_t x, int c) {
+  return sumFields(sumFields(codeSupport(w.at(-1)[x].c[c]), codeSupport(w.at(0)[x].c[c])),
+                   codeSupport(w.at(1)[x].c[c]));
+}
+
+// Channel c of the centre row's columns in `run`, each with a column on either side: a
+// block's support is the sum of its three columns', and each column's is formed once as
+// the block slides along the row.
+QV_HD void correctRun(const RowWindow<MapPixel, 1>& w, ColumnRange run, int c, MapPixel* out) {
+  if (run.begin >= run.end) return;
+  CandidateFields left = columnSupport(w, run.begin - 1, c);
+  CandidateFields middle = columnSupport(w, run.begin, c);
+  for (std::int32_t x = run.begin; x < run.end; ++x) {
+    const CandidateFields right = columnSupport(w, x + 1, c);
+    out[x].c[c] = majorityCode(sumFields(sumFields(left, middle), right), w.centre()[x].c[c]);
+    left = middle;
+    middle = right;
   }
-  return result;
 }
 
-// Rows above and below the image repeat the centre row (a clamped window). The first and
-// last of `width` columns keep their codes.
-QV_HD MapPixel correctedPixel(const RowWindow<MapPixel, 1>& w, std::int32_t x,
-                                   std::int32_t width, bool colour) {
-  MapPixel out = w.centre()[x];
-  if (x < 1 || x > width - 2) return out;
+// Columns first .. end - 1 of the centre row (0 <= first), of `width` columns: every pixel
+// copied, then its filtered channels replaced by their majority except in the first and
+// last column. Rows above and below the image repeat the centre row (a clamped window).
+QV_HD void correctedRow(const RowWindow<MapPixel, 1>& w, ColumnRange columns,
+                        std::int32_t width, bool colour, MapPixel* out) {
+  for (std::int32_t x = columns.begin; x < columns.end; ++x) out[x] = w.centre()[x];
+  const ColumnRange inner{parallelsdk::kernels::maxInt(columns.begin, 1),
+                          parallelsdk::kernels::minInt(columns.end, width - 1)};
   const int channels = colour ? kMapChannels : 1;
-  for (int c = 0; c < channels; ++c) {
-    std::uint8_t codes[9];
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) codes[(dy + 1) * 3 + dx + 1] = w.at(dy)[x + dx].c[c];
-    }
-    out.c[c] = majorityCode(codes);
-  }
-  return out;
+  for (int c = 0; c < channels; ++c) correctRun(w, inner, c, out);
 }
 
 // --- Edge-strength attenuation ------------------------------------------------------------

@@ -230,6 +230,22 @@ MapImage correct(const MapImage& in, bool colour) {
   return out;
 }
 
+// The correction with each row handed to the body in pieces of `piece` columns, as a
+// launch may split it (the GPU hands it one pixel at a time).
+MapImage correctInPieces(const MapImage& in, bool colour, std::int32_t piece) {
+  MapImage out(in.width(), in.height());
+  const std::vector<xKernelParam> params = {inImage(in), outImage(out),
+                                            bytesParam(GradientSettings{3, colour})};
+  const parallelsdk::xParamRange range{params.data(), params.data() + params.size()};
+  for (std::int32_t row = 0; row < in.height(); ++row) {
+    for (std::int32_t first = 0; first < in.width(); first += piece) {
+      gradientCorrectionKernel(range,
+                               parallelsdk::xRowSpan{row, first, std::min(first + piece, in.width())});
+    }
+  }
+  return out;
+}
+
 MapImage attenuate(const MapImage& in, xKernelParam settings) {
   MapImage out(in.width(), in.height());
   runBody(edgeStrengthKernel, {inImage(in), outImage(out), std::move(settings)}, in.height(),
@@ -621,6 +637,14 @@ TEST(NoiseGradientCorrection, WholeImagesMatchTheFormula) {
                    << size.width << " x " << size.height << (colour ? ", colour" : ", luma only"));
       expectSameImage(correct(in, colour), referenceCorrection(in, colour));
     }
+  }
+}
+
+TEST(NoiseGradientCorrection, RowsHandedOverInPiecesMatchTheFormula) {
+  const MapImage in = seededMap(37, 29, 6, 8, 5);
+  for (std::int32_t piece : {1, 2, 5, 28}) {
+    SCOPED_TRACE(testing::Message() << "pieces of " << piece << " columns");
+    expectSameImage(correctInPieces(in, true, piece), referenceCorrection(in, true));
   }
 }
 
