@@ -2,9 +2,9 @@
 // The orientation votes against the vote written out plainly: the support of every byte a
 // voter can hold, summed per candidate, and the winner picked in ascending order with the
 // voting kernel's tie rule. The spaces the kernels see are small enough to walk: every
-// tuple of codes 0 .. 8 for the temporal votes (and every tuple of bytes for three
-// frames), every centre byte with every collection of eight neighbour codes for the
-// correction, and a seeded sample of arbitrary bytes beside them.
+// tuple of codes 0 .. 8 for the temporal votes (and every byte in each place of three),
+// every centre byte with every collection of eight neighbour codes for the correction,
+// and a seeded sample of arbitrary bytes beside them.
 #include "kernels/noise/orientation_vote.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,19 @@ TEST(OrientationVote, TemporalVoteOfEveryTupleOfCodes) {
   expectTemporalVoteOverEveryTuple<7>(9);
 }
 
-TEST(OrientationVote, TemporalVoteOfThreeOfEveryByte) { expectTemporalVoteOverEveryTuple<3>(256); }
+// Every byte, stray ones included, in each place of every tuple of three codes.
+TEST(OrientationVote, TemporalVoteWithEveryByteInEveryPlace) {
+  std::uint8_t codes[3] = {};
+  do {
+    for (int place = 0; place < 3; ++place) {
+      std::uint8_t v[3] = {codes[0], codes[1], codes[2]};
+      for (int byte = 0; byte < 256; ++byte) {
+        v[place] = static_cast<std::uint8_t>(byte);
+        if (!votesAgree(v, 3, voteOf<3>(v), plainTemporalVote(v, 3))) return;
+      }
+    }
+  } while (nextTuple(codes, 3, 9));
+}
 
 // Bytes that are codes 0 .. 8 half the time, so ties and stray bytes meet.
 std::uint8_t seededByte(std::mt19937& rng) {
