@@ -28,18 +28,6 @@ constexpr std::int32_t kPluginDeviceMode = 2;
 // Distinct pictures the clip cycles through; more than any window holds.
 constexpr std::int32_t kBaseFrames = 16;
 
-// A ramp with deterministic noise on it, different for every seed.
-std::vector<std::uint8_t> noisyFrame(const xImageDesc& desc, std::uint32_t seed) {
-  std::vector<std::uint8_t> bytes(std::size_t(desc.pitch) * desc.height);
-  std::uint32_t state = seed * 2654435761u + 1;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    state = state * 1664525u + 1013904223u;
-    const int ramp = 48 + static_cast<int>((i / 4) % std::size_t(desc.width)) * 160 / desc.width;
-    bytes[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(ramp + int(state >> 28) - 8);
-  }
-  return bytes;
-}
-
 double processCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -59,7 +47,7 @@ Clip makeClip(const std::shared_ptr<xCPUDevice>& device, const xImageDesc& desc,
               std::int32_t frames) {
   Clip clip;
   for (std::int32_t i = 0; i < kBaseFrames; ++i) {
-    clip.pictures.push_back(noisyFrame(desc, std::uint32_t(i)));
+    clip.pictures.push_back(test::noisyRamp(desc, std::uint32_t(i)));
   }
   for (std::int32_t i = 0; i < frames; ++i) {
     clip.contexts.push_back(pluginroot::makeNoiseContext(device, desc, desc));

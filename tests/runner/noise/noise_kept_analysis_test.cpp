@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "compute/cpu_device.h"
 #include "runner/frame_source.h"
 #include "runner/noise/noise_run.h"
+#include "support/noise_frame_pixels.h"
 
 namespace mz {
 namespace {
@@ -31,37 +31,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::int32_t kClipFrames = 13;
 constexpr std::size_t kMostSources = 7;
 constexpr std::int64_t kFetchOffsets[kMostSources] = {0, -1, 1, -2, 2, -3, 3};
-
-xImageDesc rgba8(std::int32_t width, std::int32_t height) {
-  xImageDesc desc;
-  desc.bottomUp = 1;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = 4 * width;
-  desc.pixelSize = 4;
-  desc.storageRows = height;
-  desc.format = parallelsdk::kFormatRGBA;
-  return desc;
-}
-
-// Seeded noise over a ramp that moves with the seed, so neighbours differ everywhere.
-Bytes noisyFrame(std::int32_t width, std::int32_t height, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> noise(-20, 20);
-  Bytes p(std::size_t{4} * width * height);
-  for (std::int32_t y = 0; y < height; ++y) {
-    for (std::int32_t x = 0; x < width; ++x) {
-      std::uint8_t* px = &p[std::size_t{4} * (std::size_t(y) * width + x)];
-      const int span = width + height;
-      const int ramp = 40 + 160 * ((x + 2 * y + 3 * int(seed)) % span) / span;
-      for (int c = 0; c < 3; ++c) {
-        px[c] = static_cast<std::uint8_t>(std::clamp(ramp + noise(random), 0, 255));
-      }
-      px[3] = 255;
-    }
-  }
-  return p;
-}
 
 NoiseRecord graded() {
   NoiseRecord r;
@@ -134,10 +103,10 @@ class NoiseKeptAnalysis : public ::testing::Test {
 
   void check(const Case& c) {
     SCOPED_TRACE(c.what);
-    const xImageDesc desc = rgba8(c.width, c.height);
+    const xImageDesc desc = test::bottomUpRgba8(c.width, c.height);
     std::vector<Bytes> clip;
     for (std::int32_t i = 0; i < kClipFrames; ++i) {
-      clip.push_back(noisyFrame(c.width, c.height, 7 + std::uint32_t(i)));
+      clip.push_back(test::noisyRamp(desc, 7 + std::uint32_t(i)));
     }
     InputData input;
     input.record = graded();
