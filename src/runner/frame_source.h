@@ -28,6 +28,8 @@ struct FrameSourceIndex {
   std::int32_t height = 0;
   std::int64_t instance = 0;  // the source's instance value
   std::int64_t time = 0;      // the host time, truncated toward zero
+
+  friend bool operator==(const FrameSourceIndex&, const FrameSourceIndex&) = default;
 };
 
 // One frame of a run: a plain record that shares its two references when copied.

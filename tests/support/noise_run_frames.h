@@ -16,21 +16,9 @@
 #include "host/internal_data.h"
 #include "runner/frame_source.h"
 #include "runner/noise/noise_run_data.h"
+#include "support/noise_frame_pixels.h"
 
 namespace mz::test {
-
-inline parallelsdk::xImageDesc bottomUpRgba8(std::int32_t width, std::int32_t height) {
-  parallelsdk::xImageDesc desc;
-  desc.bottomUp = 1;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = width * 4;
-  desc.pixelSize = 4;
-  desc.planes = 1;
-  desc.storageRows = height;
-  desc.format = parallelsdk::kFormatRGBA;
-  return desc;
-}
 
 struct NoiseRunFrames {
   std::vector<std::vector<std::uint8_t>> pixels;

@@ -1,7 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 // The noise run's analysis steps: the edge-strength and orientation maps of every frame of
 // the window, level by level from the coarsest, queued on the run's kernel queue.
-#include <algorithm>
 #include <optional>
 
 #include "compute/image.h"
@@ -49,25 +48,20 @@ void coverImage(xKernelCall& call, const xImage& image) {
   call.columns = image.desc().width;
 }
 
-// The first pyramid level analysed: level 0 unless the record keeps the finest scale out
-// and the render has it.
-std::int32_t firstAnalysedLevel(const NoiseRecord& record, std::int32_t levelOffset) {
-  return std::max(record.firstAnalysedLevel - levelOffset, 0);
-}
-
 using QueueLevel = bool (*)(std::size_t, MZFilterRunner::Context&, xKernel*,
                             const std::shared_ptr<xBuffer>&, std::int32_t, std::int32_t);
 
-// Every frame in window order, each from its top pyramid level down to the first analysed
-// one; false at the first level that could not be queued.
-bool analyseWindow(const NoiseContexts& contexts, xKernel* kernel, const NoiseRecord& record,
-                   std::int32_t levelOffset, QueueLevel queueLevel) {
+// Every selected frame in window order, each from its top pyramid level down to the first
+// analysed one; false at the first level that could not be queued.
+bool analyseWindow(const NoiseContexts& contexts, const FrameSelection& analysed, xKernel* kernel,
+                   const NoiseRecord& record, std::int32_t levelOffset, QueueLevel queueLevel) {
   if (contexts.empty() || !contexts.front()) return false;
   const std::shared_ptr<xBuffer>& edgeTable = contexts.front()->edgeTable;
-  const std::int32_t first = firstAnalysedLevel(record, levelOffset);
+  const std::int32_t first = firstAnalysedPyramidLevel(record, levelOffset);
   for (std::size_t i = 0; i < contexts.size(); ++i) {
     MZFilterRunner::Context* context = contexts[i].get();
     if (context == nullptr || !context->inputPyramid) return false;
+    if (i < analysed.size() && !analysed[i]) continue;
     const auto top = static_cast<std::int32_t>(context->inputPyramid->levels().size()) - 1;
     for (std::int32_t level = top; level >= first; --level) {
       if (!queueLevel(i, *context, kernel, edgeTable, level, levelOffset)) return false;
@@ -143,12 +137,22 @@ bool queueGradientLevel(std::size_t frameIndex, MZFilterRunner::Context& context
 
 bool noiseEdgeStep(const NoiseContexts& contexts, xKernel* kernel, const NoiseRecord& record,
                    std::int32_t levelOffset) {
-  return analyseWindow(contexts, kernel, record, levelOffset, &queueEdgeLevel);
+  return noiseEdgeStep(contexts, {}, kernel, record, levelOffset);
+}
+
+bool noiseEdgeStep(const NoiseContexts& contexts, const FrameSelection& analysed, xKernel* kernel,
+                   const NoiseRecord& record, std::int32_t levelOffset) {
+  return analyseWindow(contexts, analysed, kernel, record, levelOffset, &queueEdgeLevel);
 }
 
 bool noiseGradientStep(const NoiseContexts& contexts, xKernel* kernel, const NoiseRecord& record,
                        std::int32_t levelOffset) {
-  return analyseWindow(contexts, kernel, record, levelOffset, &queueGradientLevel);
+  return noiseGradientStep(contexts, {}, kernel, record, levelOffset);
+}
+
+bool noiseGradientStep(const NoiseContexts& contexts, const FrameSelection& analysed,
+                       xKernel* kernel, const NoiseRecord& record, std::int32_t levelOffset) {
+  return analyseWindow(contexts, analysed, kernel, record, levelOffset, &queueGradientLevel);
 }
 
 }  // namespace mz

@@ -65,6 +65,7 @@ std::unique_ptr<xPyramid> makePyramid(const std::shared_ptr<xDevice>& device,
 
 bool MZFilterRunner::Context::allocate(const std::shared_ptr<xDevice>& device,
                                        const xImageDesc& sourceDesc, const xImageDesc& outputDesc) {
+  keptAnalysis.reset();
   if (!device || !fitsWorkingImages(sourceDesc)) return false;
   for (std::int32_t number = 0; number < kTempImageCount; ++number) {
     if (!tempImage(device, number, tempDesc(sourceDesc))) return false;
@@ -90,18 +91,18 @@ bool MZFilterRunner::Context::allocate(const std::shared_ptr<xDevice>& device,
   return edgeTable && combineTable && curveBuffer;
 }
 
-bool bindFrameAndConvert(MZFilterRunner::Context& context, xKernel& kernel,
-                         const filter::FrameSource& frame, const filter::FrameSource& output,
-                         std::int32_t levels) {
-  // Without the device nothing queued could ever run.
-  const std::shared_ptr<xDevice> device = kernel.device().lock();
-  if (!device || !context.inputImage || !context.outputImage) return false;
-  if (!filter::bindFrame(*device, frame, *context.inputImage)) return false;
-  if (!filter::bindFrame(*device, output, *context.outputImage)) return false;
+bool bindFrames(MZFilterRunner::Context& context, xDevice& device, const filter::FrameSource& frame,
+                const filter::FrameSource& output) {
+  if (!context.inputImage || !context.outputImage) return false;
+  return filter::bindFrame(device, frame, *context.inputImage) &&
+         filter::bindFrame(device, output, *context.outputImage);
+}
 
+bool queueConversion(MZFilterRunner::Context& context, xKernel& kernel, std::int32_t levels) {
   const std::shared_ptr<xImage> level0 =
       context.inputPyramid ? context.inputPyramid->level(0) : nullptr;
-  if (!level0) return false;
+  if (!level0 || !context.inputImage) return false;
+  context.keptAnalysis.reset();
   xKernelCall& convert = kernel
                              .call(filter::kernelName(parallelsdk::kernels::kYccFromPrefix,
                                                       context.inputImage->desc()))
@@ -111,6 +112,15 @@ bool bindFrameAndConvert(MZFilterRunner::Context& context, xKernel& kernel,
   convert.columns = level0->desc().width;
   // Fewer than two levels need no reduction (the pyramid reads 0 as all of them).
   return context.inputPyramid->downsample(&kernel, std::max(levels, 1));
+}
+
+bool bindFrameAndConvert(MZFilterRunner::Context& context, xKernel& kernel,
+                         const filter::FrameSource& frame, const filter::FrameSource& output,
+                         std::int32_t levels) {
+  // Without the device nothing queued could ever run.
+  const std::shared_ptr<xDevice> device = kernel.device().lock();
+  return device && bindFrames(context, *device, frame, output) &&
+         queueConversion(context, kernel, levels);
 }
 
 }  // namespace mz

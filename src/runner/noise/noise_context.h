@@ -6,13 +6,15 @@
 // images, the eight-level working pyramids (the converted frame, its edge-strength and
 // orientation maps, the smoothed result), the two level tables with their host copies
 // and the Light curve. Every run then re-binds the host frame and output in place
-// (bindFrameAndConvert) and queues the frame's conversion into level 0 of the input
+// (bindFrames) and, unless the context still holds the frame's analysis from an earlier
+// render (noise_kept_analysis.h), queues the frame's conversion into level 0 of the input
 // pyramid and its reduction into the coarser levels. Failures are false; nothing throws.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "compute/buffer.h"
 #include "compute/image.h"
@@ -21,6 +23,7 @@
 #include "kernels/noise/level_table_args.h"
 #include "runner/context.h"
 #include "runner/frame_source.h"
+#include "runner/noise/noise_frame_analysis.h"
 #include "runner/noise/noise_run_data.h"
 #include "runner/runner.h"
 
@@ -51,7 +54,7 @@ class MZFilterRunner::Context : public filter::vContext {
  public:
   // Makes the context's images, pyramids and buffers for frames of `sourceDesc`; false on
   // the first that cannot be made. A second allocate keeps the pooled temporaries and
-  // replaces everything else; the host table blocks come back zeroed.
+  // replaces everything else; the host table blocks come back zeroed and nothing is kept.
   bool allocate(const std::shared_ptr<parallelsdk::xDevice>& device,
                 const parallelsdk::xImageDesc& sourceDesc,
                 const parallelsdk::xImageDesc& outputDesc) override;
@@ -72,13 +75,27 @@ class MZFilterRunner::Context : public filter::vContext {
   std::unique_ptr<NoiseLevelTable> hostCombineTable;
   std::shared_ptr<parallelsdk::xBuffer> curveBuffer;  // a LightCurveTable
   std::optional<LightCache> lightCache;               // the last curve made with this context
+  // What the input, edge and orientation pyramids hold for the renders that follow; empty
+  // when they hold nothing a render may reuse.
+  std::optional<KeptAnalysis> keptAnalysis;
+  // Host copies of analysis levels a render overwrites and puts back when it is done.
+  std::vector<std::uint8_t> savedLevels;
 };
 
-// Binds `frame` and `output` to the context's input and output images, without copying
-// them, and queues on `kernel` the frame's conversion into level 0 of the input pyramid
-// followed by the reduction of levels 1 .. levels - 1. False, with nothing queued, when
-// the kernel's device is gone, the context has no input or output image or no level 0,
-// or a frame cannot be wrapped.
+// Binds `frame` and `output` to the context's input and output images on `device`, without
+// copying them. False when the context has no input or output image or a frame cannot be
+// wrapped.
+bool bindFrames(MZFilterRunner::Context& context, parallelsdk::xDevice& device,
+                const filter::FrameSource& frame, const filter::FrameSource& output);
+
+// Queues on `kernel` the bound frame's conversion into level 0 of the input pyramid followed
+// by the reduction of levels 1 .. levels - 1; the context then keeps no analysis. False,
+// with nothing queued, when the context has no input image or no level 0.
+bool queueConversion(MZFilterRunner::Context& context, parallelsdk::xKernel& kernel,
+                     std::int32_t levels);
+
+// bindFrames on the kernel's device, then queueConversion. False, with nothing queued, when
+// the kernel's device is gone or either fails.
 bool bindFrameAndConvert(MZFilterRunner::Context& context, parallelsdk::xKernel& kernel,
                          const filter::FrameSource& frame, const filter::FrameSource& output,
                          std::int32_t levels);

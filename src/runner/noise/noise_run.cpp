@@ -3,6 +3,7 @@
 
 #include "compute/device.h"
 #include "compute/kernel.h"
+#include "runner/noise/noise_kept_analysis.h"
 #include "runner/noise/noise_run_parts.h"
 #include "runner/noise/noise_steps.h"
 #include "runner/noise/noise_tables.h"
@@ -31,10 +32,10 @@ MZFilterRunnerVideo::Result& MZFilterRunnerVideo::run(
   if (!kernel) return runnerPassthrough(passthrough, out, "noise: no kernel queue on the device");
 
   NoiseContexts contexts;
-  for (std::size_t i = 0; i < window.size(); ++i) {
-    auto context = std::dynamic_pointer_cast<MZFilterRunner::Context>(window[i].context);
+  for (const filter::FrameSource& frame : window) {
+    auto context = std::dynamic_pointer_cast<MZFilterRunner::Context>(frame.context);
     if (!context) return runnerPassthrough(passthrough, out, "noise: frame without a noise context");
-    if (!bindFrameAndConvert(*context, *kernel, window[i], output, kConvertedLevels)) {
+    if (!bindFrames(*context, *device, frame, output)) {
       return runnerPassthrough(passthrough, out, "noise: frame cannot be bound and converted");
     }
     contexts.push_back(std::move(context));
@@ -53,9 +54,15 @@ MZFilterRunnerVideo::Result& MZFilterRunnerVideo::run(
 
   const NoiseRecord& record = prepared.record;
   const std::int32_t offset = prepared.levelOffset;
-  if (!noiseEdgeStep(contexts, kernel.get(), record, offset) ||
+  WindowAnalysis analysis(window, contexts, device, record, offset);
+  for (std::size_t i = 0; i < contexts.size(); ++i) {
+    if (analysis.conversions()[i] && !queueConversion(*contexts[i], *kernel, kConvertedLevels)) {
+      return runnerPassthrough(passthrough, out, "noise: frame cannot be bound and converted");
+    }
+  }
+  if (!noiseEdgeStep(contexts, analysis.edgeMaps(), kernel.get(), record, offset) ||
       !noiseTemporalMeanStep(contexts, kernel.get(), record, offset) ||
-      !noiseGradientStep(contexts, kernel.get(), record, offset) ||
+      !noiseGradientStep(contexts, analysis.orientations(), kernel.get(), record, offset) ||
       !noiseTemporalMedianStep(contexts, kernel.get(), record, offset) ||
       !noiseCombineSourcesStep(contexts, kernel.get(), record, offset) ||
       !noiseSmoothStep(context, kernel.get(), record, offset)) {
@@ -67,6 +74,7 @@ MZFilterRunnerVideo::Result& MZFilterRunnerVideo::run(
   if (!kernel->execute()) {
     return runnerPassthrough(passthrough, out, "noise: the kernel queue failed");
   }
+  analysis.keep();
 
   out = processedResult(context, record);
   return out;

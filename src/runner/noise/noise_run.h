@@ -1,12 +1,13 @@
 // Copyright Quorvane. All rights reserved.
 // The noise run: one output frame of the noise-reduction effect from a window of frames.
 //
-// The run picks the frames its temporal mode needs, converts each into its context's
-// working pyramid, derives the level tables from the parameters and the built-in noise
-// profile, queues the analysis, temporal and smoothing steps on one kernel queue of the
-// render device and executes it once; the last call writes the host's format straight
-// into the output. Whatever fails on the way ends in the passthrough: the output shows
-// the unprocessed source and the previous result is carried on.
+// The run picks the frames its temporal mode needs, derives the level tables from the
+// parameters and the built-in noise profile, converts each frame into its context's working
+// pyramid and analyses it (except what the contexts kept of that frame from earlier renders,
+// noise_kept_analysis.h), queues the temporal and smoothing steps on the same kernel queue
+// of the render device and executes it once; the last call writes the host's format
+// straight into the output. Whatever fails on the way ends in the passthrough: the output
+// shows the unprocessed source and the previous result is carried on.
 #pragma once
 
 #include <cstdint>

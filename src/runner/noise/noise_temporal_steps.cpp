@@ -29,10 +29,6 @@ namespace {
 using PyramidMember = std::shared_ptr<xPyramid> MZFilterRunner::Context::*;
 using Levels = std::vector<std::shared_ptr<xImage>>;
 
-// The coarsest pyramid level is never combined over time.
-constexpr std::int32_t kCombinedLevelEnd = kNoisePyramidLevels - 1;
-// Levels 0 and 1, the largest, are not averaged over time.
-constexpr std::int32_t kFirstAveragedLevel = 2;
 // The two finest table levels carry luma edge strengths only.
 constexpr std::int32_t kFinestTableLevels = 2;
 // Window slots of the pixel combine besides the current frame.
@@ -103,7 +99,7 @@ void combineMaps(const NoiseContexts& contexts, xKernel* kernel, const NoiseReco
                  std::int32_t levelOffset, PyramidMember pyramid, NameOf nameOf) {
   const MapCombineNames* names = mapCombineNames(contexts.size());
   if (kernel == nullptr || names == nullptr || !contexts.front()) return;
-  const std::int32_t first = std::max(record.firstAnalysedLevel - levelOffset, 0);
+  const std::int32_t first = firstAnalysedPyramidLevel(record, levelOffset);
   const std::int32_t end =
       std::min(levelCount(contexts.front()->inputPyramid), kCombinedLevelEnd);
   for (std::int32_t level = first; level < end; ++level) {

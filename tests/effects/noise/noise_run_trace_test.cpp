@@ -1,7 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // The kernel calls of one noise run, counted by public name, on a CPU device whose queues
 // note every call before they run it: what the run queues is what its steps promise, for
-// the frame sizes that change the level plan and for a temporal window.
+// the frame sizes that change the level plan and for a temporal window, and in a clip
+// rendered in order what it leaves out because an earlier render kept it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -57,8 +58,8 @@ class CountingKernel final : public xKernel {
   CallCounts& _counts;
 };
 
-// A CPU device on all cores whose queues count their calls; its memory is the CPU
-// device's host memory.
+// A CPU device on all cores whose queues count their calls, since they were last cleared;
+// its memory is the CPU device's host memory.
 class CountingDevice final : public xDevice {
  public:
   bool isParallel() const override { return _cpu->isParallel(); }
@@ -187,6 +188,88 @@ TEST_F(NoiseRunTrace, EachRunQueuesTheCallsItsStepsPromise) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runCounts(c.width, c.height, c.frames), expectedCounts(c.frames, c.bypass));
   }
+}
+
+// The analysis calls of one frame of a window: its conversion and reduction, its edge maps
+// and its orientation, as in expectedCounts.
+// Frames of fewer than 1080 lines analyse every level (no bypass).
+void removeAnalysis(CallCounts& counts, bool conversion, bool edges, bool orientation) {
+  const auto remove = [&counts](const char* name, int calls) {
+    if ((counts[name] -= calls) == 0) counts.erase(name);
+  };
+  if (conversion) {
+    remove("process_YCC_from_RGBA8", 1);
+    remove("process_scaleDown2Average2x_2YCC", 7);
+  }
+  if (edges) {
+    remove("process_mz_edgeDetector", 6);
+    remove("process_mz_edgeDetectorFast", 2);
+    remove("process_blurEdges", 14);
+  }
+  if (orientation) {
+    remove("process_mz_gradientTempBuffer", 8);
+    remove("process_mz_gradientCorrection", 8);
+  }
+}
+
+// A clip of 320 x 240 frames rendered in order with windows of three frames, each source
+// with the context of its place, as the binding hands them out. From the third render on,
+// the previous frame's whole analysis and the current frame's conversion and edge maps
+// come from the renders before; only the next frame is new. Frames repainted at the same
+// time, or thresholds changed, take that back.
+TEST_F(NoiseRunTrace, RendersInOrderQueueTheAnalysisOfWhatIsNew) {
+  constexpr std::int32_t kWidth = 320;
+  constexpr std::int32_t kHeight = 240;
+  constexpr std::int32_t kFrames = 9;
+  auto device = std::make_shared<CountingDevice>();
+  const xImageDesc desc = test::bottomUpRgba8(kWidth, kHeight);
+  // Bytes in a pattern of their own for each frame.
+  test::NoiseRunFrames clip = test::makeNoiseRunFrames(device, desc, kFrames, [&](std::int32_t i) {
+    std::vector<std::uint8_t> bytes(std::size_t(desc.pitch) * kHeight, std::uint8_t(i));
+    for (std::size_t k = 0; k < bytes.size(); k += 3) {
+      bytes[k] = static_cast<std::uint8_t>(k + i * 31);
+    }
+    return bytes;
+  });
+  InputData input = test::defaultNoiseInput(kHeight);
+  input.record.temporalMode = 1;
+  input.record.temporalStrength = 24;
+
+  const auto render = [&](std::int32_t t) {
+    std::vector<filter::FrameSource> sources;
+    for (const std::int32_t offset : {0, -1, 1}) {
+      filter::FrameSource source = clip.sources[std::size_t(t + offset)];
+      source.context = clip.sources[std::size_t(1 + offset)].context;
+      sources.push_back(source);
+    }
+    device->counts.clear();
+    MZFilterRunnerVideo runner;
+    runner.run(runner.result, device, input, std::nullopt, sources, clip.output, nullptr);
+    EXPECT_EQ(runner.outcome(), filter::RunOutcome::processed);
+    return device->counts;
+  };
+  const CallCounts all = expectedCounts(3, 0);
+  // After a render that converted its current frame anew: that frame's analysis is not
+  // kept, the next frame's is.
+  CallCounts afterFresh = all;
+  removeAnalysis(afterFresh, true, true, false);
+  // The current frame, then the previous one.
+  CallCounts steady = afterFresh;
+  removeAnalysis(steady, true, true, true);
+  // The current and the previous frame's conversions only.
+  CallCounts converted = all;
+  for (int frame = 0; frame < 2; ++frame) removeAnalysis(converted, true, false, false);
+
+  EXPECT_EQ(render(1), all) << "the first render";
+  EXPECT_EQ(render(2), afterFresh) << "the second render";
+  EXPECT_EQ(render(3), steady) << "in order";
+  EXPECT_EQ(render(4), steady) << "in order";
+  clip.pixels[5][0] ^= 1;
+  clip.pixels[4][100] ^= 1;
+  EXPECT_EQ(render(5), all) << "the current and the previous frame repainted";
+  EXPECT_EQ(render(6), afterFresh) << "after the repainted frames";
+  input.record.lumaLevel = 40;
+  EXPECT_EQ(render(7), converted) << "other thresholds";
 }
 
 }  // namespace
