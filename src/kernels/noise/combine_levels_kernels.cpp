@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/noise/combine_levels_kernels.h"
 
+#include "kernels/cpu_clones.h"
 #include "kernels/host_format_stores.h"
 #include "kernels/noise/combine_levels_pixels.h"
 #include "kernels/scalar_math.h"
@@ -35,43 +36,43 @@ QV_HD void combineLevelsBody(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-QV_BODY void combineLevelsKernel_Ycc(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_Ycc(xParamRange p, xRowSpan s) {
   combineLevelsBody<WorkingYccStore>(p, s);
 }
-QV_BODY void combineLevelsKernel_Vuya8(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_Vuya8(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Vuya8Store>(p, s);
 }
-QV_BODY void combineLevelsKernel_VuyaF32(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_VuyaF32(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::VuyaFloatStore>(p, s);
 }
-QV_BODY void combineLevelsKernel_Bgra8(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_Bgra8(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Bgra8Store>(p, s);
 }
-QV_BODY void combineLevelsKernel_BgraF16(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_BgraF16(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::BgraHalfStore>(p, s);
 }
-QV_BODY void combineLevelsKernel_BgraF32(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_BgraF32(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::BgraFloatStore>(p, s);
 }
-QV_BODY void combineLevelsKernel_Rgba8(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_Rgba8(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Rgba8Store>(p, s);
 }
-QV_BODY void combineLevelsKernel_RgbaF16a(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_RgbaF16a(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::RgbaHalfStore>(p, s);
 }
-QV_BODY void combineLevelsKernel_RgbaF32(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_RgbaF32(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::RgbaFloatStore>(p, s);
 }
-QV_BODY void combineLevelsKernel_Argb8(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_Argb8(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Argb8Store>(p, s);
 }
-QV_BODY void combineLevelsKernel_Argb16(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_Argb16(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::Argb15Store>(p, s);
 }
-QV_BODY void combineLevelsKernel_ArgbF32(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_ArgbF32(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::ArgbFloatStore>(p, s);
 }
-QV_BODY void combineLevelsKernel_YccGraded(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void combineLevelsKernel_YccGraded(xParamRange p, xRowSpan s) {
   combineLevelsBody<pk::YccEncodeStore>(p, s);
 }
 
