@@ -81,8 +81,7 @@ QV_CPU_CLONES QV_BODY void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan
     return;
   }
   // Inside: both destination columns exist and the odd one has all four taps.
-  const std::int32_t innerEnd =
-      minInt(sourceWidth - 2, static_cast<std::int32_t>((destWidth >> 1) & 0x7FFFFFFFu));
+  const std::int32_t innerEnd = minInt(sourceWidth - 2, target.desc.width / 2);
   forEachColumnSplit(span, 1, innerEnd, edge, [&](std::int32_t i) {
     const Ycc4i p = unpackYcc(in[i]);
     out[2 * i] = packYcc(p);

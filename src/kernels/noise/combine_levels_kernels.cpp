@@ -13,16 +13,15 @@ namespace pk = parallelsdk::kernels;
 
 #if !defined(__CUDA_ARCH__)
 // The CPU row loop of the processed result, in passes over chunks of columns: the table
-// entries one column at a time, then the level result, the blend and decode, the grading
-// and the stores each in a loop the compiler vectorises (the table and curve reads do not
-// vectorise; a chunk is long enough for the vector loops to pay). The same per-pixel
-// functions as combineLevelsColumn, so the same results. A chunk is read whole before it
-// is written, so E may be the written image.
+// entries, the level result, the blend and decode, the grading and the stores, each in a
+// loop of its own that the compiler can vectorise (a chunk is long enough for its vector
+// loops to pay). The same per-pixel functions as combineLevelsColumn, so the same results.
+// A chunk is read whole before it is written, so E may be the written image.
 constexpr std::int32_t kPassColumns = 256;
 
 // Whether passes compute the row: the processed result only, and the table and curve read
 // without their fallbacks for buffers without a whole entry.
-QV_HD bool combinesInPasses(const CombineLevelsFrame& frame) {
+inline bool combinesInPasses(const CombineLevelsFrame& frame) {
   const bool tableRead = !frame.reconstructOnly;
   return (!frame.baseLevel || frame.previewMode == NoiseComposeSettings::kProcessed) &&
          (!tableRead || frame.tableBytes >= sizeof(NoiseLevelEntry)) &&
