@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "compute/kernel_param.h"
+#include "kernels/scalar_math.h"
 
 namespace parallelsdk::kernels {
 
@@ -55,11 +56,8 @@ QV_HD void forEachColumnSplit(xRowSpan span, std::int32_t innerBegin, std::int32
     forEachColumn(span, edge);
     return;
   }
-  const auto clamp = [](std::int32_t v, std::int32_t low, std::int32_t high) {
-    return v < low ? low : (v > high ? high : v);
-  };
-  const std::int32_t first = clamp(innerBegin, span.firstColumn, span.endColumn);
-  const std::int32_t end = clamp(innerEnd, first, span.endColumn);
+  const std::int32_t first = maxInt(span.firstColumn, minInt(innerBegin, span.endColumn));
+  const std::int32_t end = maxInt(first, minInt(innerEnd, span.endColumn));
   for (std::int32_t c = span.firstColumn; c < first; ++c) edge(c);
   for (std::int32_t c = first; c < end; ++c) inner(c);
   for (std::int32_t c = end; c < span.endColumn; ++c) edge(c);
