@@ -1,7 +1,9 @@
 // Copyright Quorvane. All rights reserved.
-// The base-level noise level combine of a UHD frame into the host's output, RGBA 8-bit and
-// RGBA float, on the CPU device with all cores (mode 0), as the CPU fallback path queues
-// it: the default filter amounts (114), no grading, no preview.
+// The noise level combine of a UHD frame, as the CPU fallback path queues it: at the base
+// level into the host's output, RGBA 8-bit and RGBA float, with the default filter amounts
+// (114), no preview, ungraded and (8-bit) through an identity Light curve; and above the
+// base level into the working values. On the CPU device with all cores (mode 0) and on the
+// calling thread alone (mode 1), where the time is the kernel's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,8 +43,8 @@ std::shared_ptr<xBuffer> bufferOf(xDevice& device, const void* bytes, std::uint6
   return std::shared_ptr<xBuffer>(device.createBuffer(bytes, size));
 }
 
-struct BaseLevelLaunch {
-  std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(0);
+struct LevelLaunch {
+  std::shared_ptr<xCPUDevice> device;
   std::shared_ptr<xImage> source = laidOutImage(*device, kWidth, kHeight, 8, kFormatYCC);
   std::shared_ptr<xImage> sourceCoarse = laidOutImage(*device, kWidth, kHeight, 8, kFormatYCC);
   std::shared_ptr<xImage> smoothed = laidOutImage(*device, kWidth, kHeight, 8, kFormatYCC);
@@ -53,8 +55,9 @@ struct BaseLevelLaunch {
   std::shared_ptr<xBuffer> curve;
   mz::NoiseComposeSettings settings{};
 
-  explicit BaseLevelLaunch(int outputPixelSize)
-      : output(laidOutImage(*device, kWidth, kHeight, outputPixelSize, kFormatRGBA)) {
+  LevelLaunch(const benchmark::State& state, int outputPixelSize, int outputFormat)
+      : device(std::make_shared<xCPUDevice>(static_cast<std::int32_t>(state.range(0)))),
+        output(laidOutImage(*device, kWidth, kHeight, outputPixelSize, outputFormat)) {
     fillPattern(*source, 1);
     fillPattern(*sourceCoarse, 2);
     fillPattern(*smoothed, 3);
@@ -91,8 +94,18 @@ struct BaseLevelLaunch {
   }
 };
 
-void combineBaseLevel(benchmark::State& state, int outputPixelSize) {
-  const BaseLevelLaunch launch(outputPixelSize);
+// Light 1 grades through the identity curve: the same output, the grading's work.
+struct Launch {
+  int outputPixelSize;
+  int outputFormat = kFormatRGBA;
+  std::int32_t level = 0;
+  std::int32_t light = 0;
+};
+
+void combineLevel(benchmark::State& state, const Launch& l) {
+  LevelLaunch launch(state, l.outputPixelSize, l.outputFormat);
+  launch.settings.level = l.level;
+  launch.settings.light = l.light;
   const std::string name =
       filter::kernelName(mz::kernels::kCombineLevelsPrefix, launch.output->desc());
   auto kernel = launch.device->createKernel();
@@ -103,11 +116,28 @@ void combineBaseLevel(benchmark::State& state, int outputPixelSize) {
   countFramePixels(state);
 }
 
-void BM_CombineLevelsBaseRgba8(benchmark::State& state) { combineBaseLevel(state, 4); }
-void BM_CombineLevelsBaseRgbaFloat(benchmark::State& state) { combineBaseLevel(state, 16); }
+void BM_CombineLevelsBaseRgba8(benchmark::State& state) { combineLevel(state, {4}); }
+void BM_CombineLevelsBaseRgba8Graded(benchmark::State& state) {
+  combineLevel(state, {4, kFormatRGBA, 0, 1});
+}
+void BM_CombineLevelsBaseRgbaFloat(benchmark::State& state) { combineLevel(state, {16}); }
+void BM_CombineLevelsAboveBase(benchmark::State& state) {
+  combineLevel(state, {8, kFormatYCC, 1});
+}
 
-BENCHMARK(BM_CombineLevelsBaseRgba8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CombineLevelsBaseRgbaFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument is the device mode: 0 all cores, 1 the calling thread.
+BENCHMARK(BM_CombineLevelsBaseRgba8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CombineLevelsBaseRgba8Graded)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CombineLevelsBaseRgbaFloat)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CombineLevelsAboveBase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace parallelsdk

@@ -1,8 +1,10 @@
 // Copyright Quorvane. All rights reserved.
 // Host-format conversion into YCC and pyramid builds on a UHD frame, on the CPU device
-// with all cores (mode 0), as the CPU fallback path runs them.
+// with all cores (mode 0), as the CPU fallback path runs them, and on the calling thread
+// alone (mode 1), where the time is the kernels' CPU time.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -23,11 +25,12 @@ using bench::laidOutImage;
 using bench::queuePass;
 
 struct Frame {
-  std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(0);
+  std::shared_ptr<xCPUDevice> device;
   std::shared_ptr<xImage> source;
   std::shared_ptr<xImage> ycc;
 
-  explicit Frame(int sourcePixelSize) {
+  Frame(const benchmark::State& state, int sourcePixelSize)
+      : device(std::make_shared<xCPUDevice>(static_cast<std::int32_t>(state.range(0)))) {
     source = laidOutImage(*device, kWidth, kHeight, sourcePixelSize, kFormatRGBA);
     ycc = laidOutImage(*device, kWidth, kHeight, 8, kFormatYCC);
     source->zero();
@@ -35,7 +38,7 @@ struct Frame {
 };
 
 void convert(benchmark::State& state, int pixelSize, std::string_view name) {
-  Frame frame(pixelSize);
+  Frame frame(state, pixelSize);
   auto kernel = frame.device->createKernel();
   for (auto _ : state) {
     queuePass(*kernel, name, frame.source, frame.ycc, kHeight, kWidth);
@@ -51,10 +54,10 @@ void BM_YccFromRgbaFloat(benchmark::State& state) {
 
 // A full pyramid: level sizes laid out and every level reduced from the one above.
 void BM_PyramidBuild(benchmark::State& state) {
-  Frame frame(4);
+  Frame frame(state, 4);
   frame.ycc->zero();
   auto kernel = frame.device->createKernel();
-  const auto levels = static_cast<std::int32_t>(state.range(0));
+  const auto levels = static_cast<std::int32_t>(state.range(1));
   for (auto _ : state) {
     xPyramid pyramid;
     if (!pyramid.build(frame.device, frame.ycc, levels, 0) ||
@@ -65,9 +68,14 @@ void BM_PyramidBuild(benchmark::State& state) {
   countFramePixels(state);
 }
 
-BENCHMARK(BM_YccFromRgba8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_YccFromRgbaFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PyramidBuild)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument is the device mode: 0 all cores, 1 the calling thread.
+BENCHMARK(BM_YccFromRgba8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_YccFromRgbaFloat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidBuild)
+    ->Args({0, 8})
+    ->Args({1, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace parallelsdk

@@ -1,11 +1,13 @@
 // Copyright Quorvane. All rights reserved.
 // Rescaling around a UHD frame on the CPU device with all cores (mode 0): the twofold
-// reduction and enlargement, and the two-pass arbitrary rescalers as the pipelines queue
+// reduction and enlargement (also on the calling thread alone, mode 1, where the time is
+// the kernels' CPU time), and the two-pass arbitrary rescalers as the pipelines queue
 // them (YCC to 3-byte RGB, 8-bit planes, a model input tensor, a model mask brought back
 // to the frame). Each rescale shrinks the frame or enlarges to it; per_pixel is the time
 // per frame pixel (3840 x 2160), whichever side of the rescale the frame is on.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -84,7 +86,7 @@ void BM_ModelMaskLinear(benchmark::State& state) {
 
 // The pyramid's one-pass reduction of the frame to half size.
 void BM_ScaleDown2(benchmark::State& state) {
-  const auto device = std::make_shared<xCPUDevice>(0);
+  const auto device = std::make_shared<xCPUDevice>(static_cast<std::int32_t>(state.range(0)));
   const auto source = makeImage(*device, kWidth, kHeight, 8, kFormatYCC);
   const int width = static_cast<int>(kWidth * 0.5 + 0.5);
   const int height = static_cast<int>(kHeight * 0.5 + 1.0);
@@ -99,7 +101,7 @@ void BM_ScaleDown2(benchmark::State& state) {
 
 // The two-stage enlargement of a half-size level to the frame.
 void BM_ScaleUp2(benchmark::State& state) {
-  const auto device = std::make_shared<xCPUDevice>(0);
+  const auto device = std::make_shared<xCPUDevice>(static_cast<std::int32_t>(state.range(0)));
   const int width = kWidth / 2;
   const int height = kHeight / 2;
   const auto source = makeImage(*device, width, height, 8, kFormatYCC);
@@ -115,8 +117,9 @@ void BM_ScaleUp2(benchmark::State& state) {
   countFramePixels(state);
 }
 
-BENCHMARK(BM_ScaleDown2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScaleUp2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument is the device mode: 0 all cores, 1 the calling thread.
+BENCHMARK(BM_ScaleDown2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScaleUp2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_YccAreaToRgb8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_YccLinearToRgb8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Gray8Cubic)->Unit(benchmark::kMillisecond)->UseRealTime();

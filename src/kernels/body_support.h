@@ -1,12 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 // What the CPU bodies of the shared kernels have in common: taking the (source image,
-// destination image) parameter pair, the column loop over a row span, and the element
-// loop of the one-dimensional kernels, which treat an image's storage as a flat array.
+// destination image) parameter pair, the column loops over a row span (plain, counted for
+// vectorisation, and split into border and inner columns), and the element loop of the
+// one-dimensional kernels, which treat an image's storage as a flat array.
 #pragma once
 
 #include <cstdint>
 
 #include "compute/kernel_param.h"
+#include "kernels/scalar_math.h"
 
 namespace parallelsdk::kernels {
 
@@ -30,6 +32,35 @@ QV_HD void forEachColumn(xRowSpan span, Visit visit) {
   for (auto c = static_cast<std::uint32_t>(span.firstColumn); c < end; ++c) {
     visit(static_cast<std::int32_t>(c));
   }
+}
+
+// The same columns in the same order, as a loop over a signed column the compiler can count
+// and vectorise: every span a launch gives lies within 0 .. 2^31 - 1, and within that range
+// signed and unsigned comparison agree; any other span takes forEachColumn's loop.
+template <class Visit>
+QV_HD void forEachColumnCounted(xRowSpan span, Visit visit) {
+  if (span.firstColumn < 0 || span.endColumn < 0) {
+    forEachColumn(span, visit);
+    return;
+  }
+  for (std::int32_t c = span.firstColumn; c < span.endColumn; ++c) visit(c);
+}
+
+// The same columns in the same order, those of [innerBegin, innerEnd) through `inner` and
+// the others through `edge`. The two must give the same result on the inner columns:
+// `inner` is the border-free form of `edge` that the CPU row loop can vectorise.
+template <class Edge, class Inner>
+QV_HD void forEachColumnSplit(xRowSpan span, std::int32_t innerBegin, std::int32_t innerEnd,
+                              Edge edge, Inner inner) {
+  if (span.firstColumn < 0 || span.endColumn < 0) {
+    forEachColumn(span, edge);
+    return;
+  }
+  const std::int32_t first = maxInt(span.firstColumn, minInt(innerBegin, span.endColumn));
+  const std::int32_t end = maxInt(first, minInt(innerEnd, span.endColumn));
+  for (std::int32_t c = span.firstColumn; c < first; ++c) edge(c);
+  for (std::int32_t c = first; c < end; ++c) inner(c);
+  for (std::int32_t c = end; c < span.endColumn; ++c) edge(c);
 }
 
 // The image's storage as a flat array of elements; null without storage.

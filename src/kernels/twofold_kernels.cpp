@@ -1,21 +1,27 @@
 // Copyright Quorvane. All rights reserved.
+// The row loops visit the border columns through the per-pixel functions and the columns
+// in between through their border-free forms, which the compiler vectorises; each body is
+// compiled for several instruction sets (cpu_clones.h).
 #include "kernels/twofold_kernels.h"
 
 #include "kernels/body_support.h"
+#include "kernels/cpu_clones.h"
 #include "kernels/twofold_pixels.h"
 
 namespace parallelsdk::kernels {
 
-QV_BODY void yccRowSum3Kernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void yccRowSum3Kernel(xParamRange params, xRowSpan span) {
   const auto [source, sums] = takeSourceAndTarget(params);
   const YccPixel* in = source.row<YccPixel>(span.row);
   Ycc4i* out = sums.row<Ycc4i>(span.row);
   if (in == nullptr || out == nullptr) return;
   const std::int32_t width = source.desc.width;
-  forEachColumn(span, [&](std::int32_t i) { out[i] = rowSum3(in, i, width); });
+  forEachColumnSplit(
+      span, 1, width / 2, [&](std::int32_t i) { out[i] = rowSum3(in, i, width); },
+      [&](std::int32_t i) { out[i] = rowSum3Inner(in, i); });
 }
 
-QV_BODY void yccDownsample2Kernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void yccDownsample2Kernel(xParamRange params, xRowSpan span) {
   const auto [sums, target] = takeSourceAndTarget(params);
   YccPixel* out = target.row<YccPixel>(span.row);
   if (out == nullptr) return;
@@ -24,26 +30,28 @@ QV_BODY void yccDownsample2Kernel(xParamRange params, xRowSpan span) {
   const Ycc4i* second = sums.row<Ycc4i>(rows.second);
   const Ycc4i* third = sums.row<Ycc4i>(rows.third);
   if (first == nullptr || second == nullptr || third == nullptr) return;
-  forEachColumn(span,
-                [&](std::int32_t i) { out[i] = downsample2Pixel(first[i], second[i], third[i]); });
+  forEachColumnCounted(
+      span, [&](std::int32_t i) { out[i] = downsample2Pixel(first[i], second[i], third[i]); });
 }
 
-QV_BODY void yccBoxDown2Kernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void yccBoxDown2Kernel(xParamRange params, xRowSpan span) {
   const auto [source, target] = takeSourceAndTarget(params);
-  YccPixel* out = target.row<YccPixel>(span.row);
+  YccPixel* __restrict__ out = target.row<YccPixel>(span.row);
   const BoxRows rows = boxDown2Rows(span.row, source.desc.height);
-  const YccPixel* above = source.row<YccPixel>(rows.above);
-  const YccPixel* centre = source.row<YccPixel>(rows.centre);
-  const YccPixel* below = source.row<YccPixel>(rows.below);
+  const YccPixel* __restrict__ above = source.row<YccPixel>(rows.above);
+  const YccPixel* __restrict__ centre = source.row<YccPixel>(rows.centre);
+  const YccPixel* __restrict__ below = source.row<YccPixel>(rows.below);
   if (out == nullptr || above == nullptr || centre == nullptr || below == nullptr) return;
   const std::int32_t width = source.desc.width;
-  forEachColumn(span,
-                [&](std::int32_t i) { out[i] = boxDown2Pixel(above, centre, below, i, width); });
+  forEachColumnSplit(
+      span, 1, width / 2,
+      [&](std::int32_t i) { out[i] = boxDown2Pixel(above, centre, below, i, width); },
+      [&](std::int32_t i) { out[i] = boxDown2InnerPixel(above, centre, below, i); });
 }
 
 // Writes destination row 2r (where it exists) and enlargement row 2r: even columns copy
 // the source, odd columns interpolate along the row.
-QV_BODY void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo source = reader.inImage();
   const TImageInfo target = reader.outImage();
@@ -57,7 +65,7 @@ QV_BODY void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span) {
   Ycc4i* inter = enlargement.row<Ycc4i>(2 * span.row);
   const std::int32_t sourceWidth = source.desc.width;
   const auto destWidth = static_cast<std::uint32_t>(target.desc.width);
-  forEachColumn(span, [&](std::int32_t i) {
+  const auto edge = [&](std::int32_t i) {
     const std::uint32_t j = 2 * static_cast<std::uint32_t>(i);
     if (j >= destWidth) return;
     const Ycc4i p = unpackYcc(in[i]);
@@ -67,11 +75,24 @@ QV_BODY void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan span) {
     const Ycc4i t = upsample2OddColumn(in, i, sourceWidth);
     if (inter != nullptr) inter[j + 1] = t;
     if (out != nullptr) out[j + 1] = upsample2Unscale(t);
+  };
+  if (out == nullptr || inter == nullptr) {
+    forEachColumn(span, edge);
+    return;
+  }
+  // Inside: both destination columns exist and the odd one has all four taps.
+  const std::int32_t innerEnd = minInt(sourceWidth - 2, target.desc.width / 2);
+  forEachColumnSplit(span, 1, innerEnd, edge, [&](std::int32_t i) {
+    const Ycc4i p = unpackYcc(in[i]);
+    out[2 * i] = packYcc(p);
+    inter[2 * i] = 64 * p;
+    inter[2 * i + 1] = upsample2InnerOddColumn(in, i);
+    out[2 * i + 1] = upsample2Unscale(upsample2InnerOddColumn(in, i));
   });
 }
 
 // Writes destination row 2r + 1 from the enlargement rows around it.
-QV_BODY void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan span) {
   const auto [enlargement, target] = takeSourceAndTarget(params);
   YccPixel* out = target.row<YccPixel>(2 * span.row + 1);
   if (out == nullptr) return;
@@ -82,9 +103,10 @@ QV_BODY void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan span) {
   const Ycc4i* d = enlargement.row<Ycc4i>(rows.d);
   if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return;
   if (rows.repeat) {
-    forEachColumn(span, [&](std::int32_t i) { out[i] = upsample2Unscale(b[i]); });
+    forEachColumnCounted(span, [&](std::int32_t i) { out[i] = upsample2Unscale(b[i]); });
   } else {
-    forEachColumn(span, [&](std::int32_t i) { out[i] = upsample2Tap(a[i], b[i], c[i], d[i]); });
+    forEachColumnCounted(
+        span, [&](std::int32_t i) { out[i] = upsample2Tap(a[i], b[i], c[i], d[i]); });
   }
 }
 

@@ -61,13 +61,9 @@ QV_HD BoxRows boxDown2Rows(std::int32_t g, std::int32_t sourceHeight) {
   return BoxRows{maxInt(centre - 1, 0), centre, minInt(2 * g + 1, sourceHeight - 1)};
 }
 
-// The 3 x 3 mean around source column 2i; the side columns are clamped, the centre column
-// is not (the destination is at most half the source's width, rounded up).
-QV_HD YccPixel boxDown2Pixel(const YccPixel* above, const YccPixel* centre,
-                             const YccPixel* below, std::int32_t i, std::int32_t sourceWidth) {
-  const std::int32_t c = 2 * i;
-  const std::int32_t left = maxInt(c - 1, 0);
-  const std::int32_t right = minInt(c + 1, sourceWidth - 1);
+// The mean of source columns left, c and right of the three rows.
+QV_HD YccPixel boxDown2Mean(const YccPixel* above, const YccPixel* centre, const YccPixel* below,
+                            std::int32_t left, std::int32_t c, std::int32_t right) {
   const YccPixel* rows[3] = {above, centre, below};
   Ycc4i s{0, 0, 0, 0};
   for (const YccPixel* row : rows) {
@@ -77,16 +73,35 @@ QV_HD YccPixel boxDown2Pixel(const YccPixel* above, const YccPixel* centre,
                        roundedNinthByProduct(s.cb), roundedNinthByProduct(s.a)});
 }
 
+// The 3 x 3 mean around source column 2i; the side columns are clamped, the centre column
+// is not (the destination is at most half the source's width, rounded up). Columns 1 up to
+// half the source's width, rounded down, clamp nothing.
+QV_HD YccPixel boxDown2Pixel(const YccPixel* above, const YccPixel* centre,
+                             const YccPixel* below, std::int32_t i, std::int32_t sourceWidth) {
+  const std::int32_t c = 2 * i;
+  return boxDown2Mean(above, centre, below, maxInt(c - 1, 0), c, minInt(c + 1, sourceWidth - 1));
+}
+
+QV_HD YccPixel boxDown2InnerPixel(const YccPixel* above, const YccPixel* centre,
+                                  const YccPixel* below, std::int32_t i) {
+  return boxDown2Mean(above, centre, below, 2 * i - 1, 2 * i, 2 * i + 1);
+}
+
 // --- Two-pass reduction ----------------------------------------------------------------
 
 // Sum of source pixels 2i - 1, 2i, 2i + 1; at the borders the missing neighbour mirrors
-// the other one (the centre itself when the row has one pixel).
+// the other one (the centre itself when the row has one pixel). Columns 1 up to half the
+// source's width, rounded down, have both neighbours.
 QV_HD Ycc4i rowSum3(const YccPixel* row, std::int32_t i, std::int32_t sourceWidth) {
   const std::int32_t c = 2 * i;
   const Ycc4i centre = unpackYcc(row[c]);
   const Ycc4i left = c >= 1 ? unpackYcc(row[c - 1]) : centre;
   const Ycc4i right = c < sourceWidth - 1 ? unpackYcc(row[c + 1]) : left;
   return left + centre + right;
+}
+
+QV_HD Ycc4i rowSum3Inner(const YccPixel* row, std::int32_t i) {
+  return unpackYcc(row[2 * i - 1]) + unpackYcc(row[2 * i]) + unpackYcc(row[2 * i + 1]);
 }
 
 // The three row-sum rows whose total is the 3 x 3 sum of destination row g: at the top
@@ -121,13 +136,15 @@ QV_HD std::int32_t upsample2SourceRow(std::int32_t r, std::int32_t sourceHeight)
 }
 
 // 64 times the value between source pixels i and i + 1 of a row: the four-tap sum / 16
-// inside, the mean of the two neighbours at the left border and beside the last pixel,
-// the last pixel itself after it.
+// inside (columns 1 .. sourceWidth - 3, the inner form alone), the mean of the two
+// neighbours at the left border and beside the last pixel, the last pixel itself after it.
+QV_HD Ycc4i upsample2InnerOddColumn(const YccPixel* row, std::int32_t i) {
+  return 4 * (9 * (unpackYcc(row[i]) + unpackYcc(row[i + 1])) - unpackYcc(row[i - 1]) -
+              unpackYcc(row[i + 2]));
+}
+
 QV_HD Ycc4i upsample2OddColumn(const YccPixel* row, std::int32_t i, std::int32_t sourceWidth) {
-  if (i >= 1 && i + 2 < sourceWidth) {
-    return 4 * (9 * (unpackYcc(row[i]) + unpackYcc(row[i + 1])) - unpackYcc(row[i - 1]) -
-                unpackYcc(row[i + 2]));
-  }
+  if (i >= 1 && i + 2 < sourceWidth) return upsample2InnerOddColumn(row, i);
   if (i + 1 < sourceWidth) return (64 * unpackYcc(row[i]) + 64 * unpackYcc(row[i + 1])) / 2;
   return 64 * unpackYcc(row[i]);
 }

@@ -36,13 +36,16 @@ U16 halves(float c0, float c1, float c2, float c3) {
   return U16{{half(c0), half(c1), half(c2), half(c3)}};
 }
 
-// One pixel through a conversion body, as a 1 x 1 image.
+// One pixel through a conversion body, in every column of a row wide enough for the
+// vectorised loop and its remainder: every column must give the same result.
 template <class Pixel>
 YccPixel convert(xKernelBody body, const Pixel& pixel) {
-  HostImage<Pixel> source(1, 1);
-  HostImage<YccPixel> target(1, 1);
-  source.at(0, 0) = pixel;
-  runBody(body, {inImage(source), outImage(target)}, 1, 1);
+  constexpr int kColumns = 75;
+  HostImage<Pixel> source(kColumns, 1);
+  HostImage<YccPixel> target(kColumns, 1);
+  for (int c = 0; c < kColumns; ++c) source.at(0, c) = pixel;
+  runBody(body, {inImage(source), outImage(target)}, 1, kColumns);
+  for (int c = 1; c < kColumns; ++c) EXPECT_EQ(target.at(0, c), target.at(0, 0)) << "column " << c;
   return target.at(0, 0);
 }
 

@@ -231,7 +231,9 @@ struct Size {
 // height plus one halved.
 Size halved(Size s) { return {static_cast<int>(s.width * 0.5f + 0.5f), static_cast<int>(s.height * 0.5f + 1.0f)}; }
 
-const Size kSources[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {4, 5}, {7, 6}, {8, 9}, {13, 11}, {16, 4}};
+// The wide ones run the vectorised inner loops, their remainders and both borders.
+const Size kSources[] = {{1, 1},  {2, 1},  {1, 2},   {2, 2},  {3, 3},  {4, 5},
+                         {7, 6},  {8, 9},  {13, 11}, {16, 4}, {67, 5}, {130, 3}};
 
 std::string sizeText(Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 

@@ -18,9 +18,11 @@
 // unprocessed on the left half and processed on the right. An output no wider than the
 // preview's divider shows the processed frame.
 //
-// Weights are in 1/128, chroma cubes in 1/255^3 with 64-bit products, the luma cube in
-// single precision. Products that feed a subtraction are rounded on their own
-// (productRn), so both devices compute the same bits.
+// Weights are in 1/128 with 64-bit products, chroma cubes in 1/255^3 with exact integer
+// quotients, the luma cube in single precision. Products that feed a subtraction are
+// rounded on their own (productRn), so both devices compute the same bits. The bases
+// compute every value and then choose one rather than returning early, so that the CPU
+// row loops vectorise.
 #pragma once
 
 #include <cstdint>
@@ -64,25 +66,47 @@ QV_HD std::int32_t remappedLumaWeight(std::int32_t w) {
   return w;
 }
 
+// The falloff is computed whichever weight, and then chosen, so a row loop has no branch.
 QV_HD std::int32_t lumaBase(std::int32_t weight, std::int32_t e, std::int32_t q) {
   const std::int32_t w = remappedLumaWeight(weight);
-  if (w <= 3) return q;
   const float t = static_cast<float>(w - 255) / 255.0f;
   const float cube = t * t * t;
-  return parallelsdk::kernels::truncToInt32(
+  const std::int32_t between = parallelsdk::kernels::truncToInt32(
       static_cast<float>(e) - parallelsdk::kernels::productRn(cube, static_cast<float>(q - e)));
+  return w <= 3 ? q : between;
 }
 
+// e - d^3 (q - e) / 255^3 for d = weight - 255, the quotient truncated toward zero, for
+// weights up to 255 and e, q within 16 bits (colour differences of YCC words). With
+// c = 255 - weight the quotient is the sign of q - e times floor(c^3 |q - e| / 255^3); a
+// single-precision estimate lies within one of that floor (its error stays below 0.02),
+// and the remainder, which 32-bit arithmetic holds exactly, corrects it. The same value as
+// a 64-bit division, without one, so that a row loop vectorises.
 QV_HD std::int32_t chromaBase(std::int32_t weight, std::int32_t e, std::int32_t q) {
-  if (weight <= 3) return q;
-  const std::int64_t d = weight - 255;
-  return e - static_cast<std::int32_t>(d * d * d * (q - e) / 16581375);  // 255^3
+  constexpr std::int32_t kCube = 16581375;  // 255^3
+  const auto c = static_cast<std::uint32_t>(255 - weight);
+  const std::uint32_t cube = c * c * c;
+  const std::int32_t difference = q - e;
+  const std::uint32_t magnitude = difference < 0 ? 0u - static_cast<std::uint32_t>(difference)
+                                                 : static_cast<std::uint32_t>(difference);
+  std::int32_t quotient = static_cast<std::int32_t>(
+      static_cast<float>(cube) * static_cast<float>(magnitude) * (1.0f / kCube));
+  const auto remainder = static_cast<std::int32_t>(
+      cube * magnitude - static_cast<std::uint32_t>(quotient) * static_cast<std::uint32_t>(kCube));
+  quotient += (remainder >= kCube ? 1 : 0) - (remainder < 0 ? 1 : 0);
+  const std::int32_t smoothed = e + (difference < 0 ? -quotient : quotient);
+  return weight <= 3 ? q : smoothed;
 }
+
+// v / 128 truncated toward zero, as the shift that rounds negative values up: compilers
+// vectorise the shift but not a 64-bit division.
+QV_HD std::int64_t truncatedDiv128(std::int64_t v) { return (v + ((v >> 63) & 127)) >> 7; }
 
 // m - (strength - 128)(x - m) / 128, the product at 64 bits so no table value overflows it.
 QV_HD std::int32_t withStrength(std::int32_t m, std::int32_t x, std::int32_t strength) {
   return static_cast<std::int32_t>(
-      m - ((static_cast<std::int64_t>(strength) - 128) * (static_cast<std::int64_t>(x) - m)) / 128);
+      m - truncatedDiv128((static_cast<std::int64_t>(strength) - 128) *
+                          (static_cast<std::int64_t>(x) - m)));
 }
 
 // --- The base level ------------------------------------------------------------------------
@@ -207,20 +231,42 @@ QV_HD CombineLevelsRow<Pixel> combineLevelsRow(const CombineLevelsFrame& frame,
   return row;
 }
 
+// The level result in pieces, which the CPU row loop computes in separate passes: the
+// reconstruction X of column idx; the chroma bases; the result from X, Q, E, the luma
+// weight, the chroma bases and the table entry.
+template <class Pixel>
+QV_HD Ycc4i reconstructionAt(const CombineLevelsRow<Pixel>& row, const Ycc4i& s, std::int32_t idx) {
+  using parallelsdk::kernels::unpackYcc;
+  return reconstruction(s, unpackYcc(row.sourceCoarse[idx]), unpackYcc(row.resultCoarse[idx]));
+}
+
+struct ChromaBases {
+  std::int32_t red;
+  std::int32_t blue;
+};
+
+QV_HD ChromaBases chromaBases(const LevelEdgeWeights& k, const Ycc4i& e, const Ycc4i& q) {
+  return ChromaBases{chromaBase(k.red, e.cr, q.cr), chromaBase(k.blue, e.cb, q.cb)};
+}
+
+QV_HD Ycc4i smoothedResult(const Ycc4i& x, const Ycc4i& q, const Ycc4i& e, std::int32_t lumaWeight,
+                           const ChromaBases& m, const NoiseLevelEntry& t) {
+  return Ycc4i{withStrength(lumaBase(lumaWeight, e.y, q.y), x.y, t.luma),
+               withStrength(m.red, x.cr, t.red), withStrength(m.blue, x.cb, t.blue), x.a};
+}
+
 // The level result at column idx: (luma, red difference, blue difference, alpha).
 template <class Pixel>
 QV_HD Ycc4i levelResult(const CombineLevelsFrame& frame, const CombineLevelsRow<Pixel>& row,
                         const Ycc4i& s, std::int32_t idx) {
   using parallelsdk::kernels::unpackYcc;
-  const Ycc4i q = unpackYcc(row.resultCoarse[idx]);
-  const Ycc4i x = reconstruction(s, unpackYcc(row.sourceCoarse[idx]), q);
+  const Ycc4i x = reconstructionAt(row, s, idx);
   if (frame.reconstructOnly) return x;
+  const Ycc4i q = unpackYcc(row.resultCoarse[idx]);
   const Ycc4i e = unpackYcc(row.smoothed[idx]);
   const LevelEdgeWeights k = row.weights[idx];
   const NoiseLevelEntry t = noiseTableEntry(frame.table, frame.tableBytes, frame.level, q.y);
-  return Ycc4i{withStrength(lumaBase(k.luma, e.y, q.y), x.y, t.luma),
-               withStrength(chromaBase(k.red, e.cr, q.cr), x.cr, t.red),
-               withStrength(chromaBase(k.blue, e.cb, q.cb), x.cb, t.blue), x.a};
+  return smoothedResult(x, q, e, k.luma, chromaBases(k, e, q), t);
 }
 
 // A base-level pixel: processed and graded RGB, the unprocessed source RGB for the
@@ -231,16 +277,26 @@ struct BasePixel {
   std::int32_t alpha;
 };
 
+// The level result v blended with the source s and decoded, before grading.
+QV_HD Rgb16 blendedRgb(const CombineLevelsFrame& frame, const Ycc4i& v, const Ycc4i& s) {
+  return parallelsdk::kernels::decodeYcc(
+      parallelsdk::kernels::maxInt(0, filterBlend(v.y, s.y, frame.lumaFilter)),
+      filterBlend(v.cr, s.cr, frame.colorFilter), filterBlend(v.cb, s.cb, frame.colorFilter));
+}
+
 template <class Pixel>
 QV_HD BasePixel basePixel(const CombineLevelsFrame& frame, const CombineLevelsRow<Pixel>& row,
                           std::int32_t idx) {
   using parallelsdk::kernels::decodeYcc;
   const Ycc4i s = parallelsdk::kernels::unpackYcc(row.source[idx]);
-  const Ycc4i v = levelResult(frame, row, s, idx);
-  const Rgb16 processed = decodeYcc(
-      parallelsdk::kernels::maxInt(0, filterBlend(v.y, s.y, frame.lumaFilter)),
-      filterBlend(v.cr, s.cr, frame.colorFilter), filterBlend(v.cb, s.cb, frame.colorFilter));
+  const Rgb16 processed = blendedRgb(frame, levelResult(frame, row, s, idx), s);
   return BasePixel{gradeRgb(processed, frame.grading), decodeYcc(s.y, s.cr, s.cb), s.a};
+}
+
+// A level result above the base level: the working values in the places of R, G, B and A.
+template <class Store>
+QV_HD typename Store::Pixel storedAboveBase(const Ycc4i& v) {
+  return Store::store(Rgb16{parallelsdk::kernels::maxInt(v.y, 0), v.cr, v.cb}, v.a);
 }
 
 // Column i of a launch row through Store (host_format_stores.h). Above the base level the
@@ -251,8 +307,8 @@ template <class Store>
 QV_HD void combineLevelsColumn(const CombineLevelsFrame& frame,
                                const CombineLevelsRow<typename Store::Pixel>& row, std::int32_t i) {
   if (!frame.baseLevel) {
-    const Ycc4i v = levelResult(frame, row, parallelsdk::kernels::unpackYcc(row.source[i]), i);
-    row.out[i] = Store::store(Rgb16{parallelsdk::kernels::maxInt(v.y, 0), v.cr, v.cb}, v.a);
+    row.out[i] = storedAboveBase<Store>(
+        levelResult(frame, row, parallelsdk::kernels::unpackYcc(row.source[i]), i));
     return;
   }
   const PreviewGeometry& g = frame.preview;

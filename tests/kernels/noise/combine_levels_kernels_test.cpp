@@ -204,50 +204,62 @@ YccPixel workingStore(const Channels& v) {
 
 // --- Whole launches against the formulas ---------------------------------------------------
 
-// Above the base level the YCC member works in place over the smoothed level.
+// Above the base level the YCC member works in place over the smoothed level. The wide
+// rows take the CPU's vectorised passes through whole chunks and a remainder.
 TEST(CombineLevels, AboveTheBaseLevelInPlace) {
-  std::mt19937 g(7104);
-  LevelInputs in(53, 3);
-  randomize(in, g);
-  in.settings = aboveBase(3);
-  in.settings.firstAnalysedLevel = 1;  // acts on level 0 only
-  std::vector<YccPixel> want;
-  for (std::int32_t r = 0; r < 3; ++r) {
-    for (std::int32_t c = 0; c < in.width(); ++c) want.push_back(workingStore(levelOf(in, r, c)));
-  }
-  runBody(combineLevelsKernel_Ycc, in.params(in.smoothed), 3, in.width());
-  for (std::int32_t r = 0; r < 3; ++r) {
-    for (std::int32_t c = 0; c < in.width(); ++c) {
-      ASSERT_EQ(in.smoothed.at(r, c), want[r * in.width() + c]) << r << ", " << c;
+  for (const std::int32_t width : {53, 600}) {
+    std::mt19937 g(7104);
+    LevelInputs in(width, 3);
+    randomize(in, g);
+    in.settings = aboveBase(3);
+    in.settings.firstAnalysedLevel = 1;  // acts on level 0 only
+    std::vector<YccPixel> want;
+    for (std::int32_t r = 0; r < 3; ++r) {
+      for (std::int32_t c = 0; c < width; ++c) want.push_back(workingStore(levelOf(in, r, c)));
+    }
+    runBody(combineLevelsKernel_Ycc, in.params(in.smoothed), 3, width);
+    for (std::int32_t r = 0; r < 3; ++r) {
+      for (std::int32_t c = 0; c < width; ++c) {
+        ASSERT_EQ(in.smoothed.at(r, c), want[r * width + c]) << width << ": " << r << ", " << c;
+      }
     }
   }
 }
 
 // At the base level every member stores the blended, decoded and graded result of the
-// same formulas; the two RGBA half members therefore agree.
+// same formulas; the two RGBA half members therefore agree. The wide rows take the CPU's
+// vectorised passes, smoothed and (level 0 kept out of the analysis) reconstructed only.
 TEST(CombineLevels, BaseLevelInEveryMember) {
-  std::mt19937 g(3069);
-  LevelInputs in(61, 2);
-  randomize(in, g);
-  in.curve = overshootingCurve();
-  in.settings = baseLevel(1);
-  in.settings.lumaFilter = 100;
-  in.settings.colorFilter = 77;
-  in.settings.light = 40;
-  in.settings.whiteBalance = 64;
-  in.settings.redGain = 1.08f;
-  in.settings.blueGain = 0.9f;
-  forEachMember([&](const char* name, xKernelBody body, auto store) {
-    using Store = decltype(store);
-    const auto out = runLaunch<typename Store::Pixel>(body, in);
-    for (std::int32_t r = 0; r < 2; ++r) {
-      for (std::int32_t c = 0; c < in.width(); ++c) {
-        const BaseOf b = baseOf(in, r, c);
-        ASSERT_TRUE(samePixel(out.at(r, c), Store::store(b.processed, b.alpha)))
-            << name << " at " << r << ", " << c;
+  struct Case {
+    std::int32_t width;
+    std::int32_t level;
+    std::int32_t firstAnalysedLevel;
+  };
+  for (const Case& c : {Case{61, 1, 0}, Case{600, 1, 0}, Case{600, 0, 1}}) {
+    std::mt19937 g(3069);
+    LevelInputs in(c.width, 2);
+    randomize(in, g);
+    in.curve = overshootingCurve();
+    in.settings = baseLevel(c.level);
+    in.settings.firstAnalysedLevel = c.firstAnalysedLevel;
+    in.settings.lumaFilter = 100;
+    in.settings.colorFilter = 77;
+    in.settings.light = 40;
+    in.settings.whiteBalance = 64;
+    in.settings.redGain = 1.08f;
+    in.settings.blueGain = 0.9f;
+    forEachMember([&](const char* name, xKernelBody body, auto store) {
+      using Store = decltype(store);
+      const auto out = runLaunch<typename Store::Pixel>(body, in);
+      for (std::int32_t r = 0; r < 2; ++r) {
+        for (std::int32_t i = 0; i < c.width; ++i) {
+          const BaseOf b = baseOf(in, r, i);
+          ASSERT_TRUE(samePixel(out.at(r, i), Store::store(b.processed, b.alpha)))
+              << name << ", " << c.width << " wide, level " << c.level << ", at " << r << ", " << i;
+        }
       }
-    }
-  });
+    });
+  }
 }
 
 // --- The level result, case by case --------------------------------------------------------
@@ -296,6 +308,20 @@ TEST(CombineLevels, EdgeWeightsChooseTheBase) {
     EXPECT_EQ(got.cb, wantChroma) << int{c.weight};
   }
   EXPECT_EQ(lumaBaseOf(255, 10000, 30000), 10000);
+}
+
+// The chroma base without a 64-bit division: the 64-bit formula's value for every weight
+// and every difference two colour differences can have, at both ends of their range.
+TEST(CombineLevels, ChromaBaseOfEveryWeightAndDifference) {
+  for (std::int32_t weight = 0; weight <= 255; ++weight) {
+    for (std::int32_t d = -65535; d <= 65535; ++d) {
+      const std::int32_t e = d < 0 ? 32767 : -32768;
+      const std::int32_t got = chromaBase(weight, e, e + d);
+      if (got != chromaBaseOf(weight, e, e + d)) {
+        FAIL() << "weight " << weight << ", e " << e << ", q " << e + d << ": " << got;
+      }
+    }
+  }
 }
 
 // K = 255 makes the base E; X = Q + S - U. Strength 128 gives E, 0 gives X, 192 half a
