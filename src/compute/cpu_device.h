@@ -35,12 +35,13 @@ class xCPUDevice final : public xDevice {
   using RowLoop = void (*)(std::span<const xKernelParam>, std::int32_t, std::int32_t,
                            std::pair<std::uint32_t, std::uint32_t>, const KernelInfo&);
 
-  // Mode 0: hardware threads - 1 workers; 1: everything on the calling thread; 2: half the
-  // hardware threads; any other value: one worker thread.
+  // Mode 0: usable processors - 1 workers; 1: everything on the calling thread; 2: half the
+  // usable processors; any other value: one worker thread. The usable processors are those
+  // the process may keep busy when the device is made (cpu_cores.h).
   explicit xCPUDevice(std::int32_t mode);
 
-  // The worker count of a mode on a machine with that many logical processors; never 0.
-  static std::uint32_t threadCountFor(std::int32_t mode, std::uint32_t hardwareThreads);
+  // The worker count of a mode with that many usable processors; never 0.
+  static std::uint32_t threadCountFor(std::int32_t mode, std::uint32_t processors);
 
   std::uint32_t threads() const { return _threads; }
   std::int32_t mode() const { return _mode; }
