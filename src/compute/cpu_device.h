@@ -2,8 +2,8 @@
 // The multi-threaded CPU device.
 //
 // Device memory is host memory, so buffers are plain host allocations and read, write and
-// copy are all one copy. The device owns no threads: each execution of a kernel queue
-// starts and joins its own workers (see cpu_kernel.h). The device also holds the module's
+// copy are all one copy. The device owns no threads: its thread count is how many of the
+// launcher's pooled workers an execution of its kernel queue may use (see cpu_kernel.h). The device also holds the module's
 // kernel map, the row loops the CPU queues run by internal name; every construction makes
 // sure the map is filled from the module's catalogue (see registry.h).
 #pragma once
