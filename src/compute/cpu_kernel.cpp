@@ -23,6 +23,11 @@ constexpr const char* kLauncherSource =
 constexpr std::int32_t kMinChunkRows = 2;
 constexpr std::int32_t kMaxChunkRows = 4096;
 
+// A call is cut into about this many chunks per worker, claimed as workers come free: the
+// rows of a call differ in cost and a worker may lose its processor for a while, and with
+// small chunks the others take over its share instead of waiting for it.
+constexpr std::uint32_t kChunksPerWorker = 8;
+
 // The chunks of one call, with its parameter records converted once before any worker
 // starts, so bodies never touch shared pointers or locks.
 struct xCallGroup {
@@ -103,7 +108,7 @@ xCPUDevice::RowLoop findLoop(const std::string& internalName) {
 Groups makeGroups(xKernel::Calls calls, std::uint32_t threads, bool& complete) {
   Groups groups;
   for (auto& [index, call] : calls) {
-    std::vector<xRowChunk> chunks = splitRows(call.rows, threads);
+    std::vector<xRowChunk> chunks = splitRows(call.rows, threads * kChunksPerWorker);
     if (chunks.empty()) continue;
     std::vector<xKernelParam> params;
     const bool runnable = std::all_of(call.args.begin(), call.args.end(),
@@ -192,11 +197,11 @@ class Execution final : public xSharedWork {
 
 }  // namespace
 
-std::vector<xRowChunk> splitRows(std::int32_t rows, std::uint32_t threads) {
+std::vector<xRowChunk> splitRows(std::int32_t rows, std::uint32_t pieces) {
   std::vector<xRowChunk> chunks;
-  const std::int64_t workers = std::max<std::uint32_t>(threads, 1);
+  const std::int64_t parts = std::max<std::uint32_t>(pieces, 1);
   const std::int64_t height =
-      std::clamp<std::int64_t>((rows + workers - 1) / workers, kMinChunkRows, kMaxChunkRows);
+      std::clamp<std::int64_t>((rows + parts - 1) / parts, kMinChunkRows, kMaxChunkRows);
   for (std::int64_t begin = 0; begin < rows; begin += height) {
     const std::int64_t end = std::min<std::int64_t>(begin + height, rows);
     chunks.push_back({static_cast<std::int32_t>(begin), static_cast<std::int32_t>(end)});
