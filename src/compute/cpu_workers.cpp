@@ -77,8 +77,8 @@ class WorkerPool {
       lock.unlock();
       entry->work.help();
       lock.lock();
-      --entry->inside;
-      _left.notify_all();
+      // The work's caller waits for the last worker inside it.
+      if (--entry->inside == 0) _left.notify_all();
     }
   }
 
@@ -98,7 +98,7 @@ class WorkerPool {
 
   std::mutex _mutex;
   std::condition_variable _wake;  // for workers: work came, or the pool stops
-  std::condition_variable _left;  // for callers: a worker left its part
+  std::condition_variable _left;  // for callers: the last worker inside some work left
   std::list<Entry*> _entries;     // oldest first
   std::vector<std::thread> _workers;
   ThreadStart _start = startThread;
@@ -112,7 +112,11 @@ bool WorkerPool::share(std::uint32_t helpers, xSharedWork& work) {
   Entry entry{work, wanted, 0, {}};
   entry.joined.reserve(wanted);
   const auto listed = _entries.insert(_entries.end(), &entry);
-  _wake.notify_all();
+  // One wake for each worker that may join: a woken worker that finds older work first
+  // comes back for this once it is done with that.
+  lock.unlock();
+  for (std::uint32_t i = 0; i < wanted; ++i) _wake.notify_one();
+  lock.lock();
   _left.wait(lock, [&] { return entry.inside == 0 && (entry.open == 0 || work.finished()); });
   _entries.erase(listed);
   return true;
