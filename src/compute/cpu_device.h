@@ -3,9 +3,10 @@
 //
 // Device memory is host memory, so buffers are plain host allocations and read, write and
 // copy are all one copy. The device owns no threads: its thread count is how many of the
-// launcher's pooled workers an execution of its kernel queue may use (see cpu_kernel.h). The device also holds the module's
-// kernel map, the row loops the CPU queues run by internal name; every construction makes
-// sure the map is filled from the module's catalogue (see registry.h).
+// launcher's pooled workers an execution of its kernel queue may use (see cpu_kernel.h).
+// The device also holds the module's kernel map, the row loops the CPU queues run by
+// internal name; every construction makes sure the map is filled from the module's
+// catalogue (see registry.h).
 #pragma once
 
 #include <atomic>

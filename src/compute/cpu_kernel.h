@@ -6,8 +6,8 @@
 // count of the launcher's pooled workers (cpu_workers.h), returning when all have run.
 // Calls run strictly in queue order: a call starts once every chunk of the one before it
 // is done, so it sees every row its predecessors wrote; the chunks of one call, several
-// per worker, run in parallel, claimed from an atomic counter. In mode 1 everything runs on the calling
-// thread.
+// per worker, run in parallel, claimed from an atomic counter. In mode 1 everything runs
+// on the calling thread.
 //
 // The caller keeps the device, images and buffers alive until execute returns. A queue is
 // executed by one thread at a time; several queues may execute at once.

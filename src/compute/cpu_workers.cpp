@@ -101,6 +101,7 @@ class WorkerPool {
   std::condition_variable _left;  // for callers: the last worker inside some work left
   std::list<Entry*> _entries;     // oldest first
   std::vector<std::thread> _workers;
+  std::uint32_t _promised = 0;    // workers the work in the list may have
   ThreadStart _start = startThread;
   bool _stopping = false;
 };
@@ -109,6 +110,10 @@ bool WorkerPool::share(std::uint32_t helpers, xSharedWork& work) {
   const std::uint32_t wanted = std::max(helpers, 1u);
   std::unique_lock<std::mutex> lock(_mutex);
   if (!grow(wanted)) return false;
+  // Work that overlaps other work gets workers of its own beside theirs, as many as it
+  // would have alone; when the system has no more threads to give, the pieces share.
+  grow(_promised + wanted);
+  _promised += wanted;
   Entry entry{work, wanted, 0, {}};
   entry.joined.reserve(wanted);
   const auto listed = _entries.insert(_entries.end(), &entry);
@@ -119,6 +124,7 @@ bool WorkerPool::share(std::uint32_t helpers, xSharedWork& work) {
   lock.lock();
   _left.wait(lock, [&] { return entry.inside == 0 && (entry.open == 0 || work.finished()); });
   _entries.erase(listed);
+  _promised -= wanted;
   return true;
 }
 

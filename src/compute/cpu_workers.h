@@ -1,17 +1,18 @@
 // Copyright Quorvane. All rights reserved.
 // The CPU launcher's workers: the one pool of threads the suite spreads work over.
 //
-// The pool starts workers when work first needs them, as many as the largest piece of work
-// has asked for, and keeps them for every later piece; they are stopped and joined when the
+// The pool starts workers when work first needs them, as many as the work running at once
+// has asked for, and keeps them for all later work; they are stopped and joined when the
 // module is unloaded or the process ends. The kernel queue runs its row chunks on them (see
 // cpu_kernel.h); steps that cut their own work into independent tasks use runTasks.
 //
 // A piece of work names how many workers may help with it; each worker that joins runs its
 // part once, and the caller waits on its own thread until the work is done. Several
-// callers may hand the pool work at once: workers take the pieces in the order they came
-// and none waits for another piece's workers, so overlapping work shares the workers and
-// cannot deadlock. Work is never handed over from inside a worker: it could wait for the
-// worker that hands it over.
+// callers may hand the pool work at once (overlapping renders): each piece gets workers of
+// its own beside those of the others, and when the system can start no more threads the
+// pieces share the workers there are, in the order they came. No piece waits for another
+// piece's workers, so overlapping work cannot deadlock. Work is never handed over from
+// inside a worker: it could wait for the worker that hands it over.
 //
 // When the system cannot start a worker the work needs (std::thread's start throws
 // std::system_error), nothing of the work runs and the call reports false; the workers

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <latch>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -82,6 +83,27 @@ TEST(RunTasks, WorkersAreStartedOnceAndKeptForLaterWork) {
     EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const auto& n) { return n == 1; }));
   }
   EXPECT_TRUE(runOnWorkers(4, [] {}));
+  EXPECT_EQ(starts.started(), 5);
+}
+
+// Work handed over while other work holds its workers gets workers of its own: here the
+// second piece can only run beside the first, which waits until the second has run.
+TEST(RunOnWorkers, WorkBesideOtherWorkGetsWorkersOfItsOwn) {
+  const qv::test::LimitedThreadStarts starts(1000);
+  std::latch firstRunning(3);
+  std::latch secondDone(1);
+  std::thread first([&] {
+    EXPECT_TRUE(runOnWorkers(3, [&] {
+      firstRunning.count_down();
+      secondDone.wait();
+    }));
+  });
+  firstRunning.wait();
+  std::atomic<int> runs{0};
+  EXPECT_TRUE(runOnWorkers(2, [&] { ++runs; }));
+  secondDone.count_down();
+  first.join();
+  EXPECT_EQ(runs, 2);
   EXPECT_EQ(starts.started(), 5);
 }
 
