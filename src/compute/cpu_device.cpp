@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "compute/buffer.h"
+#include "compute/cpu_cores.h"
 #include "compute/cpu_kernel.h"
 
 namespace parallelsdk {
@@ -20,14 +20,14 @@ std::unique_ptr<xBuffer> withBytesOrEmpty(std::unique_ptr<xDataBuffer> buffer) {
 }  // namespace
 
 xCPUDevice::xCPUDevice(std::int32_t mode)
-    : _threads(threadCountFor(mode, std::thread::hardware_concurrency())), _mode(mode) {
+    : _threads(threadCountFor(mode, usableProcessors())), _mode(mode) {
   buildKernelMap();
 }
 
-std::uint32_t xCPUDevice::threadCountFor(std::int32_t mode, std::uint32_t hardwareThreads) {
+std::uint32_t xCPUDevice::threadCountFor(std::int32_t mode, std::uint32_t processors) {
   std::int64_t threads = 1;
-  if (mode == 0) threads = static_cast<std::int64_t>(hardwareThreads) - 1;
-  if (mode == 2) threads = hardwareThreads / 2;
+  if (mode == 0) threads = static_cast<std::int64_t>(processors) - 1;
+  if (mode == 2) threads = processors / 2;
   return static_cast<std::uint32_t>(std::max<std::int64_t>(threads, 1));
 }
 

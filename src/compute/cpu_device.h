@@ -2,10 +2,11 @@
 // The multi-threaded CPU device.
 //
 // Device memory is host memory, so buffers are plain host allocations and read, write and
-// copy are all one copy. The device owns no threads: each execution of a kernel queue
-// starts and joins its own workers (see cpu_kernel.h). The device also holds the module's
-// kernel map, the row loops the CPU queues run by internal name; every construction makes
-// sure the map is filled from the module's catalogue (see registry.h).
+// copy are all one copy. The device owns no threads: its thread count is how many of the
+// launcher's pooled workers an execution of its kernel queue may use (see cpu_kernel.h).
+// The device also holds the module's kernel map, the row loops the CPU queues run by
+// internal name; every construction makes sure the map is filled from the module's
+// catalogue (see registry.h).
 #pragma once
 
 #include <atomic>
@@ -35,12 +36,13 @@ class xCPUDevice final : public xDevice {
   using RowLoop = void (*)(std::span<const xKernelParam>, std::int32_t, std::int32_t,
                            std::pair<std::uint32_t, std::uint32_t>, const KernelInfo&);
 
-  // Mode 0: hardware threads - 1 workers; 1: everything on the calling thread; 2: half the
-  // hardware threads; any other value: one worker thread.
+  // Mode 0: usable processors - 1 workers; 1: everything on the calling thread; 2: half the
+  // usable processors; any other value: one worker thread. The usable processors are those
+  // the process may keep busy when the device is made (cpu_cores.h).
   explicit xCPUDevice(std::int32_t mode);
 
-  // The worker count of a mode on a machine with that many logical processors; never 0.
-  static std::uint32_t threadCountFor(std::int32_t mode, std::uint32_t hardwareThreads);
+  // The worker count of a mode with that many usable processors; never 0.
+  static std::uint32_t threadCountFor(std::int32_t mode, std::uint32_t processors);
 
   std::uint32_t threads() const { return _threads; }
   std::int32_t mode() const { return _mode; }

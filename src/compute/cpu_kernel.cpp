@@ -2,8 +2,8 @@
 #include "compute/cpu_kernel.h"
 
 #include <algorithm>
-#include <barrier>
-#include <map>
+#include <atomic>
+#include <vector>
 #include <utility>
 
 #include "compute/buffer.h"
@@ -23,6 +23,11 @@ constexpr const char* kLauncherSource =
 constexpr std::int32_t kMinChunkRows = 2;
 constexpr std::int32_t kMaxChunkRows = 4096;
 
+// A call is cut into about this many chunks per worker, claimed as workers come free: the
+// rows of a call differ in cost and a worker may lose its processor for a while, and with
+// small chunks the others take over its share instead of waiting for it.
+constexpr std::uint32_t kChunksPerWorker = 8;
+
 // The chunks of one call, with its parameter records converted once before any worker
 // starts, so bodies never touch shared pointers or locks.
 struct xCallGroup {
@@ -30,11 +35,10 @@ struct xCallGroup {
   std::vector<xKernelParam> params;
   std::pair<std::uint32_t, std::uint32_t> size;  // rows, columns
   std::vector<xRowChunk> chunks;
-  std::atomic<std::uint32_t> claimed{0};
 };
 
-// Keyed by a running sequence number, so any number of calls keeps queue order.
-using Groups = std::map<std::uint64_t, xCallGroup>;
+// In queue order, so any number of calls keeps it.
+using Groups = std::vector<xCallGroup>;
 
 std::uint64_t address(const void* pointer) { return reinterpret_cast<std::uint64_t>(pointer); }
 
@@ -103,9 +107,8 @@ xCPUDevice::RowLoop findLoop(const std::string& internalName) {
 // One group per call with rows; `complete` turns false when a call has to be left out.
 Groups makeGroups(xKernel::Calls calls, std::uint32_t threads, bool& complete) {
   Groups groups;
-  std::uint64_t sequence = 0;
   for (auto& [index, call] : calls) {
-    std::vector<xRowChunk> chunks = splitRows(call.rows, threads);
+    std::vector<xRowChunk> chunks = splitRows(call.rows, threads * kChunksPerWorker);
     if (chunks.empty()) continue;
     std::vector<xKernelParam> params;
     const bool runnable = std::all_of(call.args.begin(), call.args.end(),
@@ -114,7 +117,7 @@ Groups makeGroups(xKernel::Calls calls, std::uint32_t threads, bool& complete) {
       complete = false;
       continue;
     }
-    xCallGroup& group = groups[sequence++];
+    xCallGroup& group = groups.emplace_back();
     group.loop = findLoop(call.internalName);
     group.params = std::move(params);
     group.size = {static_cast<std::uint32_t>(call.rows), static_cast<std::uint32_t>(call.columns)};
@@ -127,33 +130,78 @@ bool isCancelled(const std::atomic<std::uint8_t>* cancel) {
   return cancel != nullptr && cancel->load() == 1;
 }
 
-// Claims chunks of each group in turn until none is left; with a barrier, waits after each
-// group until every worker is done with it.
-void runGroups(Groups& groups, const xCPUDevice::KernelInfo& info, std::barrier<>* barrier) {
-  for (auto& [sequence, group] : groups) {
-    for (std::size_t i = group.claimed.fetch_add(1); i < group.chunks.size();
-         i = group.claimed.fetch_add(1)) {
-      if (isCancelled(info.cancel) || group.loop == nullptr) continue;
-      const xRowChunk& chunk = group.chunks[i];
-      group.loop(group.params, chunk.rowBegin, chunk.rowEnd, group.size, info);
-    }
-    if (barrier != nullptr) barrier->arrive_and_wait();
-  }
-}
+// One execution's groups, run strictly one after another: the chunks of the current group
+// are claimed from its counter by whichever workers are there, and the worker that
+// finishes its last chunk opens the next group. A worker that finds nothing left to claim
+// waits for that, not for the other workers: a worker that joins late, or not at all,
+// holds up nobody.
+//
+// Opening the next group publishes every row written so far, so each call sees its
+// predecessors' whole output. Workers sleep between groups; opening a group wakes them
+// only when it has more than one chunk, since one chunk keeps a single worker busy and the
+// one that opened it is already running.
+class Execution final : public xSharedWork {
+ public:
+  Execution(Groups groups, xCPUDevice::KernelInfo info)
+      : _groups(std::move(groups)), _progress(_groups.size()), _info(info) {}
 
-// False, with nothing run, when a worker could not be started.
-bool runGroupsOnWorkers(Groups& groups, const xCPUDevice::KernelInfo& info, std::uint32_t count) {
-  std::barrier<> barrier(count);
-  return runOnWorkers(count, [&] { runGroups(groups, info, &barrier); });
-}
+  void help() override {
+    for (std::uint32_t current = _current.load(); current < _groups.size();
+         current = nextAfter(current)) {
+      runChunks(current);
+    }
+  }
+
+  bool finished() const override { return _current.load() == _groups.size(); }
+
+ private:
+  struct Progress {
+    std::atomic<std::uint32_t> claimed{0};
+    std::atomic<std::uint32_t> done{0};
+  };
+
+  void runChunks(std::uint32_t index) {
+    const xCallGroup& group = _groups[index];
+    Progress& progress = _progress[index];
+    const auto count = static_cast<std::uint32_t>(group.chunks.size());
+    for (std::uint32_t i = progress.claimed.fetch_add(1); i < count;
+         i = progress.claimed.fetch_add(1)) {
+      if (!isCancelled(_info.cancel) && group.loop != nullptr) {
+        const xRowChunk& chunk = group.chunks[i];
+        group.loop(group.params, chunk.rowBegin, chunk.rowEnd, group.size, _info);
+      }
+      if (progress.done.fetch_add(1) + 1 == count) open(index + 1);
+    }
+  }
+
+  void open(std::uint32_t index) {
+    _current.store(index);
+    if (index == _groups.size() || _groups[index].chunks.size() > 1) _current.notify_all();
+  }
+
+  // The group open once `index` is done; waits while it is not.
+  std::uint32_t nextAfter(std::uint32_t index) {
+    std::uint32_t current = _current.load();
+    while (current == index) {
+      _current.wait(index);
+      current = _current.load();
+    }
+    return current;
+  }
+
+  const Groups _groups;
+  std::vector<Progress> _progress;
+  const xCPUDevice::KernelInfo _info;
+  std::atomic<std::uint32_t> _current{0};  // the group whose chunks are claimed now
+};
 
 }  // namespace
 
-std::vector<xRowChunk> splitRows(std::int32_t rows, std::uint32_t threads) {
+std::vector<xRowChunk> splitRows(std::int32_t rows, std::uint32_t pieces) {
   std::vector<xRowChunk> chunks;
-  const std::int64_t workers = std::max<std::uint32_t>(threads, 1);
+  const std::int64_t parts = std::max<std::uint32_t>(pieces, 1);
   const std::int64_t height =
-      std::clamp<std::int64_t>((rows + workers - 1) / workers, kMinChunkRows, kMaxChunkRows);
+      std::clamp<std::int64_t>((rows + parts - 1) / parts, kMinChunkRows, kMaxChunkRows);
   for (std::int64_t begin = 0; begin < rows; begin += height) {
     const std::int64_t end = std::min<std::int64_t>(begin + height, rows);
     chunks.push_back({static_cast<std::int32_t>(begin), static_cast<std::int32_t>(end)});
@@ -177,11 +225,12 @@ bool xCPUKernel::execute() {
   const std::uint32_t count = std::max(threads, 1u);
   bool complete = !takeRefusal();
   Groups groups = makeGroups(takeCalls(), count, complete);
-  const xCPUDevice::KernelInfo info{_cancel};
+  const bool any = !groups.empty();
+  Execution execution(std::move(groups), xCPUDevice::KernelInfo{_cancel});
   if (mode == 1) {
-    runGroups(groups, info, nullptr);
-  } else if (!groups.empty()) {
-    complete = runGroupsOnWorkers(groups, info, count) && complete;
+    execution.help();
+  } else if (any) {
+    complete = shareWork(count, execution) && complete;
   }
   const bool cancelled = _cancel != nullptr && _cancel->load() != 0;
   return complete && !cancelled;

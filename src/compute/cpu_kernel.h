@@ -2,11 +2,12 @@
 // The CPU device's kernel queue and its launcher.
 //
 // execute turns every queued call into row chunks, converts each call's arguments once into
-// the parameter records the bodies read, and runs the chunks on the launcher's workers
-// (cpu_workers.h), started for this one execution and joined before it returns. Calls run
-// strictly in queue order, with a barrier between them, so a call sees every row its
-// predecessors wrote; the chunks of one call run in parallel, claimed from an atomic
-// counter. In mode 1 everything runs on the calling thread.
+// the parameter records the bodies read, and runs the chunks on up to the device's thread
+// count of the launcher's pooled workers (cpu_workers.h), returning when all have run.
+// Calls run strictly in queue order: a call starts once every chunk of the one before it
+// is done, so it sees every row its predecessors wrote; the chunks of one call, several
+// per worker, run in parallel, claimed from an atomic counter. In mode 1 everything runs
+// on the calling thread.
 //
 // The caller keeps the device, images and buffers alive until execute returns. A queue is
 // executed by one thread at a time; several queues may execute at once.
@@ -29,9 +30,9 @@ struct xRowChunk {
   friend bool operator==(const xRowChunk&, const xRowChunk&) = default;
 };
 
-// The chunks of a launch of `rows` rows on `threads` workers: ceil(rows / threads) rows
-// each, kept between 2 and 4096, the last one ending at rows. No chunk for 0 rows.
-std::vector<xRowChunk> splitRows(std::int32_t rows, std::uint32_t threads);
+// A launch of `rows` rows cut into about `pieces` chunks: ceil(rows / pieces) rows each,
+// kept between 2 and 4096, the last one ending at rows. No chunk for 0 rows.
+std::vector<xRowChunk> splitRows(std::int32_t rows, std::uint32_t pieces);
 
 class xCPUKernel final : public xKernel {
  public:

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
+#include <condition_variable>
+#include <list>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -13,46 +15,170 @@ namespace {
 
 std::thread startThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
-std::atomic<ThreadStart> threadStart{startThread};
+class WorkerPool {
+ public:
+  ~WorkerPool() { stopWorkers(); }
+
+  bool share(std::uint32_t helpers, xSharedWork& work);
+
+  ThreadStart exchangeStart(ThreadStart start) {
+    ThreadStart previous = nullptr;
+    {
+      const std::lock_guard<std::mutex> lock(_mutex);
+      previous = std::exchange(_start, start);
+    }
+    stopWorkers();
+    return previous;
+  }
+
+ private:
+  // A piece of work while callers and workers see it.
+  struct Entry {
+    xSharedWork& work;
+    std::uint32_t open;               // workers that may still join
+    std::uint32_t inside = 0;         // workers running their part
+    std::vector<std::uint32_t> joined;  // the workers that did, by index
+  };
+
+  // Starts workers until there are `count`; false when one cannot be started.
+  bool grow(std::uint32_t count) {
+    while (_workers.size() < count) {
+      const auto index = static_cast<std::uint32_t>(_workers.size());
+      try {
+        _workers.push_back(_start([this, index] { serve(index); }));
+      } catch (const std::system_error&) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The oldest work worker `index` may still join, or null.
+  Entry* openEntry(std::uint32_t index) {
+    for (Entry* entry : _entries) {
+      if (entry->open == 0 || entry->work.finished()) continue;
+      if (std::find(entry->joined.begin(), entry->joined.end(), index) != entry->joined.end()) {
+        continue;
+      }
+      return entry;
+    }
+    return nullptr;
+  }
+
+  void serve(std::uint32_t index) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+      Entry* entry = nullptr;
+      _wake.wait(lock, [&] { return _stopping || (entry = openEntry(index)) != nullptr; });
+      if (_stopping) return;
+      --entry->open;
+      ++entry->inside;
+      entry->joined.push_back(index);
+      lock.unlock();
+      entry->work.help();
+      lock.lock();
+      // The work's caller waits for the last worker inside it.
+      if (--entry->inside == 0) _left.notify_all();
+    }
+  }
+
+  // Joins every worker; the next work starts new ones.
+  void stopWorkers() {
+    std::vector<std::thread> stopping;
+    {
+      const std::lock_guard<std::mutex> lock(_mutex);
+      stopping.swap(_workers);
+      _stopping = true;
+    }
+    _wake.notify_all();
+    for (std::thread& worker : stopping) worker.join();
+    const std::lock_guard<std::mutex> lock(_mutex);
+    _stopping = false;
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _wake;  // for workers: work came, or the pool stops
+  std::condition_variable _left;  // for callers: the last worker inside some work left
+  std::list<Entry*> _entries;     // oldest first
+  std::vector<std::thread> _workers;
+  std::uint32_t _promised = 0;    // workers the work in the list may have
+  ThreadStart _start = startThread;
+  bool _stopping = false;
+};
+
+bool WorkerPool::share(std::uint32_t helpers, xSharedWork& work) {
+  const std::uint32_t wanted = std::max(helpers, 1u);
+  std::unique_lock<std::mutex> lock(_mutex);
+  if (!grow(wanted)) return false;
+  // Work that overlaps other work gets workers of its own beside theirs, as many as it
+  // would have alone; when the system has no more threads to give, the pieces share.
+  grow(_promised + wanted);
+  _promised += wanted;
+  Entry entry{work, wanted, 0, {}};
+  entry.joined.reserve(wanted);
+  const auto listed = _entries.insert(_entries.end(), &entry);
+  // One wake for each worker that may join: a woken worker that finds older work first
+  // comes back for this once it is done with that.
+  lock.unlock();
+  for (std::uint32_t i = 0; i < wanted; ++i) _wake.notify_one();
+  lock.lock();
+  _left.wait(lock, [&] { return entry.inside == 0 && (entry.open == 0 || work.finished()); });
+  _entries.erase(listed);
+  _promised -= wanted;
+  return true;
+}
+
+// Made on first use, so work handed over while other statics are made finds it; joined
+// when the module is unloaded or the process ends: by then no work runs, so every worker is
+// waiting for work and leaves at once.
+WorkerPool& pool() {
+  static WorkerPool workers;
+  return workers;
+}
+
+// runOnWorkers' work: every worker runs it, so it is finished only when all have.
+class EveryWorker final : public xSharedWork {
+ public:
+  explicit EveryWorker(const std::function<void()>& work) : _work(work) {}
+  void help() override { _work(); }
+  bool finished() const override { return false; }
+
+ private:
+  const std::function<void()>& _work;
+};
+
+// runTasks' work: workers claim tasks until none is left.
+class Tasks final : public xSharedWork {
+ public:
+  Tasks(std::uint64_t count, const std::function<void(std::uint64_t)>& task)
+      : _count(count), _task(task) {}
+  void help() override {
+    for (std::uint64_t i = _next.fetch_add(1); i < _count; i = _next.fetch_add(1)) _task(i);
+  }
+  bool finished() const override { return _next.load() >= _count; }
+
+ private:
+  const std::uint64_t _count;
+  const std::function<void(std::uint64_t)>& _task;
+  std::atomic<std::uint64_t> _next{0};
+};
 
 }  // namespace
 
+bool shareWork(std::uint32_t helpers, xSharedWork& work) { return pool().share(helpers, work); }
+
 bool runOnWorkers(std::uint32_t count, const std::function<void()>& work) {
-  const std::uint32_t wanted = std::max(count, 1u);
-  const ThreadStart start = threadStart.load();
-  // Set before the workers are released, read by them after: whether they may work.
-  bool allStarted = true;
-  std::latch released(1);
-  const std::function<void()> body = [&] {
-    released.wait();
-    if (allStarted) work();
-  };
-  std::vector<std::thread> workers;
-  workers.reserve(wanted);
-  for (std::uint32_t i = 0; i < wanted; ++i) {
-    try {
-      workers.push_back(start(body));
-    } catch (const std::system_error&) {
-      allStarted = false;
-      break;
-    }
-  }
-  released.count_down();
-  for (std::thread& worker : workers) worker.join();
-  return allStarted;
+  EveryWorker every(work);
+  return shareWork(count, every);
 }
 
 bool runTasks(std::uint64_t count, std::uint32_t workers,
               const std::function<void(std::uint64_t)>& task) {
   if (count == 0) return true;
-  std::atomic<std::uint64_t> next{0};
-  const auto claimTasks = [&] {
-    for (std::uint64_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) task(i);
-  };
-  const auto threads = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(workers, 1, count));
-  return runOnWorkers(threads, claimTasks);
+  Tasks tasks(count, task);
+  return shareWork(static_cast<std::uint32_t>(std::clamp<std::uint64_t>(workers, 1, count)), tasks);
 }
 
-ThreadStart exchangeThreadStart(ThreadStart start) { return threadStart.exchange(start); }
+ThreadStart exchangeThreadStart(ThreadStart start) { return pool().exchangeStart(start); }
 
 }  // namespace parallelsdk

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "compute/cpu_device.h"
 #include "compute/image.h"
@@ -275,6 +277,71 @@ TEST_P(ExecuteTest, AWorkerThatCannotStartFailsTheExecutionAndRunsNothing) {
 }
 
 TEST_P(ExecuteTest, EmptyQueueSucceeds) { EXPECT_TRUE(kernel->execute()); }
+
+// The calls of a queue wait for the calls before them, never for the other workers: one
+// worker that takes every chunk, while the others never get to run, runs the queue through.
+TEST_P(ExecuteTest, OneWorkerAloneRunsTheQueueThrough) {
+  const int width = 64, height = 1000;
+  const auto rowsImage = image32(*device, width, height);
+  const auto flipped = image32(*device, width, height);
+  const auto log = zeroed(*device, 16);
+  queueStamp(*kernel, log, 4);
+  xKernelCall& write = kernel->call(test::kWriteRow).argImage(rowsImage, false);
+  write.rows = height;
+  write.columns = width;
+  xKernelCall& flip = kernel->call(test::kFlipRows).argImage(rowsImage, true).argImage(flipped, false);
+  flip.rows = height;
+  flip.columns = width;
+  {
+    const qv::test::OneWorkerAtATime oneWorker;
+    ASSERT_TRUE(kernel->execute());
+  }
+  EXPECT_EQ(ints(log)[1], 4);
+  for (int r = 0; r < height; ++r) {
+    ASSERT_EQ(pixel(*flipped, r, width - 1), static_cast<std::uint32_t>(height - 1 - r)) << r;
+  }
+}
+
+// Queues of devices of every mode, each executed over and over on a thread of its own at
+// the same time as the others: each sees its own calls run in order, complete.
+TEST(Execute, QueuesOnSeveralThreadsAtOnce) {
+  constexpr int kRounds = 30;
+  constexpr int kStamps = 20;
+  const std::int32_t modes[] = {0, 2, 7, 0, 2, 1};
+  std::vector<std::string> failures(std::size(modes));
+  std::vector<std::thread> callers;
+  for (std::size_t q = 0; q < std::size(modes); ++q) {
+    callers.emplace_back([&, q] {
+      const auto device = std::make_shared<xCPUDevice>(modes[q]);
+      const auto kernel = device->createKernel();
+      const int width = 32, height = 300 + 50 * static_cast<int>(q);
+      const auto rowsImage = image32(*device, width, height);
+      for (int round = 0; round < kRounds && failures[q].empty(); ++round) {
+        const auto flipped = image32(*device, width, height);
+        const auto log = zeroed(*device, (kStamps + 1) * 4);
+        xKernelCall& write = kernel->call(test::kWriteRow).argImage(rowsImage, false);
+        write.rows = height;
+        write.columns = width;
+        for (int id = 0; id < kStamps; ++id) queueStamp(*kernel, log, id);
+        xKernelCall& flip =
+            kernel->call(test::kFlipRows).argImage(rowsImage, true).argImage(flipped, false);
+        flip.rows = height;
+        flip.columns = width;
+        if (!kernel->execute()) failures[q] = "the execution failed";
+        for (int id = 0; id < kStamps; ++id) {
+          if (ints(log)[1 + id] != id) failures[q] = "stamp " + std::to_string(id) + " out of order";
+        }
+        for (int r = 0; r < height; ++r) {
+          if (pixel(*flipped, r, 0) != static_cast<std::uint32_t>(height - 1 - r)) {
+            failures[q] = "row " + std::to_string(r) + " of the flip";
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  for (std::size_t q = 0; q < std::size(modes); ++q) EXPECT_EQ(failures[q], "") << "queue " << q;
+}
 
 }  // namespace
 }  // namespace parallelsdk

@@ -1,11 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 #include "compute/cpu_workers.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <latch>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -62,6 +65,106 @@ TEST(RunTasks, AWorkerThatCannotStartRunsNothingAndReportsFalse) {
   std::atomic<int> runs{0};
   EXPECT_TRUE(runTasks(12, 6, [&](std::uint64_t) { ++runs; })) << "the stand-in is gone";
   EXPECT_EQ(runs, 12);
+}
+
+// Workers are started when work first needs them and kept: later work that needs no more
+// of them starts none.
+TEST(RunTasks, WorkersAreStartedOnceAndKeptForLaterWork) {
+  struct Step {
+    std::uint32_t workers;
+    int started;  // so far
+  };
+  const qv::test::LimitedThreadStarts starts(1000);
+  for (const Step& step : {Step{2, 2}, Step{2, 2}, Step{1, 2}, Step{5, 5}, Step{3, 5}, Step{5, 5}}) {
+    SCOPED_TRACE(testing::Message() << step.workers << " workers");
+    std::vector<std::atomic<int>> runs(20);
+    EXPECT_TRUE(runTasks(runs.size(), step.workers, [&](std::uint64_t i) { ++runs[i]; }));
+    EXPECT_EQ(starts.started(), step.started);
+    EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const auto& n) { return n == 1; }));
+  }
+  EXPECT_TRUE(runOnWorkers(4, [] {}));
+  EXPECT_EQ(starts.started(), 5);
+}
+
+// Work handed over while other work holds its workers gets workers of its own: here the
+// second piece can only run beside the first, which waits until the second has run.
+TEST(RunOnWorkers, WorkBesideOtherWorkGetsWorkersOfItsOwn) {
+  const qv::test::LimitedThreadStarts starts(1000);
+  std::latch firstRunning(3);
+  std::latch secondDone(1);
+  std::thread first([&] {
+    EXPECT_TRUE(runOnWorkers(3, [&] {
+      firstRunning.count_down();
+      secondDone.wait();
+    }));
+  });
+  firstRunning.wait();
+  std::atomic<int> runs{0};
+  EXPECT_TRUE(runOnWorkers(2, [&] { ++runs; }));
+  secondDone.count_down();
+  first.join();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(starts.started(), 5);
+}
+
+// Callers on several threads hand work to the pool at the same time, more workers than the
+// pool has in all: every task of each of them runs once.
+TEST(RunTasks, WorkFromSeveralThreadsAtOnceAllRuns) {
+  constexpr int kCallers = 6;
+  constexpr int kRounds = 40;
+  constexpr std::uint64_t kTasks = 64;
+  std::vector<std::vector<std::atomic<int>>> runs;
+  for (int c = 0; c < kCallers; ++c) runs.emplace_back(kTasks);
+  std::vector<int> failures(kCallers, 0);
+  std::vector<std::thread> callers;
+  for (int c = 0; c < kCallers; ++c) {
+    callers.emplace_back([&, c] {
+      for (int round = 0; round < kRounds; ++round) {
+        if (!runTasks(kTasks, 4 + c % 3, [&](std::uint64_t i) { ++runs[c][i]; })) ++failures[c];
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  for (int c = 0; c < kCallers; ++c) {
+    EXPECT_EQ(failures[c], 0) << "caller " << c;
+    EXPECT_TRUE(std::all_of(runs[c].begin(), runs[c].end(), [](const auto& n) { return n == kRounds; }))
+        << "caller " << c;
+  }
+}
+
+std::size_t processThreads() {
+  std::size_t threads = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    threads += entry.is_directory();
+  }
+  return threads;
+}
+
+// The threads of this process once `expected` are left: a joined thread is gone for its
+// joiner but may stay listed until the system has reaped it, so a few looks may be needed.
+std::size_t settledThreads(std::size_t expected) {
+  std::size_t threads = processThreads();
+  for (int look = 0; look < 10000 && threads != expected; ++look) {
+    std::this_thread::yield();
+    threads = processThreads();
+  }
+  return threads;
+}
+
+// A host unloads a plug-in it is done with: the module's workers are stopped and joined on
+// the way out, and the module leaves the process.
+TEST(WorkerPool, AModuleUnloadsWithItsWorkers) {
+  const std::size_t before = processThreads();
+  void* module = dlopen(QV_POOL_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto run = reinterpret_cast<bool (*)(std::uint32_t, std::uint32_t)>(dlsym(module, "qvRunTasks"));
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(run(64, 4));
+  EXPECT_TRUE(run(64, 3));
+  EXPECT_EQ(settledThreads(before + 4), before + 4) << "the workers stay between pieces of work";
+  EXPECT_EQ(dlclose(module), 0);
+  EXPECT_EQ(settledThreads(before), before);
+  EXPECT_EQ(dlopen(QV_POOL_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "still mapped after dlclose";
 }
 
 }  // namespace

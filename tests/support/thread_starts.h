@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // Stand-ins for the way the CPU launcher starts its workers (cpu_workers.h), each installed
-// for its own lifetime: starts that run out as they do when the system has no threads
-// left, and starts whose workers run one after another.
+// for its own lifetime, with a pool of workers started anew: starts that run out as they do
+// when the system has no threads left, and starts whose workers run one after another.
 #pragma once
 
 #include <functional>
@@ -45,9 +45,9 @@ class LimitedThreadStarts {
   parallelsdk::ThreadStart _previous = nullptr;
 };
 
-// Every worker runs while holding one lock, so the first to take it claims every task
-// there is (runTasks) and the others find none: the work runs as on a single worker.
-// Work that waits for its fellow workers (a kernel queue's barrier) would wait forever.
+// Every worker runs its whole life while holding one lock, so the first to take it does all
+// the work handed to the pool and the others never run: the work runs as on a single
+// worker. Work that waited for its fellow workers would wait forever.
 class OneWorkerAtATime {
  public:
   OneWorkerAtATime() : _previous(parallelsdk::exchangeThreadStart(start)) {}
