@@ -1,11 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 #include "compute/cpu_workers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@ std::thread startThread(std::function<void()> body) { return std::thread(std::mo
 
 class WorkerPool {
  public:
+  WorkerPool();
   ~WorkerPool() { stopWorkers(); }
 
   bool share(std::uint32_t helpers, xSharedWork& work);
@@ -30,6 +34,12 @@ class WorkerPool {
     stopWorkers();
     return previous;
   }
+
+  // Around a fork: the pool's state is held still while the process is copied, so the
+  // child finds it whole.
+  void holdForFork() { _mutex.lock(); }
+  void releaseAfterFork() { _mutex.unlock(); }
+  void forgetWorkersInChild();
 
  private:
   // A piece of work while callers and workers see it.
@@ -105,6 +115,31 @@ class WorkerPool {
   ThreadStart _start = startThread;
   bool _stopping = false;
 };
+
+WorkerPool& pool();
+
+// A host process may fork (to run a helper program) after a render started the workers.
+// Only the forking thread exists in the child, so without this the child's first work would
+// wait forever for workers that are not there.
+WorkerPool::WorkerPool() {
+  pthread_atfork([] { pool().holdForFork(); }, [] { pool().releaseAfterFork(); },
+                 [] { pool().forgetWorkersInChild(); });
+}
+
+// The child's copies of the lock and the wake-ups may name the parent's waiting threads, and
+// its worker handles name threads it does not have, which can be neither joined nor
+// destroyed: the handles are let go of for good and the next work starts new workers.
+void WorkerPool::forgetWorkersInChild() {
+  static auto* const abandoned = new std::vector<std::thread>;
+  for (std::thread& worker : _workers) abandoned->push_back(std::move(worker));
+  _workers.clear();
+  _entries.clear();
+  _promised = 0;
+  _stopping = false;
+  new (&_mutex) std::mutex;
+  new (&_wake) std::condition_variable;
+  new (&_left) std::condition_variable;
+}
 
 bool WorkerPool::share(std::uint32_t helpers, xSharedWork& work) {
   const std::uint32_t wanted = std::max(helpers, 1u);

@@ -2,6 +2,8 @@
 #include "compute/cpu_workers.h"
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,6 +167,34 @@ TEST(WorkerPool, AModuleUnloadsWithItsWorkers) {
   EXPECT_EQ(dlclose(module), 0);
   EXPECT_EQ(settledThreads(before), before);
   EXPECT_EQ(dlopen(QV_POOL_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "still mapped after dlclose";
+}
+
+// A host that forks after a render started the workers: the child has only the forking
+// thread, and its work must still run instead of waiting for the parent's workers.
+TEST(WorkerPool, AChildForkedAfterWorkStartedRunsWorkOfItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer ends a child that starts threads after a multi-threaded fork";
+#else
+  std::atomic<int> runs{0};
+  ASSERT_TRUE(runTasks(64, 4, [&](std::uint64_t) { ++runs; }));
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    alarm(60);  // a child that hangs ends with SIGALRM instead of stalling the suite
+    std::atomic<int> childRuns{0};
+    const bool ran = runTasks(64, 4, [&](std::uint64_t) { ++childRuns; });
+    _exit(ran && childRuns == 64 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "the child did not finish its work (signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  if (WIFEXITED(status)) {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_TRUE(runTasks(64, 4, [&](std::uint64_t) { ++runs; })) << "the parent's pool still works";
+  EXPECT_EQ(runs, 128);
+#endif
 }
 
 }  // namespace
