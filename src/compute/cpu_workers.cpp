@@ -42,6 +42,8 @@ class WorkerPool {
   void forgetWorkersInChild();
 
  private:
+  void leaveParentsWorkers();
+
   // A piece of work while callers and workers see it.
   struct Entry {
     xSharedWork& work;
@@ -97,6 +99,7 @@ class WorkerPool {
     std::vector<std::thread> stopping;
     {
       const std::lock_guard<std::mutex> lock(_mutex);
+      leaveParentsWorkers();
       stopping.swap(_workers);
       _stopping = true;
     }
@@ -114,6 +117,7 @@ class WorkerPool {
   std::uint32_t _promised = 0;    // workers the work in the list may have
   ThreadStart _start = startThread;
   bool _stopping = false;
+  bool _forked = false;  // in a forked child until the parent's workers are let go of
 };
 
 WorkerPool& pool();
@@ -126,24 +130,34 @@ WorkerPool::WorkerPool() {
                  [] { pool().forgetWorkersInChild(); });
 }
 
-// The child's copies of the lock and the wake-ups may name the parent's waiting threads, and
-// its worker handles name threads it does not have, which can be neither joined nor
-// destroyed: the handles are let go of for good and the next work starts new workers.
+// The child's copies of the lock and the wake-ups may name the parent's waiting threads:
+// they are made anew. Nothing is allocated or freed here (a sanitizer's allocator may still
+// be locked until fork returns); the worker handles are let go of at the next use.
 void WorkerPool::forgetWorkersInChild() {
+  new (&_mutex) std::mutex;
+  new (&_wake) std::condition_variable;
+  new (&_left) std::condition_variable;
+  _forked = true;
+}
+
+// In a forked child, under the lock: the handles name threads the child does not have,
+// which can be neither joined nor destroyed, so they are kept for good, unused; the work
+// listed was the parent's. The next work starts new workers.
+void WorkerPool::leaveParentsWorkers() {
+  if (!_forked) return;
   static auto* const abandoned = new std::vector<std::thread>;
   for (std::thread& worker : _workers) abandoned->push_back(std::move(worker));
   _workers.clear();
   _entries.clear();
   _promised = 0;
   _stopping = false;
-  new (&_mutex) std::mutex;
-  new (&_wake) std::condition_variable;
-  new (&_left) std::condition_variable;
+  _forked = false;
 }
 
 bool WorkerPool::share(std::uint32_t helpers, xSharedWork& work) {
   const std::uint32_t wanted = std::max(helpers, 1u);
   std::unique_lock<std::mutex> lock(_mutex);
+  leaveParentsWorkers();
   if (!grow(wanted)) return false;
   // Work that overlaps other work gets workers of its own beside theirs, as many as it
   // would have alone; when the system has no more threads to give, the pieces share.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <latch>
 #include <mutex>
@@ -170,27 +171,31 @@ TEST(WorkerPool, AModuleUnloadsWithItsWorkers) {
 }
 
 // A host that forks after a render started the workers: the child has only the forking
-// thread, and its work must still run instead of waiting for the parent's workers.
-TEST(WorkerPool, AChildForkedAfterWorkStartedRunsWorkOfItsOwn) {
+// thread; its own work must still run instead of waiting for the parent's workers, and it
+// must be able to end normally, which stops the pool, without joining threads it lacks.
+TEST(WorkerPool, AChildForkedAfterWorkStartedRunsWorkOfItsOwnAndEnds) {
 #if defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "ThreadSanitizer ends a child that starts threads after a multi-threaded fork";
 #else
   std::atomic<int> runs{0};
   ASSERT_TRUE(runTasks(64, 4, [&](std::uint64_t) { ++runs; }));
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    alarm(60);  // a child that hangs ends with SIGALRM instead of stalling the suite
-    std::atomic<int> childRuns{0};
-    const bool ran = runTasks(64, 4, [&](std::uint64_t) { ++childRuns; });
-    _exit(ran && childRuns == 64 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status)) << "the child did not finish its work (signal "
-                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WIFEXITED(status)) {
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const bool childWorks : {true, false}) {
+    SCOPED_TRACE(childWorks ? "the child hands the pool work" : "the child only ends");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      alarm(60);  // a child that hangs ends with SIGALRM instead of stalling the suite
+      std::atomic<int> childRuns{0};
+      const bool ran = !childWorks || runTasks(64, 4, [&](std::uint64_t) { ++childRuns; });
+      std::exit(ran && childRuns == (childWorks ? 64 : 0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child did not end (signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
   }
   EXPECT_TRUE(runTasks(64, 4, [&](std::uint64_t) { ++runs; })) << "the parent's pool still works";
   EXPECT_EQ(runs, 128);
