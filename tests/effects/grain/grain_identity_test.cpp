@@ -1,0 +1,1 @@
+// Copyright Quorvane. All rights reserved.
