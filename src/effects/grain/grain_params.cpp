@@ -56,13 +56,13 @@ constexpr std::array<std::string_view, kGrainColorCount> kColorNames = {
 void appendColorRun(std::vector<Param>& entries, std::int32_t firstId, std::int32_t range,
                     bool secret = false) {
   for (std::int32_t i = 0; i < kGrainColorCount; ++i) {
-    entries.emplace_back(value(kColorNames[i], firstId + i, -range, range, 0, kParamDouble, secret));
+    entries.emplace_back(
+        value(kColorNames[i], firstId + i, -range, range, 0, kParamDouble, secret));
   }
 }
 
 // The four hidden bytes of an identity, all named after the choice they belong to.
-void appendIdentityBytes(std::vector<Param>& entries, std::string_view name,
-                         std::int32_t firstId) {
+void appendIdentityBytes(std::vector<Param>& entries, std::string_view name, std::int32_t firstId) {
   for (std::int32_t i = 0; i < 4; ++i) {
     entries.emplace_back(value(name, firstId + i, 0, 255, 0, kParamInt, kHidden));
   }
@@ -137,26 +137,25 @@ ParamGroup stylesGroup() {
 }
 
 ParamGroup filmGroup() {
-  return group(
-      "Film Grain", kGrainFilmGroup, 66, false,
-      {value("Add Grain", kGrainAddGrain, 0, 1, 1, kParamBoolStatic),
-       choice("Format", kGrainFormat, "Custom|8mm|16mm|35mm|70mm", 5, 2),
-       value("Scale", kGrainScale, 1, 100, 10, kParamDouble),
-       value("Softness", kGrainSoftness, 0, 100, 0, kParamDouble),
-       choice("Type", kGrainType, "Custom|ISO 100|ISO 200|ISO 400|ISO 800|Luma Noise|Color Noise",
-              7, 3),
-       value("Intensity", kGrainIntensity, 0, 100, 100, kParamPercent),
-       value("Velocity", kGrainVelocity, 0, 100, 100, kParamPercent),
-       value("Flicker", kGrainFlicker, 0, 100, 20, kParamDouble),
-       value("Luminance", kGrainLuminanceAmount, 0, 100, 20, kParamDouble),
-       value("Chroma", kGrainChromaAmount, 0, 100, 20, kParamDouble),
-       value("Density", kGrainDensity, 1, 10, 2, kParamDouble),
-       value("Shadows", kGrainShadowResponse, -100, 100, 0, kParamDouble),
-       value("Midtones", kGrainMidtoneResponse, -100, 100, 0, kParamDouble),
-       value("Highlights", kGrainHighlightResponse, -100, 100, 0, kParamDouble),
-       value("Dark/Light", kGrainDarkLight, -100, 100, 0, kParamInt, kHidden),
-       value("Blue/Yellow", kGrainBlueYellow, -100, 100, 0, kParamInt, kHidden),
-       value("Green/Red", kGrainGreenRed, -100, 100, 0, kParamInt, kHidden)});
+  return group("Film Grain", kGrainFilmGroup, 66, false,
+               {value("Add Grain", kGrainAddGrain, 0, 1, 1, kParamBoolStatic),
+                choice("Format", kGrainFormat, "Custom|8mm|16mm|35mm|70mm", 5, 2),
+                value("Scale", kGrainScale, 1, 100, 10, kParamDouble),
+                value("Softness", kGrainSoftness, 0, 100, 0, kParamDouble),
+                choice("Type", kGrainType,
+                       "Custom|ISO 100|ISO 200|ISO 400|ISO 800|Luma Noise|Color Noise", 7, 3),
+                value("Intensity", kGrainIntensity, 0, 100, 100, kParamPercent),
+                value("Velocity", kGrainVelocity, 0, 100, 100, kParamPercent),
+                value("Flicker", kGrainFlicker, 0, 100, 20, kParamDouble),
+                value("Luminance", kGrainLuminanceAmount, 0, 100, 20, kParamDouble),
+                value("Chroma", kGrainChromaAmount, 0, 100, 20, kParamDouble),
+                value("Density", kGrainDensity, 1, 10, 2, kParamDouble),
+                value("Shadows", kGrainShadowResponse, -100, 100, 0, kParamDouble),
+                value("Midtones", kGrainMidtoneResponse, -100, 100, 0, kParamDouble),
+                value("Highlights", kGrainHighlightResponse, -100, 100, 0, kParamDouble),
+                value("Dark/Light", kGrainDarkLight, -100, 100, 0, kParamInt, kHidden),
+                value("Blue/Yellow", kGrainBlueYellow, -100, 100, 0, kParamInt, kHidden),
+                value("Green/Red", kGrainGreenRed, -100, 100, 0, kParamInt, kHidden)});
 }
 
 ParamGroup halationGroup() {
@@ -281,9 +280,9 @@ constexpr Convert kFix256 = [](std::int64_t v) { return clampTo(256 * v / 100, -
 constexpr Convert kFix1024 = [](std::int64_t v) { return clampTo(1024 * v / 100, 0, 1024); };
 constexpr Convert kHue180 = [](std::int64_t v) { return clampTo(180 * v / 100, -324, 324); };
 constexpr Convert kHue1024 = [](std::int64_t v) { return clampTo(569 * v / 100, -1024, 1024); };
-constexpr Convert kWhiteBalance = [](std::int64_t v) {
-  return clampTo(100 * v, -10000, 10000);
-};
+constexpr Convert kWhiteBalance = [](std::int64_t v) { return clampTo(100 * v, -10000, 10000); };
+constexpr Convert kIntensity = [](std::int64_t v) { return clampTo(v, 0, 200); };
+constexpr Convert kDensity = [](std::int64_t v) { return clampTo(v, 1, 10); };
 constexpr Convert kStyleIndex = [](std::int64_t v) { return clampTo(v, 0, styleCount() - 1); };
 
 // Film grain scale: 1800 up to 8408 over the control's 0 .. 100.
@@ -320,11 +319,11 @@ constexpr Convert kLutFormat = [](std::int64_t v) { return v <= 0 ? 17 : v == 1 
 
 // How a style's value d for a parameter enters the user's value v.
 enum class StyleUse : std::uint8_t {
-  kAdd,        // v + d
-  kPercent,    // d % of v
-  kAtLeast,    // max(v, d)
-  kReplace,    // d
-  kOwnField,   // v stays; d goes, converted the same way, into the style's own field
+  kAdd,       // v + d
+  kPercent,   // d % of v
+  kAtLeast,   // max(v, d)
+  kReplace,   // d
+  kOwnField,  // v stays; d goes, converted the same way, into the style's own field
 };
 
 struct Conversion {
@@ -340,19 +339,19 @@ struct Conversion {
 using ConversionTable = std::array<Conversion, kGrainParamIdLimit>;
 
 constexpr void set(ConversionTable& t, std::int32_t id, std::int32_t field, Convert convert,
-         StyleUse style = StyleUse::kAdd) {
+                   StyleUse style = StyleUse::kAdd) {
   t[id] = Conversion{.convert = convert, .field = field, .style = style};
 }
 
 // A graded parameter: the user's value and the style's own value side by side.
-constexpr void graded(ConversionTable& t, std::int32_t id, std::int32_t field, std::int32_t styleField,
-            Convert convert) {
+constexpr void graded(ConversionTable& t, std::int32_t id, std::int32_t field,
+                      std::int32_t styleField, Convert convert) {
   t[id] = Conversion{
       .convert = convert, .field = field, .style = StyleUse::kOwnField, .styleField = styleField};
 }
 
 constexpr void gradedRun(ConversionTable& t, std::int32_t firstId, std::int32_t field,
-               std::int32_t styleField, Convert convert) {
+                         std::int32_t styleField, Convert convert) {
   for (std::int32_t i = 0; i < kGrainColorCount; ++i) {
     graded(t, firstId + i, field + hx::kColorSlotOf[i], styleField + hx::kColorSlotOf[i], convert);
   }
@@ -388,16 +387,15 @@ constexpr ConversionTable makeConversions() {
                                .secondConvert = [](std::int64_t v) { return clampTo(v - 1, 0, 3); },
                                .secondField = kFieldFilmFormat};
   set(t, kGrainScale, kFieldGrainSize, kScale);
-  set(t, kGrainSoftness, kFieldGrainSoftness, [](std::int64_t v) { return clampTo(4 * v, 0, 400); });
+  set(t, kGrainSoftness, kFieldGrainSoftness,
+      [](std::int64_t v) { return clampTo(4 * v, 0, 400); });
   set(t, kGrainType, kFieldGrainType, [](std::int64_t v) { return clampTo(v, 0, 6); });
-  set(t, kGrainIntensity, kFieldGrainIntensity, [](std::int64_t v) { return clampTo(v, 0, 200); },
-      StyleUse::kPercent);
+  set(t, kGrainIntensity, kFieldGrainIntensity, kIntensity, StyleUse::kPercent);
   set(t, kGrainVelocity, kFieldGrainVelocity, kPercent);
   set(t, kGrainFlicker, kFieldGrainFlicker, kPercent);
   set(t, kGrainLuminanceAmount, kFieldGrainLuminance, kFix128Unsigned, StyleUse::kPercent);
   set(t, kGrainChromaAmount, kFieldGrainChroma, kFix128Unsigned, StyleUse::kPercent);
-  set(t, kGrainDensity, kFieldGrainDensity, [](std::int64_t v) { return clampTo(v, 1, 10); },
-      StyleUse::kAtLeast);
+  set(t, kGrainDensity, kFieldGrainDensity, kDensity, StyleUse::kAtLeast);
   set(t, kGrainShadowResponse, kFieldGrainShadows, kFix128);
   set(t, kGrainMidtoneResponse, kFieldGrainMidtones, kFix128);
   set(t, kGrainHighlightResponse, kFieldGrainHighlights, kFix128);

@@ -15,7 +15,9 @@ namespace hx {
 std::int32_t randomInRange(std::mt19937& generator, std::int32_t low, std::int32_t high) {
   const std::uint32_t span = static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
   const auto draw = [&] { return static_cast<std::uint32_t>(generator()); };
-  if (span == UINT32_MAX) return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + draw());
+  if (span == UINT32_MAX) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + draw());
+  }
   const std::uint32_t n = span + 1;
   std::uint64_t p = std::uint64_t{draw()} * n;
   if (static_cast<std::uint32_t>(p) < n) {

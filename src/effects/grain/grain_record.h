@@ -67,8 +67,8 @@ enum GrainField : std::int32_t {
   kFieldGrainSize = 115,   // 1800 .. 8408
   kFieldGrainType = 116,   // 0 Custom .. 6 Color Noise
   kFieldToneCurve = 117,
-  kFieldCurveBase = 118,     // 0 .. 5
-  kFieldStyleBlacks = 119,   // tone curve, -256 .. 256
+  kFieldCurveBase = 118,    // 0 .. 5
+  kFieldStyleBlacks = 119,  // tone curve, -256 .. 256
   kFieldBlacks = 120,
   kFieldStyleShadows = 121,
   kFieldShadows = 122,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "effects/grain/grain_identity.h"
 #include "effects/grain/grain_params.h"
@@ -248,7 +250,9 @@ bool isGrainParamEnabled(std::int32_t id, const GrainRecord* record) {
   if (within(id, kGrainLuminanceAmount, kGrainGreenRed)) {
     return field(hx::kFieldGrainType) == 0 && grainOn;
   }
-  if (within(id, kGrainHalationMask, kGrainHalationStrength)) return field(hx::kFieldHalationOn) == 1;
+  if (within(id, kGrainHalationMask, kGrainHalationStrength)) {
+    return field(hx::kFieldHalationOn) == 1;
+  }
   if (within(id, kGrainBloomMask, kGrainBloomStrength)) return field(hx::kFieldBloomOn) == 1;
   if (within(id, kGrainCurveBase, kGrainBalance)) return field(hx::kFieldToneCurve) != 0;
   if (inColorRun(id, kGrainHueReds)) return colorMode(r) && field(hx::kFieldHslHue) != 0;

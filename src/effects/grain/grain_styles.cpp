@@ -67,9 +67,9 @@ std::optional<std::int32_t> curveValue(const StyleCurve& curve, std::int32_t v) 
   for (std::int32_t i = 0; i < n; ++i) {
     const auto g = static_cast<std::int32_t>(static_cast<float>(i) * w);
     const std::int32_t f =
-        i == n - 1 ? 100
-                   : std::min(static_cast<std::int32_t>(std::round(static_cast<float>(i + 1) * w)),
-                              100);
+        i == n - 1
+            ? 100
+            : std::min(static_cast<std::int32_t>(std::round(static_cast<float>(i + 1) * w)), 100);
     if (v < g || v > f) continue;
     const StyleKeyframe& k = curve.keyframes[static_cast<std::size_t>(i)];
     if (k.mid == kNoMidpoint) {

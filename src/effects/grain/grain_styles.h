@@ -104,15 +104,15 @@ inline constexpr std::array<StyleSliderKindRow, 16> kStyleSliderKinds = {{
 
 // The parameters a slider block can drive, in the order a block keeps its curves.
 inline constexpr std::array<std::int32_t, 58> kDrivableParams = {
-    103, 101, 104, 102, 100, 105,            // tone curve
-    87,  109, 110, 157, 158, 159,            // monochrome, master, skin tones
-    119, 120, 121, 122, 123, 124,            // saturation, Reds .. Magentas
-    112, 113, 114, 115, 116, 117,            // hue
-    126, 127, 128, 129, 130, 131,            // luminance
-    141, 142, 143, 144, 145, 146,            // B&W colour response
-    134, 135, 136, 137, 138, 139,            // B&W colour balance
-    90,  91,  92,  94,  95,  96,  97,        // toning
-    49,  54,  57,  58,  59,  68,  76,  79, 84,  // grain, halation, bloom
+    103, 101, 104, 102, 100, 105,              // tone curve
+    87,  109, 110, 157, 158, 159,              // monochrome, master, skin tones
+    119, 120, 121, 122, 123, 124,              // saturation, Reds .. Magentas
+    112, 113, 114, 115, 116, 117,              // hue
+    126, 127, 128, 129, 130, 131,              // luminance
+    141, 142, 143, 144, 145, 146,              // B&W colour response
+    134, 135, 136, 137, 138, 139,              // B&W colour balance
+    90,  91,  92,  94,  95,  96,  97,          // toning
+    49,  54,  57,  58,  59,  68,  76, 79, 84,  // grain, halation, bloom
 };
 
 // The one literal record of a built-in style: its blocks in order, each a slider kind and
