@@ -272,8 +272,8 @@ constexpr Convert kNotNegative = [](std::int64_t v) { return clampTo(v, 0, INT32
 constexpr Convert kPercent = [](std::int64_t v) { return clampTo(v, 0, 100); };
 constexpr Convert kSigned100 = [](std::int64_t v) { return clampTo(v, -100, 100); };
 constexpr Convert kFix128Unsigned = [](std::int64_t v) { return clampTo(128 * v / 100, 0, 128); };
-// The grain tone responses are described as a float product, 128 v / 100 truncated; for
-// every integer v that is exactly this.
+// The grain tone responses use it too: their float form, (float)v * 128 / 100 truncated,
+// gives the same for every integer v.
 constexpr Convert kFix128 = [](std::int64_t v) { return clampTo(128 * v / 100, -128, 128); };
 constexpr Convert kFix128Wide = [](std::int64_t v) { return clampTo(128 * v / 100, -256, 256); };
 constexpr Convert kFix256 = [](std::int64_t v) { return clampTo(256 * v / 100, -256, 256); };
@@ -291,7 +291,8 @@ constexpr Convert kScale = [](std::int64_t v) {
   return t < 0 ? 1800 : clampTo(t + 1800, 1800, 8408);
 };
 
-// The curves below are computed in 32-bit float, step by step, as the pipeline was tuned.
+// The curves below run in 32-bit float, rounding after each step, so that a project's
+// values give exactly the settings they always gave.
 constexpr Convert kLimiterLinear = [](std::int64_t v) {
   const auto s = static_cast<float>(clampTo(v, 0, 100));
   return truncClamp(s / 100.0f * 1000.0f, 1, 1000);
