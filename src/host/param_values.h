@@ -13,9 +13,12 @@ namespace pluginroot {
 // Parameter id to user-interface value.
 using ValueMap = std::map<std::int32_t, std::int32_t>;
 
-// The value of a double parameter in host units.
+// The value of a double parameter in host units, with a second number some values carry
+// (the grain randomiser gives 1 for slider positions and 100 for percentages). The OpenFX
+// adapter writes the value alone.
 struct float_t {
   float value = 0.0f;
+  float second = 0.0f;
 
   friend bool operator==(const float_t&, const float_t&) = default;
 };
