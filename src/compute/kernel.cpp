@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "compute/buffer.h"
 #include "compute/device.h"
 #include "compute/image.h"
 #include "compute/registry.h"
@@ -81,6 +82,24 @@ std::shared_ptr<xImage> xKernel::namedImage(bool zeroFill, const std::string& ke
 
 std::shared_ptr<xImage> xKernel::tempImageAt(std::int32_t number, const xImageDesc& desc) {
   return namedImage(false, "temp_" + std::to_string(number), desc);
+}
+
+std::shared_ptr<xBuffer> xKernel::keepBuffer(std::shared_ptr<xBuffer> buffer) {
+  if (buffer) _buffers.push_back(buffer);
+  return buffer;
+}
+
+std::shared_ptr<xBuffer> uploadKernelTable(xKernel& kernel, const void* source,
+                                           std::uint64_t size) {
+  const std::shared_ptr<xDevice> device = kernel.device().lock();
+  if (!device) return nullptr;
+  return kernel.keepBuffer(device->createBuffer(source, size));
+}
+
+std::shared_ptr<xBuffer> allocateKernelTempBuffer(xKernel& kernel, std::uint64_t size) {
+  const std::shared_ptr<xDevice> device = kernel.device().lock();
+  if (!device) return nullptr;
+  return kernel.keepBuffer(device->createBuffer(size));
 }
 
 xKernel::Calls xKernel::takeCalls() { return std::exchange(_calls, {}); }

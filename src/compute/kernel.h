@@ -7,7 +7,8 @@
 // names ("func_N") through the declared-names table of the registry (registry.h).
 //
 // Arguments hold images and buffers weakly: whoever queues a call keeps them alive until
-// the queue has executed. A queue is used by one thread at a time. A call by a name that
+// the queue has executed, or hands them to the queue, which keeps its named images and its
+// kept buffers for as long as it lives. A queue is used by one thread at a time. A call by a name that
 // is not declared, or that this device cannot run, is refused: an assertion reports it,
 // the call is not queued, the caller still gets a call object to chain on (it is dropped),
 // and the next execution reports failure.
@@ -112,6 +113,11 @@ class xKernel {
   // The queue's scratch image "temp_<number>", not zero-filled.
   std::shared_ptr<xImage> tempImageAt(std::int32_t number, const xImageDesc& desc);
 
+  // Keeps the buffer for as long as the queue lives and returns it; a null buffer is not
+  // kept.
+  std::shared_ptr<xBuffer> keepBuffer(std::shared_ptr<xBuffer> buffer);
+  const std::vector<std::shared_ptr<xBuffer>>& keptBuffers() const { return _buffers; }
+
  protected:
   // Hands the queued calls to an execution, leaving the queue empty.
   Calls takeCalls();
@@ -124,8 +130,17 @@ class xKernel {
   Calls _calls;
   std::weak_ptr<xDevice> _device;
   std::map<std::string, std::shared_ptr<xImage>> _images;
+  std::vector<std::shared_ptr<xBuffer>> _buffers;
   xKernelCall _refused;  // what a refused call's arguments go to; never run
   bool _refusedSinceExecute = false;
 };
+
+// A table for the queued calls: a buffer on the queue's device holding a copy of `size`
+// host bytes, kept by the queue; null when the device is gone or cannot make it.
+std::shared_ptr<xBuffer> uploadKernelTable(xKernel& kernel, const void* source,
+                                           std::uint64_t size);
+// A scratch buffer of `size` bytes on the queue's device, contents unset, kept by the
+// queue; null when the device is gone or cannot make it.
+std::shared_ptr<xBuffer> allocateKernelTempBuffer(xKernel& kernel, std::uint64_t size);
 
 }  // namespace parallelsdk

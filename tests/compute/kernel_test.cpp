@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "compute/buffer.h"
 #include "compute/cpu_device.h"
 #include "compute/image.h"
 #include "compute/registry.h"
@@ -156,6 +157,36 @@ TEST_F(KernelCallTest, NamedImagesLiveWithTheQueue) {
   device.reset();
   EXPECT_EQ(kernel->tempImageAt(3, desc), temp);   // still kept
   EXPECT_EQ(kernel->tempImageAt(4, desc), nullptr);  // nothing can make a new one
+}
+
+TEST_F(KernelCallTest, KeptBuffersLiveWithTheQueue) {
+  const std::uint32_t table[3] = {7, 8, 9};
+  std::weak_ptr<xBuffer> uploaded = uploadKernelTable(*kernel, table, sizeof table);
+  std::weak_ptr<xBuffer> scratch = allocateKernelTempBuffer(*kernel, 40);
+  ASSERT_FALSE(uploaded.expired()) << "kept although the caller holds no reference";
+  ASSERT_FALSE(scratch.expired());
+  EXPECT_EQ(uploaded.lock()->size(), sizeof table);
+  EXPECT_EQ(std::memcmp(uploaded.lock()->data(), table, sizeof table), 0);
+  EXPECT_NE(uploaded.lock()->data(), table) << "a copy, not a view of the caller's bytes";
+  EXPECT_EQ(scratch.lock()->size(), 40u);
+  ASSERT_EQ(kernel->keptBuffers().size(), 2u);
+  EXPECT_EQ(kernel->keptBuffers()[0], uploaded.lock());
+  EXPECT_EQ(kernel->keptBuffers()[1], scratch.lock());
+
+  kernel.reset();
+  EXPECT_TRUE(uploaded.expired());
+  EXPECT_TRUE(scratch.expired());
+}
+
+TEST_F(KernelCallTest, KeptBuffersThatCannotBeMadeAreNull) {
+  const std::uint32_t table[2] = {1, 2};
+  EXPECT_EQ(uploadKernelTable(*kernel, nullptr, 8), nullptr);
+  EXPECT_EQ(allocateKernelTempBuffer(*kernel, 0), nullptr);
+  EXPECT_TRUE(kernel->keptBuffers().empty()) << "nothing kept for a failed creation";
+  device.reset();
+  EXPECT_EQ(uploadKernelTable(*kernel, table, sizeof table), nullptr);
+  EXPECT_EQ(allocateKernelTempBuffer(*kernel, 16), nullptr);
+  EXPECT_TRUE(kernel->keptBuffers().empty());
 }
 
 }  // namespace

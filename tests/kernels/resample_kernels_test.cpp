@@ -223,7 +223,7 @@ TEST(StridedGather, ReadsEveryStrideThByteFromTheDataPointer) {
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes(8, qv::test::kUntouched);
-    runBody(stridedGatherKernel, {inImage(image), qv::test::outBufferParam(bytes), c.settings},
+    runBody(stridedGatherKernel, {inImage(image), qv::test::outBuffer(bytes), c.settings},
             c.rows, c.columns);
     for (std::size_t m = 0; m < bytes.size(); ++m) {
       const int want = m < c.want.size() ? c.want[m] : qv::test::kUntouched;

@@ -26,13 +26,6 @@
 
 namespace qv::test {
 
-inline parallelsdk::xKernelParam outBufferParam(std::vector<std::uint8_t>& bytes) {
-  parallelsdk::TBufferInfo info;
-  info.data = reinterpret_cast<std::uint64_t>(bytes.data());
-  info.size = static_cast<std::int32_t>(bytes.size());
-  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamOutBuffer>, info);
-}
-
 // Runs a pass across (over source height x destination width) and a pass down (over the
 // destination) through an intermediate of Between pixels; extra records follow the images
 // of the pass across (the label passes' settings).

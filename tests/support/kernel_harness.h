@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // Calls CPU kernel bodies directly, without a device: images live in std::vectors laid
 // out as the compute layer lays out its own (rows 16-byte aligned), parameter records are
-// built from them and from settings records, and a body is called once per launch row with
-// the span {row, 0, columns}, as the row loop calls it.
+// built from them, from vectors as buffers and from settings records, and a body is called
+// once per launch row with the span {row, 0, columns}, as the row loop calls it.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +88,22 @@ template <class Pixel>
 parallelsdk::xKernelParam outImage(const HostImage<Pixel>& image) {
   return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamOutImage>,
                                    image.info());
+}
+
+// The elements of a vector as the buffer a body reads (inBuffer) or writes (outBuffer).
+template <class T>
+parallelsdk::xKernelParam inBuffer(const std::vector<T>& elements) {
+  parallelsdk::TBufferInfo info;
+  info.data = reinterpret_cast<std::uint64_t>(elements.data());
+  info.size = static_cast<std::int32_t>(elements.size() * sizeof(T));
+  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamInBuffer>, info);
+}
+
+template <class T>
+parallelsdk::xKernelParam outBuffer(std::vector<T>& elements) {
+  parallelsdk::xKernelParam param = inBuffer(elements);
+  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamOutBuffer>,
+                                   std::get<parallelsdk::kParamInBuffer>(param));
 }
 
 // A settings record (or any plain value) as the byte block a body reads it from.
