@@ -7,10 +7,12 @@
 // is compiled for the clone's instruction set too. Only the instruction set differs: these
 // sources are compiled without floating-point contraction, so each clone computes the same
 // bits as the baseline and as the device. Elsewhere (nvcc, other compilers and targets) the
-// mark is empty.
+// mark is empty, and under ThreadSanitizer too: the loader calls a clone's resolver while it
+// relocates the program, before the sanitizer's run time that the resolver calls into exists.
 #pragma once
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__CUDACC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__CUDACC__) && \
+    !defined(__SANITIZE_THREAD__)
 #define QV_CPU_CLONES \
   __attribute__((flatten, target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
 #else
