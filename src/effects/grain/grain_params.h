@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "effects/grain/grain_record.h"
+#include "runner/grain/grain_record.h"
 #include "host/binding.h"
 #include "host/internal_data.h"
 #include "host/params.h"

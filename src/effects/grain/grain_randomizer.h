@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <random>
 
-#include "effects/grain/grain_record.h"
+#include "runner/grain/grain_record.h"
 #include "host/param_values.h"
 
 namespace hx {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-#include "effects/grain/grain_record.h"
+#include "runner/grain/grain_record.h"
 #include "host/param_values.h"
 
 namespace pluginroot {

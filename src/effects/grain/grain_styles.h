@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "effects/grain/grain_record.h"
+#include "runner/grain/grain_record.h"
 
 namespace hx {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "effects/grain/grain_params.h"
-#include "effects/grain/grain_record.h"
+#include "runner/grain/grain_record.h"
 #include "effects/grain/grain_rules.h"
 
 namespace pluginroot::test {
