@@ -118,8 +118,8 @@ bool readCube(const xBuffer& cube, std::int32_t n, CubeLut& grid) {
 const CubeLut* usableInputLut(const CubeLut* lut) {
   if (lut == nullptr || lut->size < 1 || !properDomain(*lut)) return nullptr;
   const std::uint64_t n = static_cast<std::uint64_t>(lut->size);
-  if (lut->kind == CubeLut::kOneDimensional) return lut->table.size() == n ? lut : nullptr;
-  if (lut->kind == CubeLut::kThreeDimensional && n <= ::hx::kernels::kMaxCubeSize) {
+  if (lut->kind == CubeLut::k1D) return lut->table.size() == n ? lut : nullptr;
+  if (lut->kind == CubeLut::k3D && n <= ::hx::kernels::kMaxCubeSize) {
     return lut->table.size() == n * n * n ? lut : nullptr;
   }
   return nullptr;
@@ -148,7 +148,7 @@ const CubeLut* usableInputLut(const CubeLut* lut) {
     s.inputLutMin[a] = 0.0f;
   }
   if (inputLut != nullptr) {
-    (inputLut->kind == CubeLut::kOneDimensional ? s.inputLut1DSize : s.inputLut3DSize) =
+    (inputLut->kind == CubeLut::k1D ? s.inputLut1DSize : s.inputLut3DSize) =
         inputLut->size;
     for (int a = 0; a < 3; ++a) {
       s.inputLutScale[a] = 1.0f / (inputLut->domainMax[a] - inputLut->domainMin[a]);

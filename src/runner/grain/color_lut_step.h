@@ -17,11 +17,13 @@
 #include "compute/buffer.h"
 #include "compute/kernel.h"
 #include "kernels/grain/color_lut_args.h"
-#include "runner/grain/cube_lut.h"
 #include "runner/grain/grain_color_params.h"
 #include "runner/grain/hx_lut.h"
+#include "util/cube_lut.h"
 
 namespace filter::hx {
+
+using qv::util::CubeLut;
 
 // Points per axis of the run's cube.
 inline constexpr std::int32_t kRunCubeSize = 65;

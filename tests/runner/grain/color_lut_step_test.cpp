@@ -180,7 +180,7 @@ TEST_F(StepFixture, InputLutEntriesAreSanitised) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   CubeLut raw;
-  raw.kind = CubeLut::kOneDimensional;
+  raw.kind = CubeLut::k1D;
   raw.size = 3;
   raw.table = {{nan, 0.2f, -inf}, {0.5f, 1e30f, 0.5f}, {inf, -3e38f, 1.0f}};
   CubeLut clean = raw;
@@ -201,7 +201,7 @@ TEST_F(StepFixture, UnusableInputLutsAreLeftOut) {
   const GrainColorParams p = gradedRecord(9);
   const std::vector<float> without = exported(p, nullptr);
   CubeLut base;
-  base.kind = CubeLut::kThreeDimensional;
+  base.kind = CubeLut::k3D;
   base.size = 2;
   base.table.assign(8, {0.1f, 0.2f, 0.3f});
   ASSERT_NE(exported(p, &base), without) << "a usable LUT changes the cube";
