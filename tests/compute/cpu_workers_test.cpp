@@ -157,6 +157,9 @@ std::size_t settledThreads(std::size_t expected) {
 // A host unloads a plug-in it is done with: the module's workers are stopped and joined on
 // the way out, and the module leaves the process.
 TEST(WorkerPool, AModuleUnloadsWithItsWorkers) {
+  // A sanitizer's run time starts a thread of its own with the process's first one: start
+  // one first, so that only the module's workers come and go below.
+  std::thread([] {}).join();
   const std::size_t before = processThreads();
   void* module = dlopen(QV_POOL_MODULE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
