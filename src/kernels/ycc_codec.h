@@ -75,6 +75,17 @@ QV_HD float halfToFloat(std::uint16_t h) {
   return out;
 }
 
+// IEEE 754 half-precision decoding: as halfToFloat for finite halves, while exponent 31
+// gives the infinities and NaN.
+QV_HD float ieeeHalfToFloat(std::uint16_t h) {
+  if ((h & 0x7C00u) != 0x7C00u) return halfToFloat(h);
+  const std::uint32_t bits = static_cast<std::uint32_t>(h & 0x8000u) << 16 | 0x7F800000u |
+                             static_cast<std::uint32_t>(h & 0x3FFu) << 13;
+  float out;
+  std::memcpy(&out, &bits, sizeof(out));
+  return out;
+}
+
 // (k0 a + k1 b + k2 c) >> 13 in wrapping 32-bit arithmetic: out-of-range sources give
 // their wrapped bits rather than undefined behaviour.
 QV_HD std::int32_t fixedDot13(std::int32_t k0, std::int32_t a, std::int32_t k1, std::int32_t b,
