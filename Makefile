@@ -39,6 +39,7 @@ demo: build
 bench: build
 	$(BUILD_DIR)/bench/qv_bench
 	$(BUILD_DIR)/bench/qv_noise_bench
+	$(BUILD_DIR)/bench/qv_grain_bench
 
 clean:
 	rm -rf build out

@@ -49,8 +49,14 @@ QV_HD std::int32_t clampToFull16(std::int32_t v) {
   return v < 0 ? 0 : (v > kFull16 ? kFull16 : v);
 }
 
-// clamp(trunc(c x 65535), 0, 65535): too large gives 65535, NaN gives 0.
-QV_HD std::int32_t clampedFloatTo16(float c) { return clampToFull16(truncToInt32(c * 65535.0f)); }
+// clamp(trunc(c x 65535), 0, 65535): too large gives 65535, NaN gives 0. Limited before
+// the truncation, which gives the same (the bounds are integers) without a branch: an
+// unordered comparison takes the second operand, so NaN falls out as 0.
+QV_HD std::int32_t clampedFloatTo16(float c) {
+  const float v = c * 65535.0f;
+  const float low = v > 0.0f ? v : 0.0f;
+  return static_cast<std::int32_t>(low < 65535.0f ? low : 65535.0f);
+}
 
 // Exact IEEE 754 half-precision decoding, except that exponent 31 is an ordinary exponent:
 // an infinity decodes to +-65536 and a NaN pattern to a finite value below 131072.

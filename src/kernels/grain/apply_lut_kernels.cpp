@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // Each body tests the cube once per row and runs one of two column loops, compiled for
-// several instruction sets (cpu_clones.h).
+// several instruction sets (cpu_clones.h); on the CPU the loop through the cube runs in
+// passes over chunks of columns.
 #include "kernels/grain/apply_lut_kernels.h"
 
 #include "kernels/body_support.h"
@@ -25,6 +26,55 @@ QV_HD ColorLut3D callLut(std::int32_t n, const TBufferInfo& buffer) {
   return ColorLut3D{buffer.as<const LutRgb>(), n};
 }
 
+#if !defined(__CUDA_ARCH__)
+// The CPU row loop through a cube, in passes over chunks of columns: the plain pixels and
+// their cells, the reads of the cells' corner entries, and the interpolation with the
+// graded stores, each in a loop of its own; the compiler vectorises the first and the last
+// (a chunk is long enough for their vector loops to pay), the reads stay scalar loads. The
+// same per-pixel functions as gradedPixel, in the same order, so the same results.
+constexpr std::int32_t kPassColumns = 256;
+
+template <class Format>
+void gradeInPasses(const typename Format::Pixel* in, Rgba16Pixel* plainRow,
+                   Rgba16Pixel* gradedRow, const ColorLut3D& lut, std::int32_t first,
+                   std::int32_t n) {
+  pk::Rgba16 plain[kPassColumns];
+  std::int32_t corner[4][kPassColumns];
+  float weight[3][kPassColumns];
+  for (std::int32_t k = 0; k < n; ++k) {
+    plain[k] = pk::hostToRgba16<Format>(in[first + k]);
+    plainRow[first + k] = rgba16Pixel(plain[k]);
+    const LutCell cell = plainCell(plain[k], lut.size);
+    corner[0][k] = cell.c000;
+    corner[1][k] = cell.c1;
+    corner[2][k] = cell.c2;
+    corner[3][k] = cell.c111;
+    weight[0][k] = cell.w1;
+    weight[1][k] = cell.w2;
+    weight[2][k] = cell.w3;
+  }
+  // Channel c of corner j of pixel k at entry[3 j + c][k].
+  float entry[12][kPassColumns];
+  for (std::int32_t k = 0; k < n; ++k) {
+    for (std::int32_t j = 0; j < 4; ++j) {
+      const LutRgb& e = lut.entries[corner[j][k]];
+      entry[3 * j][k] = e.r;
+      entry[3 * j + 1][k] = e.g;
+      entry[3 * j + 2][k] = e.b;
+    }
+  }
+  const auto corners = [&](std::int32_t j, std::int32_t k) {
+    return LutRgb{entry[3 * j][k], entry[3 * j + 1][k], entry[3 * j + 2][k]};
+  };
+  for (std::int32_t k = 0; k < n; ++k) {
+    gradedRow[first + k] = gradedPixelOf(
+        tetrahedralColour(corners(0, k), corners(1, k), corners(2, k), corners(3, k),
+                          weight[0][k], weight[1][k], weight[2][k]),
+        plain[k].a);
+  }
+}
+#endif
+
 template <class Format>
 QV_HD void applyLutBody(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
@@ -41,6 +91,15 @@ QV_HD void applyLutBody(xParamRange params, xRowSpan span) {
   const xRowSpan columns = pk::columnsBelow(
       span, pk::minInt(source.desc.width, pk::minInt(graded.desc.width, plain.desc.width)));
   const ColorLut3D lut = callLut(size, cube);
+#if !defined(__CUDA_ARCH__)
+  if (lut.size > 0 && columns.firstColumn >= 0) {
+    for (std::int32_t i = columns.firstColumn; i < columns.endColumn; i += kPassColumns) {
+      gradeInPasses<Format>(in, plainRow, gradedRow, lut, i,
+                            pk::minInt(kPassColumns, columns.endColumn - i));
+    }
+    return;
+  }
+#endif
   if (lut.size > 0) {
     pk::forEachColumnCounted(columns, [&](std::int32_t c) {
       const pk::Rgba16 v = pk::hostToRgba16<Format>(in[c]);

@@ -9,9 +9,9 @@
 // then taken like floats, in both channel orders; the 16-bit layout's 0..32768 widened to
 // 0..65535 and limited there; the VUYA layouts through the YCC encoding and decoding.
 //
-// A cube entry outside [0, 1] (or NaN, from a table that was not filled) is limited to
-// [0, 1] before its conversion to 16 bits, NaN to 0, so no value outside the integer range
-// is ever converted.
+// The cube the grain build fills lies in [0, 1]; a sample outside it (from a table that
+// was not filled, with huge, infinite or NaN entries) is limited to [0, 1], NaN to 0,
+// before its conversion to 16 bits, so no value outside the integer range is converted.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +42,6 @@ using LutArgbFloatFormat = pk::ArgbFloatFormat;
 // The single-precision value nearest 1 / 65535: 65537 x 2^-32, exactly.
 inline constexpr float kUnitPer16 = 65537.0f / 4294967296.0f;
 
-// trunc(v x 65535) of v limited to [0, 1]; NaN gives 0.
-QV_HD std::uint16_t unitTo16(float v) {
-  const float u = unitClamp(v);
-  return static_cast<std::uint16_t>(static_cast<std::int32_t>(u * 65535.0f));
-}
-
 QV_HD Rgba16Pixel rgba16Pixel(const pk::Rgba16& c) {
   return Rgba16Pixel{{static_cast<std::uint16_t>(c.rgb.r), static_cast<std::uint16_t>(c.rgb.g),
                       static_cast<std::uint16_t>(c.rgb.b), static_cast<std::uint16_t>(c.a)}};
@@ -61,20 +55,32 @@ QV_HD LutRgb unitColour(const pk::Rgb16& c) {
                 productRn(static_cast<float>(c.b), kUnitPer16)};
 }
 
-// The plain pixel through the cube (size above 0), alpha kept.
-QV_HD Rgba16Pixel gradedPixel(const pk::Rgba16& plain, const ColorLut3D& lut) {
-  const LutRgb out =
-      lut3DSampleTetrahedral(unitColour(plain.rgb), lut.size, LutRgb{1.0f, 1.0f, 1.0f},
-                             LutRgb{0.0f, 0.0f, 0.0f}, lut.entries);
-  return Rgba16Pixel{
-      {unitTo16(out.r), unitTo16(out.g), unitTo16(out.b), static_cast<std::uint16_t>(plain.a)}};
+// The application's cube spans [0, 1] on every axis.
+inline constexpr LutRgb kUnitScale{1.0f, 1.0f, 1.0f};
+inline constexpr LutRgb kUnitMinimum{0.0f, 0.0f, 0.0f};
+
+// The cell of the plain pixel in a cube of n >= 1 points per axis.
+QV_HD LutCell plainCell(const pk::Rgba16& plain, std::int32_t n) {
+  return lutCell(unitColour(plain.rgb), n, kUnitScale, kUnitMinimum);
 }
 
-// Without a cube: the plain pixel scaled to [0, 1] and back, alpha kept.
+// A graded colour with the plain pixel's alpha as the graded pixel.
+QV_HD Rgba16Pixel gradedPixelOf(const LutRgb& graded, std::int32_t alpha) {
+  return Rgba16Pixel{{sampleTo16(graded.r), sampleTo16(graded.g), sampleTo16(graded.b),
+                      static_cast<std::uint16_t>(alpha)}};
+}
+
+// The plain pixel through the cube (size above 0).
+QV_HD Rgba16Pixel gradedPixel(const pk::Rgba16& plain, const ColorLut3D& lut) {
+  return gradedPixelOf(
+      lut3DSampleTetrahedral(unitColour(plain.rgb), lut.size, kUnitScale, kUnitMinimum,
+                             lut.entries),
+      plain.a);
+}
+
+// Without a cube: the plain pixel scaled to [0, 1] and back.
 QV_HD Rgba16Pixel ungradedPixel(const pk::Rgba16& plain) {
-  const LutRgb unit = unitColour(plain.rgb);
-  return Rgba16Pixel{{unitTo16(unit.r), unitTo16(unit.g), unitTo16(unit.b),
-                      static_cast<std::uint16_t>(plain.a)}};
+  return gradedPixelOf(unitColour(plain.rgb), plain.a);
 }
 
 }  // namespace hx::kernels
