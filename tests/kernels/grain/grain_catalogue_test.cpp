@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <set>
 #include <string>
@@ -22,8 +21,8 @@
 #include "kernels/iir_gauss_pixels.h"
 #include "kernels/kernel_names.h"
 #include "runner/kernel_name.h"
+#include "support/catalogue_names.h"
 #include "support/kernel_harness.h"
-#include "util/fnv1a.h"
 
 namespace hx::kernels {
 namespace {
@@ -31,35 +30,12 @@ namespace {
 using parallelsdk::xCatalogueEntry;
 using parallelsdk::xCPUDevice;
 
-std::int32_t keyNumber(std::string_view key) {
-  std::int32_t n = -1;
-  if (key.substr(0, 5) != "func_") return -1;
-  std::from_chars(key.data() + 5, key.data() + key.size(), n);
-  return n;
-}
-
-// The host formats in the order of the host-format list, as images describe them; the
-// second RGBA half entry has no suffix of its own and is left out.
-constexpr std::pair<std::int32_t, std::int32_t> kHostFormats[] = {
-    {parallelsdk::kFormatVUYA, 4},      {parallelsdk::kFormatVUYA, 16},
-    {parallelsdk::kFormatBGRA, 4},      {parallelsdk::kFormatBGRAHalf, 8},
-    {parallelsdk::kFormatBGRA, 16},     {parallelsdk::kFormatRGBA, 4},
-    {parallelsdk::kFormatRGBA, 8},      {parallelsdk::kFormatRGBA, 16},
-    {parallelsdk::kFormatARGB, 4},      {parallelsdk::kFormatARGB15, 8},
-    {parallelsdk::kFormatARGB, 16},
-};
-// Their positions in the host-format list.
-constexpr std::int32_t kHostFormatOrder[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
+using qv::test::keyNumber;
+using qv::test::kHostFormatOrder;
+using qv::test::kHostFormats;
 
 std::string suffix(std::size_t format) {
   return filter::pixelFormatSuffix(kHostFormats[format].first, kHostFormats[format].second);
-}
-
-// The key a name resolves to once the registry is filled; empty when undeclared.
-std::string resolve(std::string_view name) {
-  xCPUDevice::buildKernelMap();
-  const auto found = parallelsdk::_names.find(qv::util::fnv1a64(name));
-  return found == parallelsdk::_names.end() ? std::string() : found->second;
 }
 
 struct NameCase {
@@ -68,7 +44,7 @@ struct NameCase {
 };
 
 void expectResolved(const std::vector<NameCase>& cases) {
-  for (const NameCase& c : cases) EXPECT_EQ(resolve(c.name), c.key) << c.name;
+  for (const NameCase& c : cases) EXPECT_EQ(qv::test::resolvedKey(c.name), c.key) << c.name;
 }
 
 // Own kernels below func_84, the shared ones at func_84 .. func_95 and func_109 ..
