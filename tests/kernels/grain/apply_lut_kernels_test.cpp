@@ -271,6 +271,60 @@ TEST(Apply3DLutWithCube, GradesByTetrahedralInterpolation) {
   }
 }
 
+// The CPU row loop runs in passes over chunks of columns; the device runs gradedPixel per
+// pixel. Both give the same bits, across chunk boundaries and for a span that starts
+// inside the row.
+template <class Format, class Channel>
+void expectRowLoopMatchesPixels(xKernelBody body, std::mt19937& random,
+                                std::uniform_real_distribution<float>& channel) {
+  const std::int32_t width = 601;
+  HostImage<pk::HostPixel<Channel>> source(width, 2);
+  for (std::int32_t r = 0; r < 2; ++r) {
+    for (std::int32_t c = 0; c < width; ++c) {
+      for (auto& v : source.at(r, c).c) v = static_cast<Channel>(channel(random));
+    }
+  }
+  const Cube cube = test::curvedCube(17);
+  const ColorLut3D lut{cube.entries.data(), cube.n};
+  HostImage<Rgba16Pixel> graded(width, 2);
+  HostImage<Rgba16Pixel> plain(width, 2);
+  const std::vector<parallelsdk::xKernelParam> params = {
+      inImage(source), outImage(graded), outImage(plain), bytesParam(cube.n),
+      bufferParam(cube.entries)};
+  body({params.data(), params.data() + params.size()}, {0, 0, width});
+  body({params.data(), params.data() + params.size()}, {1, 37, width});
+  for (std::int32_t r = 0; r < 2; ++r) {
+    for (std::int32_t c = 0; c < width; ++c) {
+      if (r == 1 && c < 37) {
+        ASSERT_TRUE(graded.untouched(r, c) && plain.untouched(r, c)) << c;
+        continue;
+      }
+      const pk::Rgba16 v = pk::hostToRgba16<Format>(source.at(r, c));
+      ASSERT_EQ(wordsOf(plain.at(r, c)), wordsOf(rgba16Pixel(v))) << r << ", " << c;
+      ASSERT_EQ(wordsOf(graded.at(r, c)), wordsOf(gradedPixel(v, lut))) << r << ", " << c;
+    }
+  }
+}
+
+TEST(Apply3DLutWithCube, TheRowLoopComputesWhatThePixelFunctionComputes) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> bytes(0.0f, 255.0f);
+  std::uniform_real_distribution<float> floats(-0.1f, 1.1f);
+  std::uniform_real_distribution<float> words(0.0f, 65535.0f);
+  expectRowLoopMatchesPixels<LutRgba8Format, std::uint8_t>(grainApply3DLutKernel_Rgba8, random,
+                                                           bytes);
+  expectRowLoopMatchesPixels<LutVuya8Format, std::uint8_t>(grainApply3DLutKernel_Vuya8, random,
+                                                           bytes);
+  expectRowLoopMatchesPixels<LutArgbFloatFormat, float>(grainApply3DLutKernel_ArgbF32, random,
+                                                        floats);
+  expectRowLoopMatchesPixels<LutVuyaFloatFormat, float>(grainApply3DLutKernel_VuyaF32, random,
+                                                        floats);
+  expectRowLoopMatchesPixels<LutBgraHalfFormat, std::uint16_t>(grainApply3DLutKernel_BgraF16,
+                                                               random, words);
+  expectRowLoopMatchesPixels<LutArgb15Format, std::uint16_t>(grainApply3DLutKernel_Argb16,
+                                                             random, words);
+}
+
 // Whatever a cube holds, the sample is limited to [0, 1] before it becomes a 16-bit
 // value: huge entries give the ends of the range, and infinite ones, whose differences are
 // NaN, give 0 like NaN entries.
