@@ -38,13 +38,14 @@ template <class Format>
 void gradeInPasses(const typename Format::Pixel* in, Rgba16Pixel* plainRow,
                    Rgba16Pixel* gradedRow, const ColorLut3D& lut, std::int32_t first,
                    std::int32_t n) {
-  pk::Rgba16 plain[kPassColumns];
+  std::int32_t alpha[kPassColumns];
   std::int32_t corner[4][kPassColumns];
   float weight[3][kPassColumns];
   for (std::int32_t k = 0; k < n; ++k) {
-    plain[k] = pk::hostToRgba16<Format>(in[first + k]);
-    plainRow[first + k] = rgba16Pixel(plain[k]);
-    const LutCell cell = plainCell(plain[k], lut.size);
+    const pk::Rgba16 plain = pk::hostToRgba16<Format>(in[first + k]);
+    plainRow[first + k] = rgba16Pixel(plain);
+    alpha[k] = plain.a;
+    const LutCell cell = plainCell(plain, lut.size);
     corner[0][k] = cell.c000;
     corner[1][k] = cell.c1;
     corner[2][k] = cell.c2;
@@ -70,7 +71,7 @@ void gradeInPasses(const typename Format::Pixel* in, Rgba16Pixel* plainRow,
     gradedRow[first + k] = gradedPixelOf(
         tetrahedralColour(corners(0, k), corners(1, k), corners(2, k), corners(3, k),
                           weight[0][k], weight[1][k], weight[2][k]),
-        plain[k].a);
+        alpha[k]);
   }
 }
 #endif
