@@ -39,13 +39,16 @@ inline xKernelCall& queuePass(xKernel& kernel, std::string_view name,
   return call;
 }
 
-// Items processed and per_pixel, the time per frame pixel (kWidth x kHeight) of each
+// Items processed and per_pixel, the time per frame pixel (width x height) of each
 // iteration.
-inline void countFramePixels(benchmark::State& state) {
-  const double pixels = static_cast<double>(state.iterations()) * kWidth * kHeight;
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+inline void countPixels(benchmark::State& state, int width, int height) {
+  const double pixels = static_cast<double>(state.iterations()) * width * height;
+  state.SetItemsProcessed(state.iterations() * width * height);
   state.counters["per_pixel"] =
       benchmark::Counter(pixels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// The same for the UHD frame, kWidth x kHeight.
+inline void countFramePixels(benchmark::State& state) { countPixels(state, kWidth, kHeight); }
 
 }  // namespace parallelsdk::bench

@@ -1,24 +1,12 @@
 // Copyright Quorvane. All rights reserved.
-// The grain benchmarks queue the colour-cube build under its public name, at the key the
-// grain build gives it.
+// The grain benchmarks queue kernels by name through the grain build's own catalogue.
 #include <benchmark/benchmark.h>
 
-#include <array>
-
-#include "compute/catalogue.h"
 #include "compute/registry.h"
-#include "kernels/grain/color_lut_args.h"
-#include "kernels/grain/color_lut_build_kernels.h"
-
-namespace {
-
-constexpr std::array kEntries{
-    parallelsdk::kernelEntry<hx::kernels::colorLutBuildKernel>("func_83", hx::kColorLutBuildName)};
-
-}  // namespace
+#include "kernels/grain/grain_catalogue.h"
 
 int main(int argc, char** argv) {
-  parallelsdk::registerCatalogue(kEntries);
+  parallelsdk::registerCatalogue(hx::kernels::grainCatalogue());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

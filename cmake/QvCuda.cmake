@@ -24,7 +24,7 @@ else()
 endif()
 
 # qv_cuda_ptx(TARGET target NAME name TABLE header ROWS expression KERNELS library...
-#             [INCLUDES directory...] RESOURCES_VAR variable)
+#             [INCLUDES directory...] [RESOURCES_VAR variable])
 #
 # Compiles the PTX module of the catalogue table ROWS (a C++ expression naming a constant
 # std::array of rows with key, body and signature, declared in the header TABLE, found on
@@ -32,16 +32,20 @@ endif()
 # them in its target property QV_BODY_SOURCES). A writer
 # program made from the table generates one entry per row (tools/cuda_entries); nvcc
 # compiles that source with the kernel sources as one translation unit. TARGET, the module
-# that owns the catalogue, is built after the PTX. RESOURCES_VAR receives the resource
-# triple "DIALOGEXT;136;<ptx file>" for qv_embed_resources, or nothing when no PTX is made.
+# that owns the catalogue, is built after the PTX. RESOURCES_VAR, when given, receives the
+# resource triple "DIALOGEXT;136;<ptx file>" for qv_embed_resources, or nothing when no PTX
+# is made; other directories ask for it by NAME with qv_ptx_resources.
 function(qv_cuda_ptx)
   cmake_parse_arguments(ARG "" "TARGET;NAME;TABLE;ROWS;RESOURCES_VAR" "KERNELS;INCLUDES" ${ARGN})
-  foreach(required TARGET NAME TABLE ROWS KERNELS RESOURCES_VAR)
+  foreach(required TARGET NAME TABLE ROWS KERNELS)
     if(NOT ARG_${required})
       message(FATAL_ERROR "qv_cuda_ptx: ${required} is required")
     endif()
   endforeach()
-  set(${ARG_RESOURCES_VAR} "" PARENT_SCOPE)
+  if(ARG_RESOURCES_VAR)
+    set(${ARG_RESOURCES_VAR} "" PARENT_SCOPE)
+  endif()
+  set_property(GLOBAL PROPERTY QV_PTX_RESOURCES_${ARG_NAME} "")
   if(NOT QV_WITH_CUDA OR NOT QV_NVCC)
     return()
   endif()
@@ -87,5 +91,23 @@ function(qv_cuda_ptx)
     VERBATIM)
   add_custom_target(${ARG_NAME}_ptx DEPENDS "${ptx}")
   add_dependencies(${ARG_TARGET} ${ARG_NAME}_ptx)
-  set(${ARG_RESOURCES_VAR} DIALOGEXT 136 "${ptx}" PARENT_SCOPE)
+  if(ARG_RESOURCES_VAR)
+    set(${ARG_RESOURCES_VAR} DIALOGEXT 136 "${ptx}" PARENT_SCOPE)
+  endif()
+  set_property(GLOBAL PROPERTY QV_PTX_RESOURCES_${ARG_NAME} DIALOGEXT 136 "${ptx}")
+endfunction()
+
+# qv_ptx_resources(NAME name TARGET target RESOURCES_VAR variable)
+#
+# Sets `variable` to the resource triple of the PTX module that qv_cuda_ptx made under
+# NAME, or to nothing when no PTX is made (no nvcc, or QV_WITH_CUDA off), and builds TARGET
+# after the module: how every module that carries a build's catalogue embeds that build's
+# PTX as its "DIALOGEXT" 136 resource.
+function(qv_ptx_resources)
+  cmake_parse_arguments(ARG "" "NAME;TARGET;RESOURCES_VAR" "" ${ARGN})
+  get_property(resources GLOBAL PROPERTY QV_PTX_RESOURCES_${ARG_NAME})
+  if(resources)
+    add_dependencies(${ARG_TARGET} ${ARG_NAME}_ptx)
+  endif()
+  set(${ARG_RESOURCES_VAR} ${resources} PARENT_SCOPE)
 endfunction()

@@ -12,3 +12,21 @@ function(qv_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# qv_cuda_table_test(TARGET target PTX name)
+#
+# Makes TARGET a test of a kernel table's CUDA side (tests/support/cuda_table_checks.h): it
+# carries the PTX module that qv_cuda_ptx made under PTX as its "DIALOGEXT" 136 resource,
+# with QV_CARRIES_PTX defined, when there is one, and runs on the fake CUDA driver.
+function(qv_cuda_table_test)
+  cmake_parse_arguments(ARG "" "TARGET;PTX" "" ${ARGN})
+  qv_ptx_resources(NAME ${ARG_PTX} TARGET ${ARG_TARGET} RESOURCES_VAR ptx)
+  if(ptx)
+    qv_embed_resources(TARGET ${ARG_TARGET} RESOURCES ${ptx})
+    target_compile_definitions(${ARG_TARGET} PRIVATE QV_CARRIES_PTX=1)
+  endif()
+  target_link_libraries(${ARG_TARGET} PRIVATE qv_fake_cuda_record)
+  target_compile_definitions(${ARG_TARGET} PRIVATE
+    QV_FAKE_CUDA_DRIVER="$<TARGET_FILE:qv_fake_cuda_driver>")
+  add_dependencies(${ARG_TARGET} qv_fake_cuda_driver)
+endfunction()

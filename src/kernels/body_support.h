@@ -25,6 +25,12 @@ QV_HD SourceAndTarget takeSourceAndTarget(xParamRange params) {
   return images;
 }
 
+// The span's columns below `width`.
+QV_HD xRowSpan columnsBelow(xRowSpan span, std::int32_t width) {
+  span.endColumn = minInt(span.endColumn, width);
+  return span;
+}
+
 // Every column of the span, compared unsigned, so a span of 0 columns visits none.
 template <class Visit>
 QV_HD void forEachColumn(xRowSpan span, Visit visit) {

@@ -3,10 +3,11 @@
 // shared by the CPU bodies and the CUDA entry points.
 //
 // A host format is a trait of three parts: the storage type of its four channels, where
-// each channel sits in memory, and the rule that turns the channels into a YCC pixel.
-// RGB rules scale each channel to 16 bits (or take 8-bit channels as they are) and run
-// the YCC encoding; the VUYA rules carry luma and colour differences already and only
-// rescale them. One template, hostToYcc, serves every format.
+// each channel sits in memory, and the rule that turns the channels into a YCC pixel or
+// into 16-bit RGB with alpha. RGB rules scale each channel to 16 bits (or take 8-bit
+// channels as they are) and run the YCC encoding; the VUYA rules carry luma and colour
+// differences already and only rescale them, and reach 16-bit RGB through the YCC
+// decoding. Two templates, hostToYcc and hostToRgba16, serve every format.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +37,23 @@ inline constexpr ChannelOrder kOrderRGBA{0, 1, 2, 3};
 inline constexpr ChannelOrder kOrderARGB{1, 2, 3, 0};
 inline constexpr ChannelOrder kOrderVUYA{2, 0, 1, 3};
 
+// 16-bit R, G, B and alpha of one host pixel.
+struct Rgba16 {
+  Rgb16 rgb;
+  std::int32_t a;
+};
+
+// The decoded colour of a YCC pixel with its alpha widened to 16 bits.
+QV_HD Rgba16 yccToRgba16(const YccPixel& p) { return Rgba16{decodeYcc(p), unpackYcc(p).a}; }
+
 // 8-bit channels, full range: code k stands for 256 k on the 16-bit scale (8-bit white is
 // 65280).
 struct Rgb8Rule {
   QV_HD static YccPixel encode(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     return encodeYcc8(r, g, b, a);
+  }
+  QV_HD static Rgba16 toRgba16(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    return Rgba16{Rgb16{r << 8, g << 8, b << 8}, a << 8};
   }
 };
 
@@ -52,6 +65,10 @@ struct Rgb16Rule {
   QV_HD static YccPixel encode(Channel r, Channel g, Channel b, Channel a) {
     return encodeYcc16(Scale::to16(r), Scale::to16(g), Scale::to16(b), Scale::to16(a));
   }
+  template <class Channel>
+  QV_HD static Rgba16 toRgba16(Channel r, Channel g, Channel b, Channel a) {
+    return Rgba16{Rgb16{Scale::to16(r), Scale::to16(g), Scale::to16(b)}, Scale::to16(a)};
+  }
 };
 
 struct ClampedFloatScale {
@@ -59,6 +76,10 @@ struct ClampedFloatScale {
 };
 struct ClampedHalfScale {
   QV_HD static std::int32_t to16(std::uint16_t h) { return clampedFloatTo16(halfToFloat(h)); }
+};
+// Infinities limited like any large value, NaN to 0.
+struct ClampedIeeeHalfScale {
+  QV_HD static std::int32_t to16(std::uint16_t h) { return clampedFloatTo16(ieeeHalfToFloat(h)); }
 };
 struct UnclampedHalfScale {
   QV_HD static std::int32_t to16(std::uint16_t h) {
@@ -71,11 +92,17 @@ struct Argb15Scale {
     return truncToInt32(static_cast<float>(c) * (1.0f / 32768.0f) * 65535.0f);
   }
 };
+// The same, words above 32768 limited to 65535.
+struct ClampedArgb15Scale {
+  QV_HD static std::int32_t to16(std::uint16_t c) { return clampToFull16(Argb15Scale::to16(c)); }
+};
 
 using ClampedFloatRule = Rgb16Rule<ClampedFloatScale>;
 using ClampedHalfRule = Rgb16Rule<ClampedHalfScale>;
 using UnclampedHalfRule = Rgb16Rule<UnclampedHalfScale>;
 using Argb15Rule = Rgb16Rule<Argb15Scale>;
+using ClampedIeeeHalfRule = Rgb16Rule<ClampedIeeeHalfScale>;
+using ClampedArgb15Rule = Rgb16Rule<ClampedArgb15Scale>;
 
 // 8-bit VUYA: luma 0..255 to 0..43983, chroma 0..255 to -22472..22479 (128 gives 91),
 // alpha 0..255 to 0..32767.
@@ -83,6 +110,9 @@ struct Vuya8Rule {
   QV_HD static YccPixel encode(std::uint8_t y, std::uint8_t v, std::uint8_t u, std::uint8_t a) {
     return packYcc(y * 43983 / 255, v * 44951 / 255 - 22472, u * 44951 / 255 - 22472,
                    (a * 257) >> 1);
+  }
+  QV_HD static Rgba16 toRgba16(std::uint8_t y, std::uint8_t v, std::uint8_t u, std::uint8_t a) {
+    return yccToRgba16(encode(y, v, u, a));
   }
 };
 
@@ -95,6 +125,9 @@ struct VuyaFloatRule {
   QV_HD static YccPixel encode(float y, float v, float u, float a) {
     return packYcc(truncToInt32(y * 43983.0f), chroma(v), chroma(u),
                    truncToInt32(a * 65535.0f) >> 1);
+  }
+  QV_HD static Rgba16 toRgba16(float y, float v, float u, float a) {
+    return yccToRgba16(encode(y, v, u, a));
   }
 };
 
@@ -123,6 +156,12 @@ template <class Format>
 QV_HD YccPixel hostToYcc(const typename Format::Pixel& p) {
   constexpr ChannelOrder o = Format::order;
   return Format::Rule::encode(p.c[o.first], p.c[o.second], p.c[o.third], p.c[o.alpha]);
+}
+
+template <class Format>
+QV_HD Rgba16 hostToRgba16(const typename Format::Pixel& p) {
+  constexpr ChannelOrder o = Format::order;
+  return Format::Rule::toRgba16(p.c[o.first], p.c[o.second], p.c[o.third], p.c[o.alpha]);
 }
 
 // 3-byte 8-bit RGB.

@@ -13,7 +13,10 @@
 //
 // Every 8-bit store rounds to the nearest code of the scale its input conversion uses
 // (host_format_pixels.h), so an 8-bit colour converted to the working format and stored
-// again comes back as it was wherever the codec's error stays below half a code.
+// again comes back as it was wherever the codec's error stays below half a code. Outputs
+// computed on 16-bit RGB without the codec (the grain build's) truncate instead: the
+// truncating stores drop the bits below the 8-bit code, so an 8-bit colour widened by 256
+// per code comes back exactly.
 //
 // Half precision is IEEE 754 binary16 rounded to nearest with ties away from zero, the
 // rounding of the suite's output kernels on both devices (the GPU's own conversion would
@@ -68,6 +71,13 @@ struct FloatEncoding {
 struct HalfEncoding {
   using Channel = std::uint16_t;
   QV_HD static Channel from16(std::int32_t v) { return floatToHalf(FloatEncoding::from16(v)); }
+};
+// The low byte dropped: 256 k .. 256 k + 255 give code k.
+struct TruncatedByteEncoding {
+  using Channel = std::uint8_t;
+  QV_HD static Channel from16(std::int32_t v) {
+    return static_cast<Channel>(clampToFull16(v) >> 8);
+  }
 };
 // The 16-bit host layout runs 0..32768: 65535 gives 32768, 65280 gives 32640.
 struct Argb15Encoding {
@@ -135,6 +145,24 @@ struct Vuya8Store {
     p.c[kOrderVUYA.second] = difference(ycc.v);
     p.c[kOrderVUYA.third] = difference(ycc.u);
     p.c[kOrderVUYA.alpha] = nearestByte(a16 * 255, kFull16);
+    return p;
+  }
+};
+
+// 8-bit VUYA by truncating division: luma 0..43983 to Y x 255 / 43983, a difference d to
+// (d + 22472) x 255 / 44951, alpha to its high byte; each limited to a byte.
+struct Vuya8TruncatedStore {
+  using Pixel = HostPixel<std::uint8_t>;
+  QV_HD static std::uint8_t byteOf(std::int32_t n, std::int32_t d) {
+    return static_cast<std::uint8_t>(clampInt(n / d, 0, 255));
+  }
+  QV_HD static Pixel store(const Rgb16& c, std::int32_t a16) {
+    const YccValues ycc = yccValues(c);
+    Pixel p;
+    p.c[kOrderVUYA.first] = byteOf(ycc.y * 255, 43983);
+    p.c[kOrderVUYA.second] = byteOf((ycc.v + 22472) * 255, 44951);
+    p.c[kOrderVUYA.third] = byteOf((ycc.u + 22472) * 255, 44951);
+    p.c[kOrderVUYA.alpha] = TruncatedByteEncoding::from16(a16);
     return p;
   }
 };

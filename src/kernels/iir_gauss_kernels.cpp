@@ -88,5 +88,8 @@ QV_BODY void iirGaussQuadVerticalCKernel(xParamRange p, xRowSpan s) { verticalPa
 QV_BODY void iirGaussQuadBlendMaskKernel(xParamRange p, xRowSpan s) {
   finalPass<Unit8Samples, Mask16Samples>(p, s);
 }
+QV_BODY void iirGaussRgb16HorizontalKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<Rgba16Samples>(p, s);
+}
 
 }  // namespace parallelsdk::kernels

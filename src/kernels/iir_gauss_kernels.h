@@ -25,6 +25,8 @@
 //   8-bit, byte 0     MonoBackwardB, MonoVerticalB, MonoBlendGray8
 //   mask              QuadHorizontalC (8-bit source) or QuadHorizontalD (16-bit source),
 //                     QuadVerticalC, QuadBlendMask (16-bit mask, 0..32768)
+// and the horizontal pass of the grain build's 16-bit RGB working image, Rgb16Horizontal,
+// which reads four 16-bit channels as they are (0..65535).
 // The vertical passes of one lane count are one computation under several catalogue keys.
 // The arithmetic is in iir_gauss_pixels.h.
 #pragma once
@@ -66,5 +68,6 @@ QV_BODY void iirGaussQuadHorizontalCKernel(xParamRange params, xRowSpan span);
 QV_BODY void iirGaussQuadHorizontalDKernel(xParamRange params, xRowSpan span);
 QV_BODY void iirGaussQuadVerticalCKernel(xParamRange params, xRowSpan span);
 QV_BODY void iirGaussQuadBlendMaskKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussRgb16HorizontalKernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

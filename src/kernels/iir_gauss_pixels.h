@@ -131,6 +131,16 @@ struct Rgba8Samples {
   }
 };
 
+// Four 16-bit channels, 0..65535, as they are (the 16-bit RGB working image); read only.
+struct Rgba16Samples {
+  using Pixel = HostPixel<std::uint16_t>;
+  static constexpr int kLanes = 4;
+  QV_HD static Samples<4> decode(const Pixel& p) {
+    return Samples<4>{{static_cast<float>(p.c[0]), static_cast<float>(p.c[1]),
+                       static_cast<float>(p.c[2]), static_cast<float>(p.c[3])}};
+  }
+};
+
 // Byte 0 of a four-byte pixel, 0..255; the store keeps bytes 1-3.
 struct Gray8Samples {
   using Pixel = HostPixel<std::uint8_t>;

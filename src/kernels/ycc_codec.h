@@ -49,8 +49,14 @@ QV_HD std::int32_t clampToFull16(std::int32_t v) {
   return v < 0 ? 0 : (v > kFull16 ? kFull16 : v);
 }
 
-// clamp(trunc(c x 65535), 0, 65535): too large gives 65535, NaN gives 0.
-QV_HD std::int32_t clampedFloatTo16(float c) { return clampToFull16(truncToInt32(c * 65535.0f)); }
+// clamp(trunc(c x 65535), 0, 65535): too large gives 65535, NaN gives 0. Limited before
+// the truncation, which gives the same (the bounds are integers) without a branch: an
+// unordered comparison takes the second operand, so NaN falls out as 0.
+QV_HD std::int32_t clampedFloatTo16(float c) {
+  const float v = c * 65535.0f;
+  const float low = v > 0.0f ? v : 0.0f;
+  return static_cast<std::int32_t>(low < 65535.0f ? low : 65535.0f);
+}
 
 // Exact IEEE 754 half-precision decoding, except that exponent 31 is an ordinary exponent:
 // an infinity decodes to +-65536 and a NaN pattern to a finite value below 131072.
@@ -70,6 +76,17 @@ QV_HD float halfToFloat(std::uint16_t h) {
     }
     bits |= static_cast<std::uint32_t>(exponent - 15 + 127) << 23 | mantissa << 13;
   }
+  float out;
+  std::memcpy(&out, &bits, sizeof(out));
+  return out;
+}
+
+// IEEE 754 half-precision decoding: as halfToFloat for finite halves, while exponent 31
+// gives the infinities and NaN.
+QV_HD float ieeeHalfToFloat(std::uint16_t h) {
+  if ((h & 0x7C00u) != 0x7C00u) return halfToFloat(h);
+  const std::uint32_t bits = static_cast<std::uint32_t>(h & 0x8000u) << 16 | 0x7F800000u |
+                             static_cast<std::uint32_t>(h & 0x3FFu) << 13;
   float out;
   std::memcpy(&out, &bits, sizeof(out));
   return out;

@@ -656,6 +656,69 @@ TEST(IirGaussVertical, SharedComputationsAgree) {
         {iirGaussQuadVerticalKernel, iirGaussQuadVerticalBKernel, iirGaussQuadVerticalCKernel});
 }
 
+// --- The horizontal pass of 16-bit RGB ----------------------------------------------------
+
+// One call per row of four 16-bit channels into the float working image.
+HostImage<Samples<4>> rgb16Horizontal(const HostImage<U16>& source, const xKernelParam& block) {
+  HostImage<Samples<4>> work(source.width(), source.height());
+  runBody(iirGaussRgb16HorizontalKernel, {inImage(source), outImage(work), block},
+          source.height(), 1);
+  return work;
+}
+
+// The channels are taken as they are, 0..65535, each with the coefficients of its lane.
+TEST(IirGaussRgb16Horizontal, MatchesThePlainRecursionPerChannel) {
+  std::mt19937 random(8);
+  HostImage<U16> source(37, 3);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 37; ++c) source.at(r, c) = randomChannels<std::uint16_t>(random, 65535);
+  }
+  IirGaussQuadSettings s{};
+  const double sigmas[4] = {1.5, 3.0, 6.0, 0.8};
+  for (int lane = 0; lane < 4; ++lane) setLane(s, lane, iirGaussCoefficients(sigmas[lane]));
+  const HostImage<Samples<4>> work = rgb16Horizontal(source, bytesParam(s));
+  for (int r = 0; r < 3; ++r) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::vector<double> row;
+      for (int c = 0; c < 37; ++c) row.push_back(source.at(r, c).c[lane]);
+      const std::vector<double> want = bothWays(row, iirGaussCoefficients(sigmas[lane]), false);
+      for (int c = 0; c < 37; ++c) {
+        ASSERT_NEAR(work.at(r, c).c[lane], want[c], 0.5) << r << ", " << c << " lane " << lane;
+      }
+    }
+  }
+}
+
+// Coefficients a, b, c, d summing to s: a constant row stays constant when s is 1, and a
+// row of one pixel v ends as s^2 v, every value before and after it being v's own.
+TEST(IirGaussRgb16Horizontal, ConstantRowsAndSinglePixels) {
+  const auto block = [](float a, float b, float c, float d) {
+    IirGaussQuadSettings s{};
+    for (int lane = 0; lane < 4; ++lane) setLane(s, lane, IirGaussCoefficients{a, b, c, d});
+    return bytesParam(s);
+  };
+  HostImage<U16> constant(23, 1);
+  constant.fill(U16{{40000, 1, 0, 65535}});
+  const HostImage<Samples<4>> flat = rgb16Horizontal(constant, block(0.5f, 0.25f, 0.125f, 0.125f));
+  for (int c = 0; c < 23; ++c) {
+    EXPECT_EQ(flat.at(0, c).c[0], 40000.0f) << c;
+    EXPECT_EQ(flat.at(0, c).c[1], 1.0f) << c;
+    EXPECT_EQ(flat.at(0, c).c[2], 0.0f) << c;
+    EXPECT_EQ(flat.at(0, c).c[3], 65535.0f) << c;
+  }
+  HostImage<U16> single(1, 1);
+  single.fill(U16{{1000, 65535, 0, 2}});
+  const HostImage<Samples<4>> one = rgb16Horizontal(single, block(0.5f, 0.25f, 0.25f, 0.25f));
+  const float s2 = 1.25f * 1.25f;
+  EXPECT_FLOAT_EQ(one.at(0, 0).c[0], s2 * 1000.0f);
+  EXPECT_FLOAT_EQ(one.at(0, 0).c[1], s2 * 65535.0f);
+  EXPECT_FLOAT_EQ(one.at(0, 0).c[2], 0.0f);
+  EXPECT_FLOAT_EQ(one.at(0, 0).c[3], s2 * 2.0f);
+  // A block of another size leaves every coefficient 0.
+  const HostImage<Samples<4>> none = rgb16Horizontal(constant, bytesParam(std::int32_t{1}));
+  for (int c = 0; c < 23; ++c) EXPECT_EQ(none.at(0, c).c[0], 0.0f) << c;
+}
+
 // A call without its settings reports it and writes nothing.
 TEST(IirGaussParameters, MissingSettingsReportAndWriteNothing) {
   qv::test::AssertionCapture capture;

@@ -33,6 +33,21 @@ TEST(HalfToFloat, Exponent31IsOrdinary) {
   EXPECT_EQ(halfToFloat(0x7FFF), 65536.0f * (1.0f + 1023.0f / 1024.0f));
 }
 
+// The IEEE decoding is the same below exponent 31 and gives infinities and NaN there.
+TEST(IeeeHalfToFloat, MatchesIeeeHalfEverywhere) {
+  for (std::uint32_t bits = 0; bits < 0x10000; ++bits) {
+    const auto h = static_cast<std::uint16_t>(bits);
+    const float want = qv::test::halfToFloatReference(h);
+    const float got = ieeeHalfToFloat(h);
+    if (std::isnan(want)) {
+      ASSERT_TRUE(std::isnan(got)) << "half 0x" << std::hex << bits;
+      continue;
+    }
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+        << "half 0x" << std::hex << bits;
+  }
+}
+
 TEST(FloatConversions, TruncateSaturateAndClamp) {
   struct Case {
     float value;

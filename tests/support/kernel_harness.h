@@ -114,6 +114,23 @@ parallelsdk::xKernelParam bytesParam(const T& record) {
   return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamBytes>, std::move(bytes));
 }
 
+// A read-only buffer over `bytes` bytes of `data` (the vector may hold more).
+template <class T>
+parallelsdk::xKernelParam bufferParam(const std::vector<T>& data, std::size_t bytes) {
+  parallelsdk::TBufferInfo info;
+  info.data = reinterpret_cast<std::uint64_t>(data.data());
+  info.size = static_cast<std::int32_t>(bytes);
+  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamInBuffer>, info);
+}
+template <class T>
+parallelsdk::xKernelParam bufferParam(const std::vector<T>& data) {
+  return bufferParam(data, data.size() * sizeof(T));
+}
+inline parallelsdk::xKernelParam noBuffer() {
+  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamInBuffer>,
+                                   parallelsdk::TBufferInfo{});
+}
+
 inline void runBody(parallelsdk::xKernelBody body,
                     const std::vector<parallelsdk::xKernelParam>& params, std::int32_t rows,
                     std::int32_t columns) {

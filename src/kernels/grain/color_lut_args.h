@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kernels/grain/lut_args.h"
+
 namespace hx {
 
 inline constexpr std::string_view kColorLutBuildName = "process_calcHXColorLUT";
@@ -37,7 +39,7 @@ enum GradingPlane : std::int32_t {
 inline constexpr std::int32_t kLumaMax = 43983;
 
 // Bytes of one cube or input LUT entry.
-inline constexpr std::int32_t kLutEntryBytes = 12;
+inline constexpr std::int32_t kLutEntryBytes = static_cast<std::int32_t>(sizeof(kernels::LutRgb));
 
 // 32 fields of 32 bits, filled once per launch. A block of another size reads as all
 // zeros, which gives a cube size of 0: the kernel then writes nothing. The fields marked

@@ -21,7 +21,7 @@
 #include "compute/image_desc.h"
 #include "compute/kernel_param.h"
 #include "kernels/grain/color_lut_args.h"
-#include "kernels/grain/lut3d_sample.h"
+#include "kernels/grain/lut_sampler.h"
 #include "kernels/scalar_math.h"
 #include "kernels/ycc_codec.h"
 
@@ -261,8 +261,8 @@ struct InputLut {
 // own component.
 QV_HD float lut1DChannel(float v, std::int32_t channel, const InputLut& lut,
                          const ColorLutSettings& settings) {
-  const AxisCell cell = lutAxisCell(v, settings.inputLutMin[channel],
-                                    settings.inputLutScale[channel], lut.size1D);
+  const LutAxis cell = lutAxis(v, settings.inputLutMin[channel], settings.inputLutScale[channel],
+                               lut.size1D);
   const float low = lut.table[3 * cell.lower + channel];
   const float high = lut.table[3 * cell.upper + channel];
   return low + (high - low) * cell.fraction;
@@ -271,27 +271,30 @@ QV_HD float lut1DChannel(float v, std::int32_t channel, const InputLut& lut,
 // The ungraded value of a grid value: the input LUTs, then gamma, white balance and
 // exposure. A negative value, which only an input LUT can give, has no power and becomes 0
 // under gamma.
-QV_HD RgbF ungradedValue(RgbF v, const InputLut& lut, const ColorLutSettings& settings) {
+QV_HD LutRgb ungradedValue(LutRgb v, const InputLut& lut, const ColorLutSettings& settings) {
   if (lut.size1D > 0) {
-    v = RgbF{lut1DChannel(v.r, 0, lut, settings), lut1DChannel(v.g, 1, lut, settings),
+    v = LutRgb{lut1DChannel(v.r, 0, lut, settings), lut1DChannel(v.g, 1, lut, settings),
              lut1DChannel(v.b, 2, lut, settings)};
   }
   if (lut.size3D > 0) {
-    v = lut3DSampleTetrahedral(v, lut.size3D, settings.inputLutScale, settings.inputLutMin,
-                               lut.table);
+    const float* scale = settings.inputLutScale;
+    const float* minimum = settings.inputLutMin;
+    v = lut3DSampleTetrahedral(v, lut.size3D, LutRgb{scale[0], scale[1], scale[2]},
+                               LutRgb{minimum[0], minimum[1], minimum[2]},
+                               reinterpret_cast<const LutRgb*>(lut.table));
   }
   if (settings.gamma != 0) {
     const float e = expf(static_cast<float>(settings.gamma) * 0.01f);
-    v = RgbF{v.r > 0.0f ? powf(v.r, e) : 0.0f, v.g > 0.0f ? powf(v.g, e) : 0.0f,
+    v = LutRgb{v.r > 0.0f ? powf(v.r, e) : 0.0f, v.g > 0.0f ? powf(v.g, e) : 0.0f,
              v.b > 0.0f ? powf(v.b, e) : 0.0f};
   }
   if (settings.whiteBalanceOn != 0) {
-    v = RgbF{v.r * settings.whiteBalanceGain[0], v.g * settings.whiteBalanceGain[1],
+    v = LutRgb{v.r * settings.whiteBalanceGain[0], v.g * settings.whiteBalanceGain[1],
              v.b * settings.whiteBalanceGain[2]};
   }
   if (settings.exposure != 0) {
     const float gain = exp2f(static_cast<float>(settings.exposure) * 0.01f * 0.5f);
-    v = RgbF{v.r * gain, v.g * gain, v.b * gain};
+    v = LutRgb{v.r * gain, v.g * gain, v.b * gain};
   }
   return v;
 }
@@ -307,18 +310,18 @@ QV_HD float cubeChannel(std::int64_t v) {
 }
 
 // The cube entry of grid point (r, g, b).
-QV_HD RgbF colorLutPoint(std::int32_t r, std::int32_t g, std::int32_t b,
+QV_HD LutRgb colorLutPoint(std::int32_t r, std::int32_t g, std::int32_t b,
                          const ColorLutSettings& settings, const GradingTables& set1,
                          const GradingTables& set2, const InputLut& lut) {
   const float last = static_cast<float>(settings.size - 1);
-  const RgbF v = ungradedValue(
-      RgbF{static_cast<float>(r) / last, static_cast<float>(g) / last, static_cast<float>(b) / last},
+  const LutRgb v = ungradedValue(
+      LutRgb{static_cast<float>(r) / last, static_cast<float>(g) / last, static_cast<float>(b) / last},
       lut, settings);
   const pk::Rgb16 ungraded{pk::truncToInt32(v.r * 65535.0f), pk::truncToInt32(v.g * 65535.0f),
                            pk::truncToInt32(v.b * 65535.0f)};
   const YccValue ycc = colorGrade16(ungraded.r, ungraded.g, ungraded.b, set1, set2, settings);
   const pk::Rgb16 graded = pk::decodeYcc(ycc.y, ycc.cr, ycc.cb);
-  return RgbF{cubeChannel(mixChannel(graded.r, ungraded.r, settings.mix)),
+  return LutRgb{cubeChannel(mixChannel(graded.r, ungraded.r, settings.mix)),
               cubeChannel(mixChannel(graded.g, ungraded.g, settings.mix)),
               cubeChannel(mixChannel(graded.b, ungraded.b, settings.mix))};
 }
@@ -360,16 +363,13 @@ QV_HD void colorLutPointEvaluate(const ColorLutSettings& settings,
   const GradingTables tables1 = gradingTables(set1);
   const GradingTables tables2 = gradingTables(set2);
   const InputLut lut = inputLut(settings, lutTable);
-  float* cube = output.as<float>();
+  LutRgb* cube = output.as<LutRgb>();
   const std::int32_t end = pk::minInt(span.endColumn, n * n);
   for (std::int32_t c = pk::maxInt(span.firstColumn, 0); c < end; ++c) {
     const std::int32_t r = c % n;
     const std::int32_t g = c / n;
-    const RgbF e = colorLutPoint(r, g, span.row, settings, tables1, tables2, lut);
-    float* out = cube + 3 * cubeIndex(r, g, span.row, n);
-    out[0] = e.r;
-    out[1] = e.g;
-    out[2] = e.b;
+    cube[lutEntryIndex(n, r, g, span.row)] =
+        colorLutPoint(r, g, span.row, settings, tables1, tables2, lut);
   }
 }
 

@@ -8,16 +8,13 @@
 
 #include "compute/host_device.h"
 #include "compute/kernel_param.h"
+#include "kernels/body_support.h"
 #include "kernels/noise/row_window.h"
 #include "kernels/scalar_math.h"
 
 namespace mz::kernels {
 
-// The span's columns below `width`.
-QV_HD parallelsdk::xRowSpan columnsBelow(parallelsdk::xRowSpan span, std::int32_t width) {
-  span.endColumn = parallelsdk::kernels::minInt(span.endColumn, width);
-  return span;
-}
+using parallelsdk::kernels::columnsBelow;
 
 // Every column of the span in increasing order: those of the interior range through
 // `interior`, all others through `border`.

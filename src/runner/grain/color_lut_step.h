@@ -26,7 +26,7 @@ namespace filter::hx {
 using qv::util::CubeLut;
 
 // Points per axis of the run's cube.
-inline constexpr std::int32_t kRunCubeSize = 65;
+inline constexpr std::int32_t kRunCubeSize = ::hx::kernels::kGrainLutSize;
 // The largest export cube.
 inline constexpr std::int32_t kMaxExportCubeSize = 65;
 // Far past any grading LUT's output (a few times full scale for HDR looks), and small

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,7 +18,7 @@
 #include "kernels/kernel_names.h"
 #include "kernels/noise/noise_kernel_names.h"
 #include "runner/kernel_name.h"
-#include "util/fnv1a.h"
+#include "support/catalogue_names.h"
 
 namespace mz::kernels {
 namespace {
@@ -27,29 +26,8 @@ namespace {
 using parallelsdk::xCatalogueEntry;
 using parallelsdk::xCPUDevice;
 
-std::int32_t keyNumber(std::string_view key) {
-  std::int32_t n = -1;
-  if (key.substr(0, 5) != "func_") return -1;
-  std::from_chars(key.data() + 5, key.data() + key.size(), n);
-  return n;
-}
-
-// The host formats in the order of the host-format list, as images describe them.
-constexpr std::pair<std::int32_t, std::int32_t> kHostFormats[] = {
-    {parallelsdk::kFormatVUYA, 4},      {parallelsdk::kFormatVUYA, 16},
-    {parallelsdk::kFormatBGRA, 4},      {parallelsdk::kFormatBGRAHalf, 8},
-    {parallelsdk::kFormatBGRA, 16},     {parallelsdk::kFormatRGBA, 4},
-    {parallelsdk::kFormatRGBA, 8},      {parallelsdk::kFormatRGBA, 16},
-    {parallelsdk::kFormatARGB, 4},      {parallelsdk::kFormatARGB15, 8},
-    {parallelsdk::kFormatARGB, 16},
-};
-
-// The key a name resolves to once the registry is filled; empty when undeclared.
-std::string resolve(std::string_view name) {
-  xCPUDevice::buildKernelMap();
-  const auto found = parallelsdk::_names.find(qv::util::fnv1a64(name));
-  return found == parallelsdk::_names.end() ? std::string() : found->second;
-}
+using qv::test::keyNumber;
+using qv::test::kHostFormats;
 
 TEST(NoiseCatalogue, KeysAreDistinctAndLeaveTheUnusedRangeFree) {
   std::set<std::int32_t> keys;
@@ -86,7 +64,7 @@ TEST(NoiseCatalogue, SharedKernelsTheNoisePipelineAsksFor) {
                          filter::pixelFormatSuffix(kHostFormats[i].first, kHostFormats[i].second),
                      conversionKeys[i]});
   }
-  for (const Case& c : cases) EXPECT_EQ(resolve(c.name), c.key) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(qv::test::resolvedKey(c.name), c.key) << c.name;
 }
 
 TEST(NoiseCatalogue, NoiseKernelsTheNoisePipelineAsksFor) {
@@ -125,7 +103,7 @@ TEST(NoiseCatalogue, NoiseKernelsTheNoisePipelineAsksFor) {
     cases.push_back({std::string(kApplyLightOnlyPrefix) + suffix,
                      "func_" + std::to_string(combineKeys[i] + 13)});
   }
-  for (const Case& c : cases) EXPECT_EQ(resolve(c.name), c.key) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(qv::test::resolvedKey(c.name), c.key) << c.name;
 }
 
 // The two RGBA half-float entries of the host-format list are one body under two keys.

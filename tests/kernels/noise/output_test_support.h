@@ -20,27 +20,14 @@
 #include "kernels/host_format_stores.h"
 #include "kernels/noise/compose_args.h"
 #include "kernels/ycc_codec.h"
+#include "support/kernel_harness.h"
 
 namespace mz::kernels::test {
 
 namespace pk = parallelsdk::kernels;
 
-// A read-only buffer over `bytes` bytes of `data` (the vector may hold more).
-template <class T>
-parallelsdk::xKernelParam bufferParam(const std::vector<T>& data, std::size_t bytes) {
-  parallelsdk::TBufferInfo info;
-  info.data = reinterpret_cast<std::uint64_t>(data.data());
-  info.size = static_cast<std::int32_t>(bytes);
-  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamInBuffer>, info);
-}
-template <class T>
-parallelsdk::xKernelParam bufferParam(const std::vector<T>& data) {
-  return bufferParam(data, data.size() * sizeof(T));
-}
-inline parallelsdk::xKernelParam noBuffer() {
-  return parallelsdk::xKernelParam(std::in_place_index<parallelsdk::kParamInBuffer>,
-                                   parallelsdk::TBufferInfo{});
-}
+using qv::test::bufferParam;
+using qv::test::noBuffer;
 
 inline constexpr std::int32_t kCurveEntries = 65536;
 

@@ -1,22 +1,10 @@
 // Copyright Quorvane. All rights reserved.
-// The grain runner tests run the colour-cube build under its public name, at the key the
-// grain build gives it.
-#include <array>
-
-#include "compute/catalogue.h"
+// The grain runner tests queue kernels by name through the grain build's catalogue.
 #include "compute/registry.h"
-#include "kernels/grain/color_lut_args.h"
-#include "kernels/grain/color_lut_build_kernels.h"
+#include "kernels/grain/grain_catalogue.h"
 #include "support/test_main.h"
 
-namespace {
-
-constexpr std::array kEntries{
-    parallelsdk::kernelEntry<hx::kernels::colorLutBuildKernel>("func_83", hx::kColorLutBuildName)};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  parallelsdk::registerCatalogue(kEntries);
+  parallelsdk::registerCatalogue(hx::kernels::grainCatalogue());
   return qv::test::runAllTests(argc, argv);
 }

@@ -1,0 +1,142 @@
+// Copyright Quorvane. All rights reserved.
+// The grain kernels' CUDA side: the PTX module this executable carries has one entry per
+// key of the grain catalogue with the launcher's parameter layout, every signature of the
+// grain kernel table matches what its body reads, and queues of each grain kernel family
+// run through the CUDA launcher (on the fake driver, each launch run on the host as its
+// entry point runs it) produce what the CPU device produces.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernels/grain/grain_kernel_names.h"
+#include "kernels/grain/grain_kernel_table.h"
+#include "kernels/grain/lut_args.h"
+#include "kernels/grain/threshold_args.h"
+#include "kernels/iir_gauss_pixels.h"
+#include "support/cuda_table_checks.h"
+
+namespace hx::kernels {
+namespace {
+
+using parallelsdk::kFormatARGB;
+using parallelsdk::kFormatARGB15;
+using parallelsdk::kFormatRGBA;
+using parallelsdk::kFormatVUYA;
+using parallelsdk::xImageDesc;
+using qv::test::QueueRun;
+using qv::test::QueueScenario;
+
+TEST(GrainPtxModule, HasOneEntryPerCatalogueKeyInTheLaunchersLayout) {
+#if !defined(QV_CARRIES_PTX)
+  GTEST_SKIP() << "built without nvcc: no PTX module";
+#endif
+  const std::string ptx = qv::test::carriedPtx();
+  ASSERT_FALSE(ptx.empty());
+  qv::test::expectEntriesOfTable(ptx, kGrainKernels);
+}
+
+TEST(GrainKernelSignatures, MatchWhatEachBodyReads) {
+  qv::test::expectSignaturesMatchBodies(kGrainKernels);
+}
+
+constexpr int kWidth = 19;
+constexpr int kHeight = 11;
+
+xImageDesc image(int pixelSize, int format = 0) {
+  return qv::test::laidOutDesc(kWidth, kHeight, pixelSize, format);
+}
+xImageDesc rgb16() { return image(8); }
+xImageDesc floatRgba() { return image(16, kFormatRGBA); }
+
+// The source frame to the graded and the plain image through a cube of n points whose
+// entries are the pattern's bytes read as floats (NaN and huge values among them).
+void applyLut(QueueRun& r, std::string_view suffix, const xImageDesc& source, std::int32_t n) {
+  // Without a cube the buffer is a single word, as the pipeline passes it.
+  const std::uint64_t cubeBytes =
+      n > 0 ? static_cast<std::uint64_t>(n) * n * n * sizeof(LutRgb) : 4;
+  r.call(std::string(kApply3DLutPrefix) + std::string(suffix), kHeight, kWidth)
+      .argImage(r.input(source, 1), true)
+      .argImage(r.output(rgb16()), false)
+      .argImage(r.output(rgb16()), false)
+      .argBytes(n)
+      .argBuffer(r.inputBuffer(cubeBytes, 2), true);
+}
+
+parallelsdk::kernels::IirGaussQuadSettings rgb16Blur() {
+  parallelsdk::kernels::IirGaussQuadSettings s{};
+  for (int k = 0; k < 4; ++k) {
+    s.feedback1[k] = 0.6f;
+    s.feedback2[k] = -0.1f;
+    s.feedback3[k] = 0.05f;
+    s.gain[k] = 0.45f;
+  }
+  s.bandWidth = 5;
+  return s;
+}
+
+const QueueScenario kScenarios[] = {
+    {"3D LUT from RGBA 8-bit, per pixel",
+     [](QueueRun& r) { applyLut(r, "RGBA8", image(4, kFormatRGBA), 9); }},
+    {"3D LUT from VUYA float",
+     [](QueueRun& r) { applyLut(r, "VUYA32", image(16, kFormatVUYA), 3); }},
+    {"3D LUT from ARGB 16-bit without a cube",
+     [](QueueRun& r) { applyLut(r, "ARGB15", image(8, kFormatARGB15), 0); }},
+    {"float threshold mask",
+     [](QueueRun& r) {
+       r.call(kFloatThresholdMaskName, kHeight, kWidth)
+           .argImage(r.input(floatRgba(), 3), true)
+           .argImage(r.output(floatRgba()), false)
+           .argBytes(FloatThresholdSettings{0.0f, {0, 0, 0}});
+     }},
+    {"luma threshold mask from RGBA half",
+     [](QueueRun& r) {
+       r.call(std::string(kLumaThresholdMaskPrefix) + "RGBA16", kHeight, kWidth)
+           .argImage(r.input(image(8, kFormatRGBA), 4), true)
+           .argImage(r.output(floatRgba()), false)
+           .argBytes(LumaThresholdSettings{40});
+     }},
+    {"luma threshold mask from ARGB float",
+     [](QueueRun& r) {
+       r.call(std::string(kLumaThresholdMaskPrefix) + "ARGB32", kHeight, kWidth)
+           .argImage(r.input(image(16, kFormatARGB), 5), true)
+           .argImage(r.output(floatRgba()), false)
+           .argBytes(LumaThresholdSettings{64});
+     }},
+    {"16-bit RGB into VUYA 8-bit",
+     [](QueueRun& r) {
+       r.call(std::string(kRgb16ToHostPrefix) + "VUYA8", kHeight, kWidth)
+           .argImage(r.input(rgb16(), 6), true)
+           .argImage(r.output(image(4, kFormatVUYA)), false);
+     }},
+    {"16-bit RGB into RGBA half",
+     [](QueueRun& r) {
+       r.call(std::string(kRgb16ToHostPrefix) + "RGBA16", kHeight, kWidth)
+           .argImage(r.input(rgb16(), 7), true)
+           .argImage(r.output(image(8, kFormatRGBA)), false);
+     }},
+    {"16-bit RGB recursive Gaussian, horizontal then downward",
+     [](QueueRun& r) {
+       const auto work = r.output(floatRgba());
+       r.call(kIirGaussRgb16HName, kHeight, 1)
+           .argImage(r.input(rgb16(), 8), true)
+           .argImage(work, false)
+           .argBytes(rgb16Blur());
+       r.call(kIirGaussRgb16VDownName, (kWidth + 4) / 5, 1)
+           .argImage(work, false)
+           .argBytes(rgb16Blur());
+     }},
+};
+
+using GrainCudaEntriesTest = qv::test::CudaTableTest<kGrainKernels>;
+
+TEST_F(GrainCudaEntriesTest, TheModuleLoadedIsTheCarriedPtx) {
+  ASSERT_EQ(qv::test::fakeDriver().moduleTexts.size(), 1u);
+  EXPECT_EQ(qv::test::fakeDriver().moduleTexts[0], qv::test::carriedPtx());
+}
+
+TEST_F(GrainCudaEntriesTest, QueuesComputeWhatTheCpuDeviceComputes) {
+  expectBothDevicesAgree(kScenarios);
+}
+
+}  // namespace
+}  // namespace hx::kernels
