@@ -46,6 +46,13 @@ BLAZE_LAYERS = ((16, 16, 2), (32, 8, 6))
 # The face box handed on is the BlazeFace box grown about its centre: the features model
 # expects the face with its forehead, chin and some surround in its crop.
 FACE_BOX_GROWTH = 1.5
+# BlazeFace's own probabilities reach 0.5 to 0.57 on plain photographs without faces
+# (skimage's coffee, rocket, coins) and 0.87 to 0.95 on portraits, while the skin run
+# keeps faces from 0.2 and tracks them from 0.4: the score handed on is
+# sigmoid(slope (logit - centre)), which puts those thresholds at BlazeFace
+# probabilities of about 0.62 and 0.70.
+FACE_LOGIT_CENTRE = 1.0
+FACE_LOGIT_SLOPE = 3.0
 
 
 def blaze_anchors():
@@ -139,7 +146,9 @@ def face_detector(blazeface):
 
     # Boxes of all 896 anchors in input pixels, plus one empty row for empty slots.
     logits = g.op("Concat", [score16, score32], axis=1)                       # [1, 896, 1]
-    scores = g.op("Reshape", [g.op("Sigmoid", [logits]), g.const([-1], dtype=np.int64)])
+    calibrated = g.op("Mul", [g.op("Sub", [logits, g.const(FACE_LOGIT_CENTRE)]),
+                              g.const(FACE_LOGIT_SLOPE)])
+    scores = g.op("Reshape", [g.op("Sigmoid", [calibrated]), g.const([-1], dtype=np.int64)])
     scores = g.op("Concat", [scores, g.const([0.0])], axis=0)                  # [897]
     regs = g.op("Concat", [reg16, reg32], axis=1)                              # [1, 896, 16]
     regs = g.op("Reshape", [regs, g.const([-1, 16], dtype=np.int64)])
@@ -258,13 +267,35 @@ SKIN_DARK = (0.15, 0.20)                    # luma where skin starts to count, a
 HAIR_DARK = (0.55, 0.30)                    # luma under which a non-skin part is hair-like
 
 
+def _on_landscape(g, x, model):
+    """Runs model on x, a portrait input first widened to a square with grey bars on
+    both sides, and cuts the bars off its output again. The landscape selfie model finds
+    people well at its own shape and on squares, poorly on tall inputs. Computed from the
+    input's shape in the graph, so each patched size gets its own bars (none unless the
+    input is taller than wide)."""
+    shape = g.op("Shape", [x])
+    dim = lambda k: g.op("Gather", [shape, g.const([k], dtype=np.int64)], axis=0)
+    height, width = dim(2), dim(3)
+    extra = g.op("Max", [g.op("Sub", [height, width]), g.const([0], dtype=np.int64)])
+    left = g.op("Div", [extra, g.const([2], dtype=np.int64)])
+    right = g.op("Sub", [extra, left])
+    zero = g.const([0, 0, 0], dtype=np.int64)
+    pads = g.op("Concat", [zero, left, zero, right], axis=0)
+    wide = g.op("Pad", [x, pads, g.const(0.5)])
+    outputs = model(wide)
+    cut = lambda v: g.op("Slice", [v, left, g.op("Add", [left, width]),
+                                   g.const([3], dtype=np.int64)])
+    return [cut(v) for v in outputs]
+
+
 def person(selfie_tflite):
     """The person model around the selfie segmentation TFLite model; fully convolutional,
     so the loader's patched input sizes run the same graph."""
     g = Graph("person/")
     x = PERSON_INPUT[0]
     rgb = imagenet_to_unit(g, x)
-    (p,) = Converter(g, selfie_tflite).convert(area_down(g, rgb, 2))          # [1, 1, h/2, w/2]
+    (p,) = _on_landscape(g, area_down(g, rgb, 2),
+                         lambda v: Converter(g, selfie_tflite).convert(v))     # [1, 1, h/2, w/2]
     p = g.op("Resize", [p, "", g.const([1, 1, 2, 2])], mode="linear",
              coordinate_transformation_mode="half_pixel")
     # 1 x 1 convolution to (luma, (Cb - centre) / spread, (Cr - centre) / spread).
