@@ -12,8 +12,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <thread>
 
+#include "compute/cpu_cores.h"
 #include "compute/cpu_device.h"
 #include "compute/cuda/fake_driver/fake_binding.h"
 #include "compute/registry.h"
@@ -191,7 +191,7 @@ class NoCudaDriverRenderTest : public CudaRenderTest {
 TEST_F(NoCudaDriverRenderTest, ARenderWithCudaEnabledTakesTheCpuPath) {
   std::map<std::string, std::string> job = renderJob();
   EXPECT_EQ(job["device"], fmt::format("cpu:{}", parallelsdk::xCPUDevice::threadCountFor(
-                                                     2, std::thread::hardware_concurrency())));
+                                                     2, parallelsdk::usableProcessors())));
   EXPECT_EQ(job["pool"], std::to_string(pluginroot::kCpuPoolKey));
   EXPECT_EQ(job["memory"], "0");
   EXPECT_EQ(job["result"], "processed");

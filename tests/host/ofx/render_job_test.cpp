@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <thread>
 
+#include "compute/cpu_cores.h"
 #include "compute/cpu_device.h"
 #include "host/ofx/adapter_session.h"
 #include "host/process_job.h"
@@ -32,7 +32,7 @@ std::string jobFramesText(const std::vector<std::pair<int, int>>& timeAndFrame, 
 }
 
 std::string cpuDeviceText() {
-  return fmt::format("cpu:{}", parallelsdk::xCPUDevice::threadCountFor(2, std::thread::hardware_concurrency()));
+  return fmt::format("cpu:{}", parallelsdk::xCPUDevice::threadCountFor(2, parallelsdk::usableProcessors()));
 }
 
 RgbaImage inverted(RgbaImage image) {
