@@ -3,7 +3,8 @@
 //
 // Only absolute paths are loaded: a bare name would be resolved through the library
 // search path, and a relative one against the host's current folder, either of which
-// could bring in a library other than the one installed with the suite.
+// could bring in a library other than the one installed with the suite. A library once
+// loaded stays mapped until the process ends; closing it only drops this handle.
 #pragma once
 
 #include <filesystem>

@@ -41,11 +41,13 @@ TEST(ModelRunner, MakesModelsOnTheCpuAfterTheGpuAttemptFails) {
   const std::shared_ptr<ModelRunner> runner = ModelRunner::create();
   ASSERT_NE(runner, nullptr);
   const std::vector<std::uint8_t> face = readFixture("face.onnx");
-  EXPECT_NE(runner->makeModel<QvFaceDetector>(face.data(), face.size(), true), nullptr);
+  // Models live in the runner's slots, which release their sessions with the runner.
+  runner->slot(typeid(QvFaceDetector)) =
+      runner->makeModel<QvFaceDetector>(face.data(), face.size(), true);
+  EXPECT_NE(runner->find<QvFaceDetector>(), nullptr);
   EXPECT_TRUE(diagnostics.has("Failed to find DMLCreateDevice in DirectML.dll"));
   // Without the CPU fallback the GPU attempt alone makes nothing.
   EXPECT_EQ(runner->createSession(face.data(), face.size(), true), nullptr);
-  EXPECT_NE(runner->createSession(face.data(), face.size(), false), nullptr);
 }
 
 TEST(ModelRunner, RefusesMissingAndUnusableModelBytes) {
@@ -93,11 +95,11 @@ TEST(ModelRunner, ReturnsTheFaceDetectorsSixOutputsInOrder) {
   const std::shared_ptr<ModelRunner> runner = ModelRunner::create();
   ASSERT_NE(runner, nullptr);
   const std::vector<std::uint8_t> face = readFixture("face.onnx");
-  const std::unique_ptr<QvFaceDetector> model =
+  runner->slot(typeid(QvFaceDetector)) =
       runner->makeModel<QvFaceDetector>(face.data(), face.size(), false);
-  ASSERT_NE(model, nullptr);
+  ASSERT_NE(runner->find<QvFaceDetector>(), nullptr);
   const std::vector<float> input(640 * 480 * 3, 0.25f);
-  const RunResult result = runner->run(model.get(), input.data());
+  const RunResult result = runner->run(runner->find<QvFaceDetector>(), input.data());
   ASSERT_NE(result.values, nullptr);
   ASSERT_EQ(result.count, 63000u);
   EXPECT_GE(result.milliseconds, 0);
@@ -146,7 +148,8 @@ void checkPersonVariant(ModelRunner& runner, const std::vector<std::uint8_t>& pe
   SCOPED_TRACE(testing::Message() << w << " x " << h);
   const std::vector<std::uint8_t> patched = patchHumanModel(person, w, h);
   ASSERT_FALSE(patched.empty());
-  const auto model = runner.makeModel<QvHumanDetector<Variant>>(patched.data(), patched.size(), true);
+  std::unique_ptr<QvModel>& model = runner.slot(typeid(QvHumanDetector<Variant>));
+  model = runner.makeModel<QvHumanDetector<Variant>>(patched.data(), patched.size(), true);
   ASSERT_NE(model, nullptr);
   std::vector<float> input(3 * w * h);
   for (int c = 0; c < 3; ++c)
@@ -194,29 +197,44 @@ TEST(ModelRunner, GivesNothingForAnOutputNotOfItsDescribedShape) {
   const std::shared_ptr<ModelRunner> runner = ModelRunner::create();
   ASSERT_NE(runner, nullptr);
   const std::vector<std::uint8_t> person = readFixture("person.onnx");
-  const std::vector<float> input(3 * 512 * 512, 0.1f);
+  const std::vector<std::uint8_t> face = readFixture("face.onnx");
+  const std::vector<ModelOutputSpec> faceOutputs{
+      {"score_8", {1, 9600, 1}}, {"score_16", {1, 2400, 1}}, {"score_32", {1, 600, 1}},
+      {"bbox_8", {1, 9600, 4}},  {"bbox_16", {1, 2400, 4}},  {"bbox_32", {1, 600, 4}}};
+  const auto faceWithLast = [&](std::vector<std::int64_t> shape) {
+    std::vector<ModelOutputSpec> outputs = faceOutputs;
+    outputs.back().shape = std::move(shape);
+    return outputs;
+  };
   struct Case {
     const char* what;
+    bool isFace;  // else the square person model
     std::vector<ModelOutputSpec> outputs;
     bool runs;
   };
   const Case cases[] = {
-      {"as described", {{"output", {1, 16, 256, 256}}}, true},
-      {"smaller description", {{"output", {1, 16, 128, 256}}}, false},
-      {"larger description", {{"output", {1, 16, 256, 512}}}, false},
-      {"other channel count", {{"output", {1, 4, 256, 256}}}, false},
-      {"fewer dimensions", {{"output", {1, 16, 65536}}}, false},
-      {"more dimensions", {{"output", {1, 16, 256, 256, 1}}}, false},
-      {"unknown second output", {{"output", {1, 16, 256, 256}}, {"extra", {1}}}, false},
+      {"as described", false, {{"output", {1, 16, 256, 256}}}, true},
+      {"smaller description", false, {{"output", {1, 16, 128, 256}}}, false},
+      {"larger description", false, {{"output", {1, 16, 256, 512}}}, false},
+      {"other channel count", false, {{"output", {1, 4, 256, 256}}}, false},
+      {"fewer dimensions", false, {{"output", {1, 16, 65536}}}, false},
+      {"more dimensions", false, {{"output", {1, 16, 256, 256, 1}}}, false},
+      {"unknown second output", false, {{"output", {1, 16, 256, 256}}, {"extra", {1}}}, false},
+      {"six outputs as described", true, faceOutputs, true},
+      {"last of six larger", true, faceWithLast({1, 1200, 4}), false},
+      {"last of six smaller", true, faceWithLast({1, 600, 2}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ModelInfo info = describeModel(4, 512, 512, "input", {});
+    const std::vector<std::uint8_t>& bytes = c.isFace ? face : person;
+    ModelInfo info = c.isFace ? describeModel(0, 640, 480, "input.1", {})
+                              : describeModel(4, 512, 512, "input", {});
     for (std::size_t i = 0; i < c.outputs.size(); ++i) {
       info.outputNames[i] = c.outputs[i].name;
       info.outputShapes[i] = c.outputs[i].shape;
     }
-    DescribedModel model(runner->createSession(person.data(), person.size(), false), info);
+    const std::vector<float> input(static_cast<std::size_t>(info.inputBytes) / sizeof(float), 0.1f);
+    DescribedModel model(runner->createSession(bytes.data(), bytes.size(), false), info);
     ASSERT_NE(model.session(), nullptr);
     const RunResult result = runner->run(&model, input.data());
     EXPECT_EQ(result.values != nullptr, c.runs);
