@@ -40,6 +40,7 @@ bench: build
 	$(BUILD_DIR)/bench/qv_bench
 	$(BUILD_DIR)/bench/qv_noise_bench
 	$(BUILD_DIR)/bench/qv_grain_bench
+	$(BUILD_DIR)/bench/qv_skin_model_bench
 
 clean:
 	rm -rf build out

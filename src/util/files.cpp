@@ -287,7 +287,7 @@ std::filesystem::path GetAppDataPath(std::wstring_view company, std::wstring_vie
 OnnxRuntimePaths GetOnnxRuntimePaths() {
   const std::filesystem::path common =
       GetProgramFilesFolder() / "Quorvane" / "Kite Suite" / "Common" / "v3";
-  return {common / "onnxruntime.dll", common / "DirectML.dll"};
+  return {common / "libonnxruntime.so.1", common / "libdirectml.so"};
 }
 
 }  // namespace qv::util

@@ -122,7 +122,9 @@ std::filesystem::path GetAppDataPath(std::wstring_view company, std::wstring_vie
                                      std::wstring_view fileName, std::wstring_view extension);
 
 // Where the skin effect's model runtime and its GPU execution provider are installed:
-// the suite's common folder below the program-files folder. Existence is not checked.
+// the suite's common folder below the program-files folder (QV_PROGRAM_FILES_DIR moves
+// it), as this platform names the libraries: ONNX Runtime under its shared-object name,
+// DirectML under the name its Linux builds carry. Existence is not checked.
 struct OnnxRuntimePaths {
   std::filesystem::path runtime;
   std::filesystem::path directMl;

@@ -314,8 +314,8 @@ TEST_F(StandardFoldersTest, RuntimeLibrariesLieInTheSuitesCommonFolder) {
   const test::ScopedEnv programFiles("QV_PROGRAM_FILES_DIR", (_root.path() / "opt").string());
   const auto common = _root.path() / "opt" / "Quorvane" / "Kite Suite" / "Common" / "v3";
   const OnnxRuntimePaths paths = GetOnnxRuntimePaths();
-  EXPECT_EQ(paths.runtime, common / "onnxruntime.dll");
-  EXPECT_EQ(paths.directMl, common / "DirectML.dll");
+  EXPECT_EQ(paths.runtime, common / "libonnxruntime.so.1");
+  EXPECT_EQ(paths.directMl, common / "libdirectml.so");
 }
 
 TEST_F(StandardFoldersTest, ProgramFilesFallsBackAndTempFolderIsRedirected) {
