@@ -22,7 +22,7 @@ std::uint8_t sceneLabel(int x, int y, std::uint32_t noise) {
     return dx * dx + dy * dy <= 1.0 + static_cast<double>(noise % 64) / 512.0;
   };
   if (inside(960, 330, 170, 210)) return y < 250 ? 2 : 3;  // hair over skin
-  if (inside(960, 900, 420, 460)) return 1;               // body
+  if (inside(960, 900, 420, 460)) return 1;                // body
   return 0;
 }
 

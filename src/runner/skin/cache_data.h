@@ -120,8 +120,7 @@ class CacheData {
   void evictFarthestFrom(std::int64_t time) {
     const auto first = _byTime.begin();
     const auto last = std::prev(_byTime.end());
-    const auto victim =
-        distance(last->first, time) > distance(first->first, time) ? last : first;
+    const auto victim = distance(last->first, time) > distance(first->first, time) ? last : first;
     _usedBytes -= victim->second->second.cost;
     _entries.erase(victim->second);
     _byTime.erase(victim);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "runner/frame_source.h"
 #include "runner/skin/cache_data.h"

@@ -46,8 +46,7 @@ struct ModelOutput {
 
 // True when the output carries a result: a non-empty `values` or `labels` array.
 inline bool hasDetection(const ModelOutput& output) {
-  return (output.values && !output.values->empty()) ||
-         (output.labels && !output.labels->empty());
+  return (output.values && !output.values->empty()) || (output.labels && !output.labels->empty());
 }
 
 }  // namespace model

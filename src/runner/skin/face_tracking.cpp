@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace filter {
 namespace {
@@ -35,8 +36,9 @@ bool hasArea(const model::Rect& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
 
 // Saturates instead of overflowing for boxes far outside any frame.
 std::int32_t toInt32(double v) {
-  return static_cast<std::int32_t>(std::clamp(v, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
-                                              static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+  return static_cast<std::int32_t>(
+      std::clamp(v, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                 static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
 // The whole-pixel box of size w x h around (cx, cy), clipped to the frame's right and
@@ -162,8 +164,8 @@ void sortByScore(std::vector<TrackedFace>& faces) {
 }
 
 // Faces that both neighbours show and the current frame missed, halfway between them.
-void addInterpolated(std::span<const TrackBox> previous, std::span<const TrackBox> next,
-                     int width, int height, std::vector<TrackedFace>& confirmed,
+void addInterpolated(std::span<const TrackBox> previous, std::span<const TrackBox> next, int width,
+                     int height, std::vector<TrackedFace>& confirmed,
                      std::vector<TrackedFace>& interpolated) {
   const std::vector<int> partners = matchBoxes(previous, next, 2);
   for (std::size_t i = 0; i < previous.size(); ++i) {
@@ -227,7 +229,8 @@ std::vector<int> matchBoxes(std::span<const TrackBox> a, std::span<const TrackBo
 
 model::Rect mergeTrackedBox(std::span<const TrackBox> group, int width, int height) {
   const model::Rect& current = group.front().box;
-  if (group.size() < 3 || !std::ranges::all_of(group, [](const TrackBox& g) { return hasArea(g.box); })) {
+  if (group.size() < 3 ||
+      !std::ranges::all_of(group, [](const TrackBox& g) { return hasArea(g.box); })) {
     return current;
   }
   constexpr int kValues = 4;  // centre x, centre y, ln width, ln height
@@ -260,8 +263,8 @@ model::Rect mergeTrackedBox(std::span<const TrackBox> group, int width, int heig
   return boxAround(fitted[0], fitted[1], std::exp(fitted[2]), std::exp(fitted[3]), width, height);
 }
 
-model::FaceList trackFaces(std::span<const FaceTrackFrame> frames, float threshold,
-                           int maxFaces, int width, int height) {
+model::FaceList trackFaces(std::span<const FaceTrackFrame> frames, float threshold, int maxFaces,
+                           int width, int height) {
   model::FaceList result;
   if (frames.empty() || !std::isfinite(threshold) || maxFaces <= 0 || width <= 0 || height <= 0) {
     return result;
@@ -274,7 +277,8 @@ model::FaceList trackFaces(std::span<const FaceTrackFrame> frames, float thresho
   const FaceTrackFrame* nextFrame = findNeighbour(frames, +1, previousFrame);
 
   const std::vector<TrackBox> candidates = candidatesOf(current, t);
-  std::vector<TrackBox> previous = previousFrame ? candidatesOf(*previousFrame, t) : std::vector<TrackBox>{};
+  std::vector<TrackBox> previous =
+      previousFrame ? candidatesOf(*previousFrame, t) : std::vector<TrackBox>{};
   std::vector<TrackBox> next = nextFrame ? candidatesOf(*nextFrame, t) : std::vector<TrackBox>{};
   std::vector<bool> previousTaken(previous.size(), false);
   std::vector<bool> nextTaken(next.size(), false);
@@ -314,17 +318,19 @@ model::FaceList trackFaces(std::span<const FaceTrackFrame> frames, float thresho
   sortByScore(interpolated);
   std::vector<TrackedFace> faces = std::move(confirmed);
   faces.insert(faces.end(), interpolated.begin(), interpolated.end());
-  if (faces.size() > static_cast<std::size_t>(maxFaces)) faces.resize(static_cast<std::size_t>(maxFaces));
+  if (faces.size() > static_cast<std::size_t>(maxFaces))
+    faces.resize(static_cast<std::size_t>(maxFaces));
   const auto placeKey = [](const TrackedFace& f) {
     return std::pair{static_cast<std::int64_t>(f.box.x0) + f.box.x1,
                      static_cast<std::int64_t>(f.box.y0) + f.box.y1};
   };
-  std::stable_sort(faces.begin(), faces.end(),
-                   [&](const TrackedFace& a, const TrackedFace& b) { return placeKey(a) < placeKey(b); });
+  std::stable_sort(faces.begin(), faces.end(), [&](const TrackedFace& a, const TrackedFace& b) {
+    return placeKey(a) < placeKey(b);
+  });
 
   for (const TrackedFace& face : faces) {
-    result.faces.push_back(
-        {static_cast<std::int32_t>(result.faces.size() + 1), widen(face.box, width, height), face.score});
+    result.faces.push_back({static_cast<std::int32_t>(result.faces.size() + 1),
+                            widen(face.box, width, height), face.score});
   }
   return result;
 }

@@ -44,8 +44,8 @@ struct TrackBox {
 // widened by a fifth of their size on each side and clamped to `width` x `height`, with ids
 // 1, 2, ... in that order. `threshold` is clamped to [0.2, 0.8]. Empty when there are no
 // frames, the threshold is not finite or a size is not positive.
-model::FaceList trackFaces(std::span<const FaceTrackFrame> frames, float threshold,
-                           int maxFaces, int width, int height);
+model::FaceList trackFaces(std::span<const FaceTrackFrame> frames, float threshold, int maxFaces,
+                           int width, int height);
 
 // For each box of `a` the index of its partner in `b`, or -1. Partners are each other's
 // clear best match (by size ratio, centre distance scaled by `frameDistance` and overlap),

@@ -15,7 +15,8 @@ namespace filter {
 inline constexpr int kSignatureChannels = 3;
 inline constexpr int kSignatureRows = 6;
 inline constexpr int kSignatureColumns = 8;
-inline constexpr std::size_t kSignatureSize = kSignatureChannels * kSignatureRows * kSignatureColumns;
+inline constexpr std::size_t kSignatureSize =
+    kSignatureChannels * kSignatureRows * kSignatureColumns;
 
 // Values at (channel x 6 + row) x 8 + column.
 using ColorSignature = std::array<float, kSignatureSize>;

@@ -34,8 +34,8 @@ FrameKey keyAt(std::int64_t time, std::uint64_t hash = 7) {
 // A coded label map of `codedBytes` bytes standing for `size` decoded bytes.
 BodyCacheEntry bodyEntry(std::int64_t codedBytes, std::uint8_t fill = 1) {
   BodyCacheEntry entry;
-  entry.output.labels = std::make_shared<const std::vector<std::uint8_t>>(
-      static_cast<std::size_t>(codedBytes), fill);
+  entry.output.labels =
+      std::make_shared<const std::vector<std::uint8_t>>(static_cast<std::size_t>(codedBytes), fill);
   entry.output.codedSize = codedBytes;
   entry.output.byteSize = codedBytes * 16;
   return entry;
@@ -158,7 +158,7 @@ struct EvictionCase {
   const char* name;
   std::vector<std::int64_t> stored;  // frame times, inserted in this order
   std::int64_t inserted;
-  std::vector<std::int64_t> kept;    // frame times still stored afterwards
+  std::vector<std::int64_t> kept;  // frame times still stored afterwards
   std::vector<std::int64_t> evicted;
 };
 
@@ -184,15 +184,17 @@ TEST_P(CacheEviction, RemovesTheEndFartherFromTheNewFrameTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CacheEviction,
-    ::testing::Values(
-        EvictionCase{"NearerTheEarliest", {10, 50}, 20, {10}, {50}},
-        EvictionCase{"EqualDistancesRemoveTheEarliest", {10, 50}, 30, {50}, {10}},
-        EvictionCase{"NearerTheLatest", {10, 50}, 45, {50}, {10}},
-        EvictionCase{"BeyondTheLatest", {10, 50}, 90, {50}, {10}},
-        EvictionCase{"BeforeTheEarliest", {10, 50}, -5, {10}, {50}},
-        EvictionCase{"MiddleEntriesStay", {0, 40, 45, 100}, 60, {40, 45, 100}, {0}},
-        EvictionCase{"ExtremeTimesDoNotOverflow",
-                     {INT64_MIN, INT64_MAX}, INT64_MIN + 1, {INT64_MIN}, {INT64_MAX}}),
+    ::testing::Values(EvictionCase{"NearerTheEarliest", {10, 50}, 20, {10}, {50}},
+                      EvictionCase{"EqualDistancesRemoveTheEarliest", {10, 50}, 30, {50}, {10}},
+                      EvictionCase{"NearerTheLatest", {10, 50}, 45, {50}, {10}},
+                      EvictionCase{"BeyondTheLatest", {10, 50}, 90, {50}, {10}},
+                      EvictionCase{"BeforeTheEarliest", {10, 50}, -5, {10}, {50}},
+                      EvictionCase{"MiddleEntriesStay", {0, 40, 45, 100}, 60, {40, 45, 100}, {0}},
+                      EvictionCase{"ExtremeTimesDoNotOverflow",
+                                   {INT64_MIN, INT64_MAX},
+                                   INT64_MIN + 1,
+                                   {INT64_MIN},
+                                   {INT64_MAX}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CacheData, EqualFrameTimesLeaveInTheOrderTheyCame) {

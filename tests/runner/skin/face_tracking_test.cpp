@@ -46,21 +46,21 @@ MATCHER_P3(FaceIs, id, box, score, "") {
 
 // The single-frame table: faces 100 x 100 widen by 20 on each side.
 TEST(TrackFaces, AloneFiltersKeepsTheBestFiveOrdersLeftToRightAndWidens) {
-  const std::vector<FaceTrackFrame> frames = {frameAt(0,
-      {face(500, 100, 600, 200, 0.9f), face(300, 100, 400, 200, 0.8f), face(100, 300, 200, 400, 0.7f),
-       face(100, 100, 200, 200, 0.6f), face(0, 0, 50, 50, 0.5f), face(400, 300, 500, 400, 0.45f),
-       face(200, 200, 300, 300, 0.3f)},
+  const std::vector<FaceTrackFrame> frames = {frameAt(
+      0,
+      {face(500, 100, 600, 200, 0.9f), face(300, 100, 400, 200, 0.8f),
+       face(100, 300, 200, 400, 0.7f), face(100, 100, 200, 200, 0.6f), face(0, 0, 50, 50, 0.5f),
+       face(400, 300, 500, 400, 0.45f), face(200, 200, 300, 300, 0.3f)},
       1)};
   const model::FaceList list = track(frames);
   EXPECT_EQ(list.runMilliseconds, 20);
   // 0.3 is below the threshold, 0.45 is the sixth best; (100,100) and (100,300) share their
   // x sum and go top first; (0,0,50,50) widens by 10 and is clamped at 0.
-  EXPECT_THAT(list.faces,
-              ::testing::ElementsAre(FaceIs(1, model::Rect{0, 0, 60, 60}, 0.5f),
-                                     FaceIs(2, model::Rect{80, 80, 220, 220}, 0.6f),
-                                     FaceIs(3, model::Rect{80, 280, 220, 420}, 0.7f),
-                                     FaceIs(4, model::Rect{280, 80, 420, 220}, 0.8f),
-                                     FaceIs(5, model::Rect{480, 80, 620, 220}, 0.9f)));
+  EXPECT_THAT(list.faces, ::testing::ElementsAre(FaceIs(1, model::Rect{0, 0, 60, 60}, 0.5f),
+                                                 FaceIs(2, model::Rect{80, 80, 220, 220}, 0.6f),
+                                                 FaceIs(3, model::Rect{80, 280, 220, 420}, 0.7f),
+                                                 FaceIs(4, model::Rect{280, 80, 420, 220}, 0.8f),
+                                                 FaceIs(5, model::Rect{480, 80, 620, 220}, 0.9f)));
 }
 
 TEST(TrackFaces, ClampsWidenedBoxesToTheFrame) {
@@ -70,8 +70,10 @@ TEST(TrackFaces, ClampsWidenedBoxesToTheFrame) {
 }
 
 TEST(TrackFaces, ClampsTheThresholdToItsRange) {
-  const std::vector<FaceTrackFrame> frames = {frameAt(0,
-      {face(0, 0, 100, 100, 0.15f), face(200, 0, 300, 100, 0.25f), face(400, 0, 500, 100, 0.79f)}, 1)};
+  const std::vector<FaceTrackFrame> frames = {frameAt(
+      0,
+      {face(0, 0, 100, 100, 0.15f), face(200, 0, 300, 100, 0.25f), face(400, 0, 500, 100, 0.79f)},
+      1)};
   EXPECT_EQ(track(frames, 5, 0.05f).faces.size(), 2u);  // at 0.2: 0.15 fails
   EXPECT_EQ(track(frames, 5, 0.95f).faces.size(), 0u);  // at 0.8: 0.79 fails
 }
@@ -143,9 +145,9 @@ TEST_P(NeighbourSignature, DecidesWhetherTheNeighbourIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NeighbourSignature,
-    ::testing::Values(SignatureCase{"AllSlightlyOff", 144, 0.34f, true},     // mean 0.17
-                      SignatureCase{"AllOff", 144, 0.4f, false},             // mean 0.2
-                      SignatureCase{"HalfFarOff", 72, 1.0f, true},           // 72 over 0.15
+    ::testing::Values(SignatureCase{"AllSlightlyOff", 144, 0.34f, true},  // mean 0.17
+                      SignatureCase{"AllOff", 144, 0.4f, false},          // mean 0.2
+                      SignatureCase{"HalfFarOff", 72, 1.0f, true},        // 72 over 0.15
                       SignatureCase{"MoreThanHalfFarOff", 73, 1.0f, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -185,11 +187,11 @@ TEST(MergeTrackedBox, KeepsTheCurrentBoxWithoutThreeBoxesOrWeight) {
   const model::Rect current{50, 100, 150, 200};
   const TrackBox two[] = {{current, 0.9f, 0}, {{60, 100, 160, 200}, 0.9f, -1}};
   EXPECT_EQ(mergeTrackedBox(two, kW, kH), current);
-  const TrackBox weightless[] = {{current, 0.0f, 0}, {{60, 100, 160, 200}, 0.0f, -1},
-                                 {{60, 100, 160, 200}, 0.0f, +1}};
+  const TrackBox weightless[] = {
+      {current, 0.0f, 0}, {{60, 100, 160, 200}, 0.0f, -1}, {{60, 100, 160, 200}, 0.0f, +1}};
   EXPECT_EQ(mergeTrackedBox(weightless, kW, kH), current);
-  const TrackBox flat[] = {{current, 0.9f, 0}, {{60, 100, 60, 200}, 0.9f, -1},
-                           {{60, 100, 160, 200}, 0.9f, +1}};
+  const TrackBox flat[] = {
+      {current, 0.9f, 0}, {{60, 100, 60, 200}, 0.9f, -1}, {{60, 100, 160, 200}, 0.9f, +1}};
   EXPECT_EQ(mergeTrackedBox(flat, kW, kH), current);
 }
 
@@ -239,8 +241,10 @@ TEST(BoxIoU, OverlapOverUnion) {
 }
 
 TEST(MatchBoxes, PairsOnlyClearMutualBestMatches) {
-  const TrackBox a[] = {{{0, 0, 100, 100}, 1, 0}, {{300, 0, 400, 100}, 1, 0}, {{500, 0, 520, 20}, 1, 0}};
-  const TrackBox b[] = {{{310, 0, 410, 100}, 1, 0}, {{5, 0, 105, 100}, 1, 0}, {{500, 0, 600, 100}, 1, 0}};
+  const TrackBox a[] = {
+      {{0, 0, 100, 100}, 1, 0}, {{300, 0, 400, 100}, 1, 0}, {{500, 0, 520, 20}, 1, 0}};
+  const TrackBox b[] = {
+      {{310, 0, 410, 100}, 1, 0}, {{5, 0, 105, 100}, 1, 0}, {{500, 0, 600, 100}, 1, 0}};
   // The third pair differs in size by a factor of 5: no match.
   EXPECT_EQ(matchBoxes(a, b, 1), (std::vector<int>{1, 0, -1}));
   // A centre offset of 0.8 box widths is too far in one step and close enough in two.

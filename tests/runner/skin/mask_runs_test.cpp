@@ -67,8 +67,7 @@ TEST_P(MaskRunCoding, CodesRunsOfAtMostSixteenAndDecodesThemBack) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MaskRunCoding,
     ::testing::Values(
-        CodingCase{"Empty", {}, {}},
-        CodingCase{"Single", {7}, {0x07}},
+        CodingCase{"Empty", {}, {}}, CodingCase{"Single", {7}, {0x07}},
         CodingCase{"FortyOfThree", repeated(40, 3), {0xF3, 0xF3, 0x73}},
         CodingCase{"AllOneLabel", repeated(16 * 100, 10), repeated(100, 0xFA)},
         CodingCase{"LongestRunThenOne", repeated(17, 0), {0xF0, 0x00}},
@@ -100,7 +99,8 @@ struct CorruptCase {
 class MaskRunCorrupt : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(MaskRunCorrupt, DecodesToNoLabels) {
-  const model::ModelOutput decoded = decodeMaskRuns(codedOutput(GetParam().coded, GetParam().byteSize));
+  const model::ModelOutput decoded =
+      decodeMaskRuns(codedOutput(GetParam().coded, GetParam().byteSize));
   EXPECT_FALSE(decoded.labels && !decoded.labels->empty());
   EXPECT_EQ(decoded.byteSize, 0);
 }

@@ -36,7 +36,8 @@ void expectCellMeans(const RegionSignature& s, int left, int top) {
   for (int c = 0; c < 3; ++c) {
     for (int j = 0; j < 6; ++j) {
       for (int k = 0; k < 8; ++k) {
-        EXPECT_FLOAT_EQ(s.signature[(c * 6 + j) * 8 + k], valueAt(c, top + 8 * j + 4, left + 8 * k + 4))
+        EXPECT_FLOAT_EQ(s.signature[(c * 6 + j) * 8 + k],
+                        valueAt(c, top + 8 * j + 4, left + 8 * k + 4))
             << c << " " << j << " " << k;
       }
     }
@@ -64,12 +65,14 @@ TEST(RegionSignature, IsInvalidWithoutPixelsToSample) {
   expectInvalid(regionSignature(pixels, kWidth, kHeight, {-50, -50, -1, -1}));
   expectInvalid(regionSignature(pixels, kWidth, kHeight, {20, 20, 20, 40}));
   expectInvalid(regionSignature({}, kWidth, kHeight, whole));
-  expectInvalid(regionSignature(std::span(pixels).first(pixels.size() - 1), kWidth, kHeight, whole));
+  expectInvalid(
+      regionSignature(std::span(pixels).first(pixels.size() - 1), kWidth, kHeight, whole));
 }
 
 TEST(RegionSignature, OneNonFiniteSampleInvalidatesTheWhole) {
   const model::Rect rect{0, 0, 64, 48};
-  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+  for (const float bad :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     std::vector<float> pixels = namedPixels();
     pixels[(2 * kHeight + 47) * kWidth + 63] = bad;  // last sample of the last cell
     expectInvalid(regionSignature(pixels, kWidth, kHeight, rect));
