@@ -96,11 +96,12 @@ QV_BODY void halationBloomApplyKernel(xParamRange params, xRowSpan span) {
   const Rgba16Pixel* in = frame.row<Rgba16Pixel>(span.row);
   Rgba16Pixel* out = target.row<Rgba16Pixel>(span.row);
   if (in == nullptr || out == nullptr) return;
+  const LightRows rows = lightRows(core, glow, bloom, span.row);
   pk::forEachColumn(
       pk::columnsBelow(span, pk::minInt(frame.desc.width, target.desc.width)),
       [&](std::int32_t x) {
         const Rgba16Pixel f = in[x];
-        out[x] = withLight(f, addedLight(f, core, glow, bloom, x, span.row, s));
+        out[x] = withLight(f, addedLight(f, rows, x, s));
       });
 }
 

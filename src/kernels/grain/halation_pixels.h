@@ -114,26 +114,52 @@ QV_HD Rgba16Pixel scaledRgb(const Rgba16Pixel& p, float factor) {
   return out;
 }
 
-// Word k of a half-resolution layer under full-resolution pixel (x, y): the mean of the 2x2
-// block from (x div 2, y div 2), clamped to the layer; 0 from a layer without pixels.
+// The two rows of a half-resolution layer that full-resolution row y samples: y div 2 and
+// the one below, clamped to the layer; none from a layer without pixels.
+struct LayerRows {
+  const Rgba16Pixel* top;
+  const Rgba16Pixel* bottom;
+  std::int32_t width;
+};
+
+QV_HD LayerRows layerRows(const TImageInfo& layer, std::int32_t y) {
+  const std::int32_t w = layer.desc.width;
+  const std::int32_t h = layer.desc.height;
+  if (w <= 0 || h <= 0) return LayerRows{nullptr, nullptr, 0};
+  const Rgba16Pixel* top = layer.row<Rgba16Pixel>(clampIndex(y / 2, h - 1));
+  const Rgba16Pixel* bottom = layer.row<Rgba16Pixel>(clampIndex(y / 2 + 1, h - 1));
+  if (top == nullptr || bottom == nullptr) return LayerRows{nullptr, nullptr, 0};
+  return LayerRows{top, bottom, w};
+}
+
+// Words of the layer under full-resolution column x: the unweighted mean of the 2x2 block
+// from column x div 2, clamped to the layer; 0 from a layer without pixels.
 struct LayerSample {
   std::int32_t c[4];
 };
 
-QV_HD LayerSample sampleLayer(const TImageInfo& layer, std::int32_t x, std::int32_t y) {
-  const std::int32_t w = layer.desc.width;
-  const std::int32_t h = layer.desc.height;
+QV_HD LayerSample sampleLayer(const LayerRows& rows, std::int32_t x) {
   LayerSample s{{0, 0, 0, 0}};
-  if (w <= 0 || h <= 0) return s;
-  const std::int32_t c0 = clampIndex(x / 2, w - 1);
-  const std::int32_t c1 = pk::minInt(c0 + 1, w - 1);
-  const Rgba16Pixel* top = layer.row<Rgba16Pixel>(clampIndex(y / 2, h - 1));
-  const Rgba16Pixel* bottom = layer.row<Rgba16Pixel>(clampIndex(y / 2 + 1, h - 1));
-  if (top == nullptr || bottom == nullptr) return s;
+  if (rows.top == nullptr) return s;
+  const std::int32_t c0 = clampIndex(x / 2, rows.width - 1);
+  const std::int32_t c1 = pk::minInt(c0 + 1, rows.width - 1);
   for (int k = 0; k < 4; ++k) {
-    s.c[k] = (top[c0].c[k] + top[c1].c[k] + bottom[c0].c[k] + bottom[c1].c[k]) >> 2;
+    s.c[k] = (rows.top[c0].c[k] + rows.top[c1].c[k] + rows.bottom[c0].c[k] +
+              rows.bottom[c1].c[k]) >> 2;
   }
   return s;
+}
+
+// The three layers' rows under one full-resolution row.
+struct LightRows {
+  LayerRows core;
+  LayerRows glow;
+  LayerRows bloom;
+};
+
+QV_HD LightRows lightRows(const TImageInfo& core, const TImageInfo& glow,
+                          const TImageInfo& bloom, std::int32_t y) {
+  return LightRows{layerRows(core, y), layerRows(glow, y), layerRows(bloom, y)};
 }
 
 // The light added at one pixel: halation (hR, gH, bH) and bloom (bR, bG, bB).
@@ -146,17 +172,16 @@ QV_HD std::int64_t truncTimes(std::int64_t v, float p) {
   return pk::truncToInt32(static_cast<float>(v) * p);
 }
 
-// The light at frame pixel (x, y) whose own colour is f: the layers sampled, times their
-// flags, shaped by the frame's darkness and the halation coloured. Flags are products, in
-// 64 bits so that no block value overflows them.
-QV_HD AddedLight addedLight(const Rgba16Pixel& f, const TImageInfo& core, const TImageInfo& glow,
-                            const TImageInfo& bloomLayer, std::int32_t x, std::int32_t y,
+// The light at frame column x of the layers' rows, the frame pixel's own colour being f:
+// the layers sampled, times their flags, shaped by the frame's darkness and the halation
+// coloured. Flags are products, in 64 bits so that no block value overflows them.
+QV_HD AddedLight addedLight(const Rgba16Pixel& f, const LightRows& rows, std::int32_t x,
                             const HalationBloomSettings& s) {
   const std::int64_t k0 = s.halation;
   const std::int64_t k1 = s.bloom;
-  const LayerSample l1 = sampleLayer(core, x, y);
-  const LayerSample l2 = sampleLayer(glow, x, y);
-  const LayerSample l3 = sampleLayer(bloomLayer, x, y);
+  const LayerSample l1 = sampleLayer(rows.core, x);
+  const LayerSample l2 = sampleLayer(rows.glow, x);
+  const LayerSample l3 = sampleLayer(rows.bloom, x);
   const auto clamp16 = [](std::int64_t v) -> std::int64_t {
     return v < 0 ? 0 : (v > pk::kFull16 ? pk::kFull16 : v);
   };

@@ -24,7 +24,7 @@ struct ViewRow {
   const HalationBloomSettings* settings;
   const Rgba16Pixel* plain;
   typename Store::Pixel* out;
-  std::int32_t y;
+  LightRows layers;
 
   QV_HD bool holds(std::int64_t column, std::int32_t width) const {
     return column >= 0 && column < width;
@@ -34,7 +34,7 @@ struct ViewRow {
   }
   QV_HD pk::Rgb16 mask(std::int32_t a) const {
     const Rgba16Pixel& f = plain[a];
-    return lightOnly(addedLight(f, images->core, images->glow, images->bloom, a, y, *settings));
+    return lightOnly(addedLight(f, layers, a, *settings));
   }
   QV_HD static pk::Rgb16 rgb(const Rgba16Pixel& p) { return pk::Rgb16{p.c[0], p.c[1], p.c[2]}; }
 
@@ -74,7 +74,8 @@ QV_HD void viewBody(xParamRange params, xRowSpan span) {
   const auto s = reader.value<HalationBloomSettings>();
   reader.finish();
   const ViewRow<Store> row{&images, &s, images.plain.row<Rgba16Pixel>(span.row),
-                           images.output.row<typename Store::Pixel>(span.row), span.row};
+                           images.output.row<typename Store::Pixel>(span.row),
+                           lightRows(images.core, images.glow, images.bloom, span.row)};
   if (row.plain == nullptr || row.out == nullptr) return;
   const ViewGeometry g =
       viewGeometry(images.output.desc.width, images.output.desc.height, s.splitOffset);

@@ -61,6 +61,13 @@ TEST(HalationAndBloomOnADisc, HalationGrowsARedToOrangeFringe) {
   }
 }
 
+// Every blur of the frame runs through the one scratch of the frame's transposed size.
+TEST(HalationAndBloomOnADisc, TheBlursShareOneScratchOfTheFramesSize) {
+  LightDriver d(kWidth, kHeight);
+  EXPECT_EQ(static_cast<std::int64_t>(d.scratch->storage()->size()),
+            blurScratchBytes(kWidth, kHeight));
+}
+
 TEST(HalationAndBloomOnADisc, BloomGrowsAGreyGlow) {
   LightDriver d(kWidth, kHeight);
   d.drawDisc(kDiscRadius);

@@ -49,6 +49,9 @@ struct LightDriver {
   std::shared_ptr<xImage> core = image(width / 2, height / 2);
   std::shared_ptr<xImage> glow = image(width / 2, height / 2);
   std::shared_ptr<xImage> bloom = image(width / 2, height / 2);
+  // The one transposed scratch every blur of the frame writes through, of
+  // blurScratchBytes: the graded image transposed.
+  std::shared_ptr<xImage> scratch = image(height, width);
 
   std::shared_ptr<xImage> image(int w, int h, int pixelSize = 8) {
     std::shared_ptr<xImage> i = device->createImage(desc(w, h, pixelSize));
@@ -75,19 +78,20 @@ struct LightDriver {
     const auto plan = boxBlurPlan(radius, 2, true, source->desc().width);
     if (!plan) return false;
     const std::string name = std::string(kBoxBlurTransposePrefix) + "RGB16";
-    const std::shared_ptr<xImage> scratch = image(source->desc().height, source->desc().width);
+    const std::shared_ptr<xImage> transposed = scratch->view();
+    transposed->desc() = transposedDesc(source->desc());
     for (int pair = 0; pair < plan->pairs; ++pair) {
       const std::shared_ptr<xImage>& from = pair == 0 ? source : target;
       auto& there = queue->call(name);
       there.rows = from->desc().height;
       there.columns = 1;
-      there.argImage(from, true).argImage(scratch, false).argBytes(
+      there.argImage(from, true).argImage(transposed, false).argBytes(
           boxBlurLaunchSettings(*plan, from->desc().width));
       if (!queue->execute()) return false;
       auto& back = queue->call(name);
       back.rows = from->desc().width;
       back.columns = 1;
-      back.argImage(scratch, true).argImage(target, false).argBytes(
+      back.argImage(transposed, true).argImage(target, false).argBytes(
           boxBlurLaunchSettings(*plan, from->desc().height));
       if (!queue->execute()) return false;
     }
