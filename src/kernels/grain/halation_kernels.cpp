@@ -41,7 +41,9 @@ QV_HD void forEachLightPixel(const LightImages& im, xRowSpan span, Light light) 
 }  // namespace
 
 QV_BODY void halationInputDownsampleKernel(xParamRange params, xRowSpan span) {
-  const auto [source, target] = pk::takeSourceAndTarget(params);
+  const pk::SourceAndTarget images = pk::takeSourceAndTarget(params);
+  const TImageInfo& source = images.source;
+  const TImageInfo& target = images.target;
   Rgba16Pixel* out = target.row<Rgba16Pixel>(span.row);
   if (out == nullptr || span.row >= target.desc.height || source.row<Rgba16Pixel>(0) == nullptr) {
     return;
