@@ -53,19 +53,33 @@ QV_HD BoxBlurLanes boxBlurLanes(const BoxBlurPerChannelSettings& s) {
   return BoxBlurLanes{{s.radius[0], s.radius[1], s.radius[2], s.radius[3]}, s.rowLength, 0.0f};
 }
 
+// The rounded 16-bit value of one window average: trunc(average + 0.5) limited to
+// 0..65535, NaN giving 0.
+QV_HD std::int32_t boxRound16(float average) {
+  const float v = average + 0.5f;
+  if (!(v >= 0.0f)) return 0;
+  return v >= 65535.0f ? kFull16 : static_cast<std::int32_t>(v);
+}
+
+// A sample format: read gives channel c of a pixel on the 16-bit scale, store makes the
+// pixel of four window averages (on that scale, unrounded).
 struct Box8Samples {
   using Pixel = HostPixel<std::uint8_t>;
   QV_HD static float read(const Pixel& p, int c) { return static_cast<float>(p.c[c]) * 256.0f; }
-  QV_HD static void write(Pixel& p, int c, std::int32_t v16) {
-    p.c[c] = static_cast<std::uint8_t>(v16 >> 8);
+  QV_HD static Pixel store(const float (&average)[4]) {
+    Pixel p;
+    for (int c = 0; c < 4; ++c) p.c[c] = static_cast<std::uint8_t>(boxRound16(average[c]) >> 8);
+    return p;
   }
 };
 
 struct Box16Samples {
   using Pixel = HostPixel<std::uint16_t>;
   QV_HD static float read(const Pixel& p, int c) { return static_cast<float>(p.c[c]); }
-  QV_HD static void write(Pixel& p, int c, std::int32_t v16) {
-    p.c[c] = static_cast<std::uint16_t>(v16);
+  QV_HD static Pixel store(const float (&average)[4]) {
+    Pixel p;
+    for (int c = 0; c < 4; ++c) p.c[c] = static_cast<std::uint16_t>(boxRound16(average[c]));
+    return p;
   }
 };
 
@@ -100,13 +114,10 @@ QV_HD float boxFirstSum(const typename In::Pixel* row, int c, std::int32_t whole
   return sum;
 }
 
-// The rounded 16-bit average of one window, after the threshold when there is one:
-// trunc(average + 0.5) limited to 0..65535, NaN giving 0.
-QV_HD std::int32_t boxAverage16(float average, float threshold) {
-  if (threshold > 0.0f) average = average < threshold ? 0.0f : 65535.0f;
-  const float v = average + 0.5f;
-  if (!(v >= 0.0f)) return 0;
-  return v >= 65535.0f ? kFull16 : static_cast<std::int32_t>(v);
+// One window's average, after the threshold when there is one.
+QV_HD float boxThresholded(float average, float threshold) {
+  if (threshold > 0.0f) return average < threshold ? 0.0f : 65535.0f;
+  return average;
 }
 
 // The running sums of one row, written as output column l. With Uniform, every channel
@@ -123,17 +134,17 @@ QV_HD void boxBlurRowWindows(const typename In::Pixel* row, std::int32_t length,
   for (std::int32_t k = 0; k < length; ++k) {
     typename Out::Pixel* out = output.row<typename Out::Pixel>(k);
     if (out == nullptr) return;
-    typename Out::Pixel pixel;
+    float average[4];
     for (int c = 0; c < 4; ++c) {
       const BoxWindow& w = window[Uniform ? 0 : c];
       const float before = In::read(row[clampToRow(std::int64_t{k} - w.whole - 1, last)], c);
       const float after = In::read(row[clampToRow(std::int64_t{k} + w.whole + 1, last)], c);
       const float leaving = In::read(row[clampToRow(std::int64_t{k} - w.whole, last)], c);
-      const float average = (w.fraction * before + sum[c] + w.fraction * after) / w.divisor;
-      Out::write(pixel, c, boxAverage16(average, threshold));
+      average[c] = boxThresholded(
+          (w.fraction * before + sum[c] + w.fraction * after) / w.divisor, threshold);
       sum[c] = sum[c] - leaving + after;
     }
-    out[l] = pixel;
+    out[l] = Out::store(average);
   }
 }
 

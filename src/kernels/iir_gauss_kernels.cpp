@@ -91,5 +91,14 @@ QV_BODY void iirGaussQuadBlendMaskKernel(xParamRange p, xRowSpan s) {
 QV_BODY void iirGaussRgb16HorizontalKernel(xParamRange p, xRowSpan s) {
   horizontalPass<Rgba16Samples>(p, s);
 }
+QV_BODY void iirGaussRgb16FinalKernel(xParamRange p, xRowSpan s) {
+  finalPass<Rgba16Samples, Rgba16Samples>(p, s);
+}
+QV_BODY void iirGaussFloatHorizontalKernel(xParamRange p, xRowSpan s) {
+  horizontalPass<FloatRgbaSamples>(p, s);
+}
+QV_BODY void iirGaussFloatFinalKernel(xParamRange p, xRowSpan s) {
+  finalPass<FloatRgbaSamples, FloatRgbaSamples>(p, s);
+}
 
 }  // namespace parallelsdk::kernels

@@ -25,8 +25,11 @@
 //   8-bit, byte 0     MonoBackwardB, MonoVerticalB, MonoBlendGray8
 //   mask              QuadHorizontalC (8-bit source) or QuadHorizontalD (16-bit source),
 //                     QuadVerticalC, QuadBlendMask (16-bit mask, 0..32768)
-// and the horizontal pass of the grain build's 16-bit RGB working image, Rgb16Horizontal,
-// which reads four 16-bit channels as they are (0..65535).
+// and the grain build's chains over four channels on the 16-bit scale: its 16-bit RGB
+// working image (Rgb16Horizontal, QuadVertical, Rgb16Final), which reads the channels as
+// they are (0..65535) and stores them rounded, and float RGBA (FloatHorizontal,
+// QuadVertical, FloatFinal), read as clamp(trunc(v x 65535), 0, 65535) and stored as
+// v / 65535 limited to 0..1.
 // The vertical passes of one lane count are one computation under several catalogue keys.
 // The arithmetic is in iir_gauss_pixels.h.
 #pragma once
@@ -69,5 +72,8 @@ QV_BODY void iirGaussQuadHorizontalDKernel(xParamRange params, xRowSpan span);
 QV_BODY void iirGaussQuadVerticalCKernel(xParamRange params, xRowSpan span);
 QV_BODY void iirGaussQuadBlendMaskKernel(xParamRange params, xRowSpan span);
 QV_BODY void iirGaussRgb16HorizontalKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussRgb16FinalKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussFloatHorizontalKernel(xParamRange params, xRowSpan span);
+QV_BODY void iirGaussFloatFinalKernel(xParamRange params, xRowSpan span);
 
 }  // namespace parallelsdk::kernels

@@ -131,13 +131,37 @@ struct Rgba8Samples {
   }
 };
 
-// Four 16-bit channels, 0..65535, as they are (the 16-bit RGB working image); read only.
+// Four 16-bit channels, 0..65535, as they are (the grain build's 16-bit RGB working
+// image); stored rounded to the nearest word.
 struct Rgba16Samples {
   using Pixel = HostPixel<std::uint16_t>;
   static constexpr int kLanes = 4;
   QV_HD static Samples<4> decode(const Pixel& p) {
     return Samples<4>{{static_cast<float>(p.c[0]), static_cast<float>(p.c[1]),
                        static_cast<float>(p.c[2]), static_cast<float>(p.c[3])}};
+  }
+  QV_HD static void store(Pixel& p, const Samples<4>& b) {
+    for (int k = 0; k < 4; ++k) {
+      p.c[k] = static_cast<std::uint16_t>(saturatedTrunc(b.c[k] + 0.5f, 0, kFull16));
+    }
+  }
+};
+
+// Four floats, nominally 0..1, filtered on the 16-bit scale: read as
+// clamp(trunc(v x 65535), 0, 65535), stored as v / 65535 limited to 0..1 (NaN 0).
+struct FloatRgbaSamples {
+  using Pixel = HostPixel<float>;
+  static constexpr int kLanes = 4;
+  QV_HD static Samples<4> decode(const Pixel& p) {
+    Samples<4> s;
+    for (int k = 0; k < 4; ++k) s.c[k] = static_cast<float>(clampedFloatTo16(p.c[k]));
+    return s;
+  }
+  QV_HD static void store(Pixel& p, const Samples<4>& b) {
+    for (int k = 0; k < 4; ++k) {
+      const float v = b.c[k] / 65535.0f;
+      p.c[k] = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    }
   }
 };
 

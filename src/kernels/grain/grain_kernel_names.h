@@ -16,11 +16,31 @@ namespace hx {
 // The source frame to the plain and the graded 16-bit RGB images, by the source's suffix.
 inline constexpr std::string_view kApply3DLutPrefix = "process_apply3DLUT_";
 
+// Halation and bloom: the half-resolution input, the two lights, the glow's scale, the
+// apply, and the mask view by the output frame's suffix.
+inline constexpr std::string_view kHalationInputName = "process_createHalationInputImage";
+inline constexpr std::string_view kHalationColorName = "process_calcHalationColor";
+inline constexpr std::string_view kBloomColorName = "process_calcBloomColor";
+inline constexpr std::string_view kScaleRgbName = "process_scaleRGB";
+inline constexpr std::string_view kHalationBloomApplyName = "process_applyHalationBloomMax";
+inline constexpr std::string_view kHalationBloomViewPrefix = "process_showMaskHalationBloom_";
+
+// The transposing box blur, by the blurred image's suffix (the run's images are 16-bit
+// RGBA, "RGB16").
+inline constexpr std::string_view kBoxBlurTransposePrefix = "process_boxBlurHorTranspose_";
+
 }  // namespace hx
 
 namespace hx::kernels {
 
 using hx::kApply3DLutPrefix;
+using hx::kBloomColorName;
+using hx::kBoxBlurTransposePrefix;
+using hx::kHalationBloomApplyName;
+using hx::kHalationBloomViewPrefix;
+using hx::kHalationColorName;
+using hx::kHalationInputName;
+using hx::kScaleRgbName;
 
 // Threshold masks, asked for by no step: from a float mask's first channel, and from the
 // luma of a host frame by the frame's suffix.
@@ -34,5 +54,15 @@ inline constexpr std::string_view kRgb16ToHostPrefix = "process_RGB16_to_";
 // horizontal pass, and the downward pass, which is the YCC four-word chain's.
 inline constexpr std::string_view kIirGaussRgb16HName = "process_gaussianPixelRgb16_H";
 inline constexpr std::string_view kIirGaussRgb16VDownName = "process_gaussianPixelRgb16_V_down";
+inline constexpr std::string_view kIirGaussRgb16VUpName = "process_gaussianPixelRgb16_V_up";
+
+// The recursive Gaussian chain of float RGBA on the 16-bit scale, asked for by no step:
+// the horizontal and the upward pass (the downward pass is the 16-bit chain's).
+inline constexpr std::string_view kIirGaussFloatHName = "process_gaussianPixelFloat_H";
+inline constexpr std::string_view kIirGaussFloatVUpName = "process_gaussianPixelFloat_V_up";
+
+// The per-channel transposing box blur, by the blurred image's suffix, asked for by no step.
+inline constexpr std::string_view kBoxBlurChannelsTransposePrefix =
+    "process_boxBlurChannelsHorTranspose_";
 
 }  // namespace hx::kernels

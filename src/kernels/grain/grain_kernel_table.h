@@ -11,8 +11,11 @@
 
 #include "compute/catalogue.h"
 #include "kernels/grain/apply_lut_kernels.h"
+#include "kernels/grain/box_blur_transpose_kernels.h"
 #include "kernels/grain/color_lut_build_kernels.h"
 #include "kernels/grain/grain_kernel_names.h"
+#include "kernels/grain/halation_kernels.h"
+#include "kernels/grain/halation_view_kernels.h"
 #include "kernels/grain/rgb16_output_kernels.h"
 #include "kernels/grain/threshold_mask_kernels.h"
 #include "kernels/iir_gauss_kernels.h"
@@ -75,12 +78,63 @@ inline constexpr auto kGrainOwnKernels = std::to_array<parallelsdk::xKernelRow>(
     {"func_52", "process_RGB16_to_ARGB8", rgb16ToHostKernel_Argb8, kRgb16ToHostSignature},
     {"func_53", "process_RGB16_to_ARGB15", rgb16ToHostKernel_Argb16, kRgb16ToHostSignature},
     {"func_54", "process_RGB16_to_ARGB32", rgb16ToHostKernel_ArgbF32, kRgb16ToHostSignature},
+    // Halation and bloom: the half-resolution input, the lights, their apply and their
+    // mask view into the output frame.
+    {"func_55", kHalationInputName, halationInputDownsampleKernel, kHalationInputSignature},
+    {"func_56", kHalationColorName, halationColorKernel, kHalationColorSignature},
+    {"func_57", kBloomColorName, bloomColorKernel, kBloomColorSignature},
+    {"func_58", kHalationBloomApplyName, halationBloomApplyKernel,
+     kHalationBloomApplySignature},
+    {"func_59", "process_showMaskHalationBloom_VUYA8", halationBloomViewKernel_Vuya8,
+     kHalationBloomViewSignature},
+    {"func_60", "process_showMaskHalationBloom_VUYA32", halationBloomViewKernel_VuyaF32,
+     kHalationBloomViewSignature},
+    {"func_61", "process_showMaskHalationBloom_BGRA8", halationBloomViewKernel_Bgra8,
+     kHalationBloomViewSignature},
+    {"func_62", "process_showMaskHalationBloom_BGRAHalf", halationBloomViewKernel_BgraF16,
+     kHalationBloomViewSignature},
+    {"func_63", "process_showMaskHalationBloom_BGRA32", halationBloomViewKernel_BgraF32,
+     kHalationBloomViewSignature},
+    {"func_64", "process_showMaskHalationBloom_RGBA8", halationBloomViewKernel_Rgba8,
+     kHalationBloomViewSignature},
+    {"func_65", "process_showMaskHalationBloom_RGBA16", halationBloomViewKernel_RgbaF16a,
+     kHalationBloomViewSignature},
+    {"func_66", "process_showMaskHalationBloom_RGBAHalf", halationBloomViewKernel_RgbaF16b,
+     kHalationBloomViewSignature},
+    {"func_67", "process_showMaskHalationBloom_RGBA32", halationBloomViewKernel_RgbaF32,
+     kHalationBloomViewSignature},
+    {"func_68", "process_showMaskHalationBloom_ARGB8", halationBloomViewKernel_Argb8,
+     kHalationBloomViewSignature},
+    {"func_69", "process_showMaskHalationBloom_ARGB15", halationBloomViewKernel_Argb16,
+     kHalationBloomViewSignature},
+    {"func_70", "process_showMaskHalationBloom_ARGB32", halationBloomViewKernel_ArgbF32,
+     kHalationBloomViewSignature},
+    {"func_71", kScaleRgbName, rgb16ScaleKernel, kRgb16ScaleSignature},
     // The recursive Gaussian of the 16-bit RGB working image: the YCC four-word chain's
     // downward pass under a key of its own, and the horizontal pass.
     {"func_72", kIirGaussRgb16VDownName, pk::iirGaussQuadVerticalKernel,
      pk::kIirQuadVerticalSignature},
     {"func_73", kIirGaussRgb16HName, pk::iirGaussRgb16HorizontalKernel,
      pk::kIirQuadHorizontalSignature},
+    // The recursive Gaussian's upward passes of the 16-bit RGB and the float RGBA images and
+    // the float horizontal pass; the transposing box blurs, by the blurred image's suffix.
+    // Only the 16-bit box blur is asked for by a step.
+    {"func_74", kIirGaussRgb16VUpName, pk::iirGaussRgb16FinalKernel, pk::kIirQuadFinalSignature},
+    {"func_75", kIirGaussFloatHName, pk::iirGaussFloatHorizontalKernel,
+     pk::kIirQuadHorizontalSignature},
+    {"func_76", kIirGaussFloatVUpName, pk::iirGaussFloatFinalKernel, pk::kIirQuadFinalSignature},
+    {"func_77", "process_boxBlurHorTranspose_RGB16", boxBlurTransposeKernel_Rgb16,
+     kBoxBlurTransposeSignature},
+    {"func_78", "process_boxBlurHorTranspose_RGB32", boxBlurTransposeKernel_Float,
+     kBoxBlurTransposeSignature},
+    {"func_79", "process_boxBlurHorTranspose_YCC", boxBlurTransposeKernel_Ycc,
+     kBoxBlurTransposeSignature},
+    {"func_80", "process_boxBlurChannelsHorTranspose_RGB16", boxBlurChannelsTransposeKernel_Rgb16,
+     kBoxBlurChannelsTransposeSignature},
+    {"func_81", "process_boxBlurChannelsHorTranspose_YCC", boxBlurChannelsTransposeKernel_Ycc,
+     kBoxBlurChannelsTransposeSignature},
+    {"func_82", "process_boxBlurChannelsHorTranspose_RGB32", boxBlurChannelsTransposeKernel_Float,
+     kBoxBlurChannelsTransposeSignature},
     // The colour cube of the grade, built on the device from the host tables.
     {"func_83", kColorLutBuildName, colorLutBuildKernel, kColorLutBuildSignature},
 });

@@ -10,6 +10,7 @@
 
 #include "kernels/grain/grain_kernel_names.h"
 #include "kernels/grain/grain_kernel_table.h"
+#include "kernels/grain/halation_args.h"
 #include "kernels/grain/lut_args.h"
 #include "kernels/grain/threshold_args.h"
 #include "kernels/iir_gauss_pixels.h"
@@ -74,6 +75,47 @@ parallelsdk::kernels::IirGaussQuadSettings rgb16Blur() {
   return s;
 }
 
+constexpr int kHalfWidth = kWidth / 2;
+constexpr int kHalfHeight = kHeight / 2;
+xImageDesc halfRgb16() { return qv::test::laidOutDesc(kHalfWidth, kHalfHeight, 8, 0); }
+
+// The light kernels from a seeded half-resolution base and blur.
+template <class Settings>
+void light(QueueRun& r, std::string_view name, const Settings& s) {
+  r.call(name, kHalfHeight, kHalfWidth)
+      .argImage(r.input(halfRgb16(), 20), true)
+      .argImage(r.input(halfRgb16(), 21), true)
+      .argImage(r.output(halfRgb16()), false)
+      .argBytes(s);
+}
+
+// The apply or a mask view over a seeded frame and three seeded layers.
+void addLight(QueueRun& r, std::string_view name, const xImageDesc& output,
+              const HalationBloomSettings& s) {
+  r.call(name, kHeight, kWidth)
+      .argImage(r.input(rgb16(), 22), true)
+      .argImage(r.input(halfRgb16(), 23), true)
+      .argImage(r.input(halfRgb16(), 24), true)
+      .argImage(r.input(halfRgb16(), 25), true)
+      .argImage(r.output(output), false)
+      .argBytes(s);
+}
+
+// A pass pair of a transposing box blur through a transposed scratch.
+template <class Settings>
+void boxPair(QueueRun& r, std::string_view name, int pixelSize, int format, const Settings& first,
+             const Settings& second) {
+  const auto scratch = r.output(qv::test::laidOutDesc(kHeight, kWidth, pixelSize, format));
+  r.call(name, kHeight, 1)
+      .argImage(r.input(image(pixelSize, format), 26), true)
+      .argImage(scratch, false)
+      .argBytes(first);
+  r.call(name, kWidth, 1)
+      .argImage(scratch, true)
+      .argImage(r.output(image(pixelSize, format)), false)
+      .argBytes(second);
+}
+
 const QueueScenario kScenarios[] = {
     {"3D LUT from RGBA 8-bit, per pixel",
      [](QueueRun& r) { applyLut(r, "RGBA8", image(4, kFormatRGBA), 9); }},
@@ -124,6 +166,94 @@ const QueueScenario kScenarios[] = {
        r.call(kIirGaussRgb16VDownName, (kWidth + 4) / 5, 1)
            .argImage(work, false)
            .argBytes(rgb16Blur());
+     }},
+    {"halation input",
+     [](QueueRun& r) {
+       r.call(kHalationInputName, kHalfHeight, kHalfWidth)
+           .argImage(r.input(rgb16(), 19), true)
+           .argImage(r.output(halfRgb16()), false);
+     }},
+    {"halation light",
+     [](QueueRun& r) { light(r, kHalationColorName, HalationColorSettings{48, 300, 0.5f}); }},
+    {"bloom light",
+     [](QueueRun& r) { light(r, kBloomColorName, BloomColorSettings{2.5f, 0.5f}); }},
+    {"glow scale",
+     [](QueueRun& r) {
+       r.call(kScaleRgbName, kHalfHeight, kHalfWidth)
+           .argImage(r.input(halfRgb16(), 27), true)
+           .argImage(r.output(halfRgb16()), false)
+           .argBytes(ScaleRGBSettings{1.2f});
+     }},
+    {"halation and bloom apply",
+     [](QueueRun& r) {
+       addLight(r, kHalationBloomApplyName, rgb16(),
+                HalationBloomSettings{1, 1, 0.6f, 0.8f, 2.0f, 1.3f, 0, 0});
+     }},
+    {"mask view into VUYA 8-bit, split",
+     [](QueueRun& r) {
+       addLight(r, std::string(kHalationBloomViewPrefix) + "VUYA8", image(4, kFormatVUYA),
+                HalationBloomSettings{1, 1, 0.6f, 0.8f, 2.0f, 1.3f, 1, 40});
+     }},
+    {"mask view into ARGB 16-bit, side by side",
+     [](QueueRun& r) {
+       addLight(r, std::string(kHalationBloomViewPrefix) + "ARGB15", image(8, kFormatARGB15),
+                HalationBloomSettings{1, 0, 0.2f, 1.0f, 2.0f, 0.0f, 2, -30});
+     }},
+    {"mask view into RGBA half",
+     [](QueueRun& r) {
+       addLight(r, std::string(kHalationBloomViewPrefix) + "RGBA16", image(8, kFormatRGBA),
+                HalationBloomSettings{0, 1, 0.0f, 0.0f, 2.0f, 1.0f, 0, 0});
+     }},
+    {"16-bit box blur pass pair",
+     [](QueueRun& r) {
+       boxPair(r, "process_boxBlurHorTranspose_RGB16", 8, 0, BoxBlurSettings{1.7f, kWidth},
+               BoxBlurSettings{1.7f, kHeight});
+     }},
+    {"float box blur pass pair",
+     [](QueueRun& r) {
+       boxPair(r, "process_boxBlurHorTranspose_RGB32", 16, kFormatRGBA,
+               BoxBlurSettings{2.4f, kWidth}, BoxBlurSettings{2.4f, kHeight});
+     }},
+    {"YCC box blur pass pair",
+     [](QueueRun& r) {
+       boxPair(r, "process_boxBlurHorTranspose_YCC", 8, parallelsdk::kFormatYCC,
+               BoxBlurSettings{0.6f, kWidth}, BoxBlurSettings{0.6f, kHeight});
+     }},
+    {"per-channel box blurs",
+     [](QueueRun& r) {
+       const BoxBlurChannelsSettings a{{1, 2.5f, 0, 3}, kWidth, {0, 0, 0}};
+       const BoxBlurChannelsSettings b{{1, 2.5f, 0, 3}, kHeight, {0, 0, 0}};
+       boxPair(r, std::string(kBoxBlurChannelsTransposePrefix) + "RGB16", 8, 0, a, b);
+       boxPair(r, std::string(kBoxBlurChannelsTransposePrefix) + "YCC", 8,
+               parallelsdk::kFormatYCC, a, b);
+       boxPair(r, std::string(kBoxBlurChannelsTransposePrefix) + "RGB32", 16, kFormatRGBA, a, b);
+     }},
+    {"float recursive Gaussian, all three passes, sharpened",
+     [](QueueRun& r) {
+       auto s = rgb16Blur();
+       s.sharpenAmount = 96;
+       const auto source = r.input(floatRgba(), 28);
+       const auto work = r.output(floatRgba());
+       r.call(kIirGaussFloatHName, kHeight, 1)
+           .argImage(source, true)
+           .argImage(work, false)
+           .argBytes(s);
+       r.call(kIirGaussRgb16VDownName, (kWidth + 4) / 5, 1).argImage(work, false).argBytes(s);
+       r.call(kIirGaussFloatVUpName, (kWidth + 4) / 5, 1)
+           .argImage(source, true)
+           .argImage(work, false)
+           .argImage(r.output(floatRgba()), false)
+           .argBytes(s);
+     }},
+    {"16-bit recursive Gaussian, upward pass",
+     [](QueueRun& r) {
+       auto s = rgb16Blur();
+       s.sharpenAmount = 192;
+       r.call(kIirGaussRgb16VUpName, (kWidth + 4) / 5, 1)
+           .argImage(r.input(rgb16(), 29), true)
+           .argImage(r.input(floatRgba(), 30), false)
+           .argImage(r.output(rgb16()), false)
+           .argBytes(s);
      }},
 };
 

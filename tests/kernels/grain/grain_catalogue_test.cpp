@@ -18,6 +18,7 @@
 #include "compute/registry.h"
 #include "kernels/grain/grain_kernel_names.h"
 #include "kernels/grain/grain_kernel_table.h"
+#include "kernels/grain/halation_args.h"
 #include "kernels/iir_gauss_pixels.h"
 #include "kernels/kernel_names.h"
 #include "runner/kernel_name.h"
@@ -101,6 +102,39 @@ TEST(GrainCatalogue, UnlaunchedFamiliesFollowTheSuffixRule) {
                      "func_" + std::to_string(43 + kHostFormatOrder[i])});
   }
   expectResolved(cases);
+}
+
+// The halation and bloom steps' names, the mask view by the output frame's suffix and the
+// box blur by the 16-bit RGBA image's ("RGB16").
+TEST(GrainCatalogue, TheHalationAndBloomStepsFindTheirKeys) {
+  std::vector<NameCase> cases = {
+      {std::string(kHalationInputName), "func_55"},
+      {std::string(kHalationColorName), "func_56"},
+      {std::string(kBloomColorName), "func_57"},
+      {std::string(kHalationBloomApplyName), "func_58"},
+      {std::string(kHalationBloomViewPrefix) + "RGBAHalf", "func_66"},
+      {std::string(kScaleRgbName), "func_71"},
+      {std::string(kBoxBlurTransposePrefix) + filter::pixelFormatSuffix(0, 8), "func_77"},
+  };
+  for (std::size_t i = 0; i < std::size(kHostFormats); ++i) {
+    cases.push_back({std::string(kHalationBloomViewPrefix) + suffix(i),
+                     "func_" + std::to_string(59 + kHostFormatOrder[i])});
+  }
+  expectResolved(cases);
+}
+
+TEST(GrainCatalogue, TheUnlaunchedBlursHaveNamesOfTheirOwn) {
+  expectResolved({
+      {std::string(kIirGaussRgb16VUpName), "func_74"},
+      {std::string(kIirGaussFloatHName), "func_75"},
+      {std::string(kIirGaussFloatVUpName), "func_76"},
+      {std::string(kBoxBlurTransposePrefix) + filter::pixelFormatSuffix(0, 16), "func_78"},
+      {std::string(kBoxBlurTransposePrefix) + filter::pixelFormatSuffix(parallelsdk::kFormatYCC, 8),
+       "func_79"},
+      {std::string(kBoxBlurChannelsTransposePrefix) + "RGB16", "func_80"},
+      {std::string(kBoxBlurChannelsTransposePrefix) + "YCC", "func_81"},
+      {std::string(kBoxBlurChannelsTransposePrefix) + "RGB32", "func_82"},
+  });
 }
 
 // The shared kernels under the names every build declares them by.
@@ -255,6 +289,8 @@ TEST(GrainCatalogue, KeysOfOneRoutineComputeAlike) {
       {{"func_6", "func_7"}, blockOf(std::int32_t{3}), kHeight, kWidth, {}},
       {{"func_37", "func_39"}, blockOf(std::int32_t{64}), kHeight, kWidth, {}},
       {{"func_49", "func_50"}, {}, kHeight, kWidth, {}},
+      {{"func_65", "func_66"}, blockOf(HalationBloomSettings{1, 1, 0.5f, 0.5f, 2.0f, 1.0f, 1, 0}),
+       kHeight, kWidth, {8, 8, 8, 8, 8}},
       {{"func_72", "func_88", "func_91"}, iirBlock<4>(), bands, 1, {}},
       {{"func_85", "func_94"}, iirBlock<1>(), bands, 1, {}},
       {{"func_117", "func_118"}, {}, kHeight, kWidth, {}},
