@@ -77,7 +77,9 @@ QV_HD std::int32_t halfSum(std::int32_t a, std::int32_t b) {
 // The grain of source column x (>= 0).
 QV_HD GrainSample grainAt(const GrainRows& g, std::int32_t x) {
   if (g.width <= 0) return GrainSample{0, 0, 0};
-  const std::int32_t px = (x % (2 * g.width)) / 2;
+  // Only an odd frame's last column lies past one period of the planes.
+  const std::int32_t period = 2 * g.width;
+  const std::int32_t px = (x < period ? x : x % period) / 2;
   const std::int32_t px1 = pk::minInt(px + 1, g.width - 1);
   std::int32_t v[3];
   for (int k = 0; k < 3; ++k) {

@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
-// The fine grain and the softening run as vectorised column loops (cpu_clones.h); the
-// softening splits its columns into the wrapped borders and the inner run.
+// The fine grain and the softening run as vectorised column loops (cpu_clones.h): the fine
+// grain in chunks of columns, layer by layer; the softening splits its columns into the
+// wrapped borders and the inner run.
 #include "kernels/grain/grain_synthesis_kernels.h"
 
 #include "kernels/body_support.h"
@@ -51,9 +52,8 @@ QV_HD bool planeRows(const PlaneSet& set, std::int32_t r, PlaneRows& rows) {
   return true;
 }
 
-// Element i of a plane of `width` columns read as a flat array; 0 where it has no storage.
-QV_HD std::int32_t flatValue(const TImageInfo& plane, std::int32_t i, std::int32_t width) {
-  const PlaneIndex at = planeIndex(i, width);
+// An element of a plane; 0 where it has no storage.
+QV_HD std::int32_t planeValue(const TImageInfo& plane, const PlaneIndex& at) {
   const std::int32_t* row = plane.row<std::int32_t>(at.row);
   return row == nullptr ? 0 : row[at.column];
 }
@@ -86,15 +86,40 @@ QV_CPU_CLONES QV_BODY void fineGrainGenerateKernel(xParamRange params, xRowSpan 
     }
   }
   const std::int32_t width = planes.plane[0].desc.width;
-  pk::forEachColumnCounted(pk::columnsBelow(span, width), [&](std::int32_t c) {
+  const xRowSpan columns = pk::columnsBelow(span, width);
+#if !defined(__CUDA_ARCH__)
+  // On the CPU, in chunks of columns with the layers outside the column loop, which the
+  // compiler vectorises; the layers' sum stays far inside 32 bits.
+  if (columns.firstColumn >= 0) {
+    constexpr std::int32_t kChunk = 256;
+    for (std::int32_t first = columns.firstColumn; first < columns.endColumn; first += kChunk) {
+      const std::int32_t n = pk::minInt(kChunk, columns.endColumn - first);
+      for (int k = 0; k < 3; ++k) {
+        std::int32_t sum[kChunk] = {};
+        for (std::int32_t j = 0; j < layers; ++j) {
+          const std::uint32_t term = seedTerm[j][k];
+          for (std::int32_t i = 0; i < n; ++i) {
+            const std::uint32_t base = positionHash(first + i, span.row, width);
+            sum[i] += layerContribution(layerValue(grainHash(base + term)), amplitude[k],
+                                        weight[k], j);
+          }
+        }
+        std::int32_t* row = rows.row[k] + first;
+        for (std::int32_t i = 0; i < n; ++i) row[i] = saturateInt32(std::int64_t{row[i]} + sum[i]);
+      }
+    }
+    return;
+  }
+#endif
+  pk::forEachColumn(columns, [&](std::int32_t c) {
     const std::uint32_t base = positionHash(c, span.row, width);
     for (int k = 0; k < 3; ++k) {
-      std::int64_t g = rows.row[k][c];
+      std::int32_t sum = 0;
       for (std::int32_t j = 0; j < layers; ++j) {
-        g += layerContribution(layerValue(grainHash(base + seedTerm[j][k])), amplitude[k],
-                               weight[k], j);
+        sum += layerContribution(layerValue(grainHash(base + seedTerm[j][k])), amplitude[k],
+                                 weight[k], j);
       }
-      rows.row[k][c] = saturateInt32(g);
+      rows.row[k][c] = saturateInt32(std::int64_t{rows.row[k][c]} + sum);
     }
   });
 }
@@ -126,10 +151,13 @@ QV_BODY void grainPlaneScaleKernel(xParamRange params, xRowSpan span) {
   const auto targetSize = static_cast<float>(s.targetSize);
   pk::forEachColumn(columns, [&](std::int32_t c) {
     const ScaleTaps t = scaleTaps(c, span.row, width, height, reference, targetSize);
+    const PlaneIndex taps[4] = {
+        planeIndexNear(t.i00, width, t.row0), planeIndexNear(t.i01, width, t.row0),
+        planeIndexNear(t.i10, width, t.row1), planeIndexNear(t.i11, width, t.row1)};
     for (int k = 0; k < 3; ++k) {
       const TImageInfo& p = source.plane[k];
-      out.row[k][c] = scaledValue(t, flatValue(p, t.i00, width), flatValue(p, t.i01, width),
-                                  flatValue(p, t.i10, width), flatValue(p, t.i11, width));
+      out.row[k][c] = scaledValue(t, planeValue(p, taps[0]), planeValue(p, taps[1]),
+                                  planeValue(p, taps[2]), planeValue(p, taps[3]));
     }
   });
 }

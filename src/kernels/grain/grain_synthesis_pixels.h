@@ -96,10 +96,18 @@ QV_HD PlaneIndex planeIndex(std::int32_t i, std::int32_t width) {
   return PlaneIndex{i / width, i % width};
 }
 
-// The four source elements and the weights of one destination pixel.
+// The same, found without a division when i lies in row `near`, as the taps mostly do.
+QV_HD PlaneIndex planeIndexNear(std::int32_t i, std::int32_t width, std::int32_t near) {
+  const std::int32_t offset = i - near * width;
+  return offset >= 0 && offset < width ? PlaneIndex{near, offset} : planeIndex(i, width);
+}
+
+// The four source elements and the weights of one destination pixel, with the rows of the
+// first and the second sample position.
 struct ScaleTaps {
   std::int32_t i00, i01, i10, i11;
   float wx0, wx1, wy0, wy1;
+  std::int32_t row0, row1;
 };
 
 QV_HD std::int32_t scaleIndex(float column, float row, std::int32_t width, std::int32_t last) {
@@ -130,6 +138,8 @@ QV_HD ScaleTaps scaleTaps(std::int32_t x, std::int32_t y, std::int32_t width, st
   t.i01 = scaleIndex(sx2, sy, width, last);
   t.i10 = scaleIndex(sx, sy2, width, last);
   t.i11 = scaleIndex(sx2, sy2, width, last);
+  t.row0 = static_cast<std::int32_t>(sy);
+  t.row1 = static_cast<std::int32_t>(sy2);
   return t;
 }
 
@@ -154,7 +164,7 @@ QV_HD std::int32_t grainSoftness(std::int32_t s) { return pk::maxInt(0, pk::minI
 
 // The centre blended by s / 256 toward its 3 x 3 [1 2 1] blur, whose weights `sum` holds
 // (4 centre + 2 edge neighbours + corners).
-QV_HD std::int32_t smoothedValue(std::int32_t centre, std::int64_t sum, std::int32_t s) {
+QV_HD std::int32_t smoothedValue(std::int32_t centre, std::int32_t sum, std::int32_t s) {
   using pk::productRn;
   const float blur = productRn(static_cast<float>(sum), 0.0625f);
   const float mixed = productRn(static_cast<float>(256 - s), static_cast<float>(centre)) +
@@ -163,13 +173,14 @@ QV_HD std::int32_t smoothedValue(std::int32_t centre, std::int64_t sum, std::int
 }
 
 // The [1 2 1] x [1 2 1] weights of a neighbourhood: rows above, at and below the centre,
-// each as (left, middle, right).
-QV_HD std::int64_t neighbourhoodSum(std::int32_t ul, std::int32_t u, std::int32_t ur,
+// each as (left, middle, right). A 32-bit sum, wrapping where planes far beyond any grain
+// would overflow it.
+QV_HD std::int32_t neighbourhoodSum(std::int32_t ul, std::int32_t u, std::int32_t ur,
                                     std::int32_t l, std::int32_t c, std::int32_t r,
                                     std::int32_t dl, std::int32_t d, std::int32_t dr) {
-  return 4 * std::int64_t{c} +
-         2 * (std::int64_t{u} + std::int64_t{d} + std::int64_t{l} + std::int64_t{r}) +
-         (std::int64_t{ul} + std::int64_t{ur} + std::int64_t{dl} + std::int64_t{dr});
+  const auto w = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  return static_cast<std::int32_t>(4u * w(c) + 2u * (w(u) + w(d) + w(l) + w(r)) +
+                                   (w(ul) + w(ur) + w(dl) + w(dr)));
 }
 
 // --- Seam blends ---------------------------------------------------------------------------
