@@ -149,14 +149,19 @@ QV_BODY void grainPlaneScaleKernel(xParamRange params, xRowSpan span) {
   }
   const auto reference = static_cast<float>(s.referenceSize);
   const auto targetSize = static_cast<float>(s.targetSize);
+  const ScaleAxis down = scaleAxis(span.row, height, reference, targetSize);
+  const std::int32_t row0 = static_cast<std::int32_t>(down.first);
+  const std::int32_t row1 = static_cast<std::int32_t>(down.second);
+  const std::int32_t last = width * height - 1;
   pk::forEachColumn(columns, [&](std::int32_t c) {
-    const ScaleTaps t = scaleTaps(c, span.row, width, height, reference, targetSize);
+    const ScaleAxis across = scaleAxis(c, width, reference, targetSize);
+    const ScaleTaps t = scaleTaps(across, down, width, last);
     const PlaneIndex taps[4] = {
-        planeIndexNear(t.i00, width, t.row0), planeIndexNear(t.i01, width, t.row0),
-        planeIndexNear(t.i10, width, t.row1), planeIndexNear(t.i11, width, t.row1)};
+        planeIndexNear(t.i00, width, row0), planeIndexNear(t.i01, width, row0),
+        planeIndexNear(t.i10, width, row1), planeIndexNear(t.i11, width, row1)};
     for (int k = 0; k < 3; ++k) {
       const TImageInfo& p = source.plane[k];
-      out.row[k][c] = scaledValue(t, planeValue(p, taps[0]), planeValue(p, taps[1]),
+      out.row[k][c] = scaledValue(across, down, planeValue(p, taps[0]), planeValue(p, taps[1]),
                                   planeValue(p, taps[2]), planeValue(p, taps[3]));
     }
   });
@@ -179,21 +184,23 @@ QV_CPU_CLONES QV_BODY void grainPlaneSmoothKernel(xParamRange params, xRowSpan s
     return;
   }
   const std::int32_t s = grainSoftness(settings.softness);
-  const auto smooth = [&](std::int32_t c, std::int32_t left, std::int32_t right) {
-    for (int k = 0; k < 3; ++k) {
-      const std::int32_t* u = up.row[k];
-      const std::int32_t* m = at.row[k];
-      const std::int32_t* d = down.row[k];
-      out.row[k][c] = smoothedValue(
-          m[c], neighbourhoodSum(u[left], u[c], u[right], m[left], m[c], m[right], d[left], d[c],
-                                 d[right]),
-          s);
-    }
-  };
-  pk::forEachColumnSplit(
-      pk::columnsBelow(span, width), 1, width - 1,
-      [&](std::int32_t c) { smooth(c, (c + width - 1) % width, (c + 1) % width); },
-      [&](std::int32_t c) { smooth(c, c - 1, c + 1); });
+  // Plane by plane, so that the inner column loop is the one the compiler vectorises.
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t* u = up.row[k];
+    const std::int32_t* m = at.row[k];
+    const std::int32_t* d = down.row[k];
+    std::int32_t* o = out.row[k];
+    const auto smooth = [&](std::int32_t c, std::int32_t left, std::int32_t right) {
+      o[c] = smoothedValue(m[c],
+                           neighbourhoodSum(u[left], u[c], u[right], m[left], m[c], m[right],
+                                            d[left], d[c], d[right]),
+                           s);
+    };
+    pk::forEachColumnSplit(
+        pk::columnsBelow(span, width), 1, width - 1,
+        [&](std::int32_t c) { smooth(c, (c + width - 1) % width, (c + 1) % width); },
+        [&](std::int32_t c) { smooth(c, c - 1, c + 1); });
+  }
 }
 
 QV_BODY void grainPlaneWrapRowsKernel(xParamRange params, xRowSpan span) {

@@ -102,13 +102,23 @@ QV_HD PlaneIndex planeIndexNear(std::int32_t i, std::int32_t width, std::int32_t
   return offset >= 0 && offset < width ? PlaneIndex{near, offset} : planeIndex(i, width);
 }
 
-// The four source elements and the weights of one destination pixel, with the rows of the
-// first and the second sample position.
-struct ScaleTaps {
-  std::int32_t i00, i01, i10, i11;
-  float wx0, wx1, wy0, wy1;
-  std::int32_t row0, row1;
+// One axis of a destination pixel's taps: the first and the second sample position and
+// their weights, for destination position p of an axis of n pixels.
+struct ScaleAxis {
+  float first;   // sample position
+  float second;  // the next sample position; 0 at the axis' last pixel
+  float w0;      // weight of the first sample
+  float w1;      // weight of the second sample
 };
+
+QV_HD ScaleAxis scaleAxis(std::int32_t p, std::int32_t n, float reference, float target) {
+  const float ratio = reference / target;
+  const float r = pk::productRn(static_cast<float>(p), reference);
+  const float first = pk::minFloat(r / target, static_cast<float>(n - 1));
+  const float second = p == n - 1 ? 0.0f : first + ratio;
+  const float far = r - pk::productRn(first + ratio, target);
+  return ScaleAxis{first, second, far < 0.0f ? -far : far, r - pk::productRn(first, target)};
+}
 
 QV_HD std::int32_t scaleIndex(float column, float row, std::int32_t width, std::int32_t last) {
   const auto rowOffset = static_cast<std::int32_t>(row) * width;
@@ -116,45 +126,30 @@ QV_HD std::int32_t scaleIndex(float column, float row, std::int32_t width, std::
   return pk::maxInt(0, pk::minInt(pk::truncToInt32(index), last));
 }
 
-// Destination (x, y) of a W x H plane, sampled from the source at reference / target:
-// positive sizes.
-QV_HD ScaleTaps scaleTaps(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                          float reference, float target) {
-  const float ratio = reference / target;
-  const float ry = pk::productRn(static_cast<float>(y), reference);
-  const float rx = pk::productRn(static_cast<float>(x), reference);
-  const float sy = pk::minFloat(ry / target, static_cast<float>(height - 1));
-  const float sx = pk::minFloat(rx / target, static_cast<float>(width - 1));
-  const float sy2 = y == height - 1 ? 0.0f : sy + ratio;
-  const float sx2 = x == width - 1 ? 0.0f : sx + ratio;
-  const auto distance = [](float a, float b) { return a < b ? b - a : a - b; };
-  const std::int32_t last = width * height - 1;
-  ScaleTaps t;
-  t.wy1 = ry - pk::productRn(sy, target);
-  t.wy0 = distance(ry, pk::productRn(sy + ratio, target));
-  t.wx1 = rx - pk::productRn(sx, target);
-  t.wx0 = distance(rx, pk::productRn(sx + ratio, target));
-  t.i00 = scaleIndex(sx, sy, width, last);
-  t.i01 = scaleIndex(sx2, sy, width, last);
-  t.i10 = scaleIndex(sx, sy2, width, last);
-  t.i11 = scaleIndex(sx2, sy2, width, last);
-  t.row0 = static_cast<std::int32_t>(sy);
-  t.row1 = static_cast<std::int32_t>(sy2);
-  return t;
+// The four source elements of a destination pixel: first and second column of the first
+// and the second row.
+struct ScaleTaps {
+  std::int32_t i00, i01, i10, i11;
+};
+
+QV_HD ScaleTaps scaleTaps(const ScaleAxis& across, const ScaleAxis& down, std::int32_t width,
+                          std::int32_t last) {
+  return ScaleTaps{scaleIndex(across.first, down.first, width, last),
+                   scaleIndex(across.second, down.first, width, last),
+                   scaleIndex(across.first, down.second, width, last),
+                   scaleIndex(across.second, down.second, width, last)};
 }
 
-QV_HD std::int32_t scaledValue(const ScaleTaps& t, std::int32_t v00, std::int32_t v01,
-                               std::int32_t v10, std::int32_t v11) {
+QV_HD std::int32_t scaledValue(const ScaleAxis& across, const ScaleAxis& down, std::int32_t v00,
+                               std::int32_t v01, std::int32_t v10, std::int32_t v11) {
   using pk::productRn;
-  const float across = 1.0f / (t.wx0 + t.wx1);
-  const float down = 1.0f / (t.wy0 + t.wy1);
-  const float top =
-      productRn(productRn(static_cast<float>(v00), t.wx0) + productRn(static_cast<float>(v01), t.wx1),
-                across);
-  const float bottom =
-      productRn(productRn(static_cast<float>(v10), t.wx0) + productRn(static_cast<float>(v11), t.wx1),
-                across);
-  return pk::truncToInt32(productRn(productRn(top, t.wy0) + productRn(bottom, t.wy1), down));
+  const float x = 1.0f / (across.w0 + across.w1);
+  const float y = 1.0f / (down.w0 + down.w1);
+  const float top = productRn(
+      productRn(static_cast<float>(v00), across.w0) + productRn(static_cast<float>(v01), across.w1), x);
+  const float bottom = productRn(
+      productRn(static_cast<float>(v10), across.w0) + productRn(static_cast<float>(v11), across.w1), x);
+  return pk::truncToInt32(productRn(productRn(top, down.w0) + productRn(bottom, down.w1), y));
 }
 
 // --- Softening -----------------------------------------------------------------------------
