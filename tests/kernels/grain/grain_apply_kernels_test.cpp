@@ -289,21 +289,22 @@ TEST(GrainApplyPreview, OtherModesWriteNothing) {
 
 // --- Every host format ----------------------------------------------------------------------
 
-// A white frame, opaque, without grain: the processed white and the split lines are the
-// codec's white, the divider black, in each layout's encoding.
+// A full-HD-wide white frame, opaque, without grain: the split view's white lines and the
+// processed white are the codec's white, its band and the side-by-side divider black, in
+// each layout's encoding.
 template <class Channel>
 struct FormatCase {
   const char* label;
   xKernelBody body;
-  std::array<Channel, 4> white;    // column 30: the split view's white line
-  std::array<Channel, 4> divider;  // column 32 side by side
+  std::array<Channel, 4> white;    // column 958: the split view's left white line
+  std::array<Channel, 4> divider;  // column 960: the split view's band, and the divider
 };
 
 template <class Channel>
 void expectFormats(const std::vector<FormatCase<Channel>>& cases) {
-  Frame f = frame(64, 2);
+  Frame f = frame(kHdWidth, 2);
   for (std::int32_t r = 0; r < 2; ++r) {
-    for (std::int32_t c = 0; c < 64; ++c) {
+    for (std::int32_t c = 0; c < kHdWidth; ++c) {
       f.plain.at(r, c) = Rgba16Pixel{{65535, 65535, 65535, 65535}};
       f.graded.at(r, c) = f.plain.at(r, c);
     }
@@ -315,13 +316,16 @@ void expectFormats(const std::vector<FormatCase<Channel>>& cases) {
   for (const FormatCase<Channel>& c : cases) {
     GrainApplySettings s = unitySettings();
     s.previewMode = kPreviewSplit;
-    HostImage<pk::HostPixel<Channel>> split(64, 2);
+    HostImage<pk::HostPixel<Channel>> split(kHdWidth, 2);
     apply(c.body, f, split, s);
-    EXPECT_EQ(memory(split.at(0, 30)), c.white) << c.label << " white line";
+    EXPECT_EQ(memory(split.at(0, 958)), c.white) << c.label << " white line";
+    EXPECT_EQ(memory(split.at(0, 960)), c.divider) << c.label << " band";
+    EXPECT_EQ(memory(split.at(0, 962)), c.white) << c.label << " right white line";
     s.previewMode = kPreviewSideBySide;
-    HostImage<pk::HostPixel<Channel>> sides(64, 2);
+    HostImage<pk::HostPixel<Channel>> sides(kHdWidth, 2);
     apply(c.body, f, sides, s);
-    EXPECT_EQ(memory(sides.at(1, 32)), c.divider) << c.label << " divider";
+    EXPECT_EQ(memory(sides.at(1, 960)), c.divider) << c.label << " divider";
+    EXPECT_NE(memory(sides.at(1, 959)), c.divider) << c.label << " left half";
   }
 }
 
