@@ -15,9 +15,10 @@
 // - seam blends: one plane (written in place); the plane's columns (rows) x 1, launch row
 //   r blending column (row) r. A plane of fewer than two rows (columns) is left alone.
 // - row copy: source (read), destination (write), 4 bytes per pixel; rows x columns.
-// The planes of one call must all have the size of the first: a call whose planes differ
-// writes nothing. The enlargement, the softening and the seam blends address a plane as a
-// flat array of its width, so their planes' rows are contiguous.
+// The planes of one call must all be 4-byte planes of the first one's size: a call whose
+// planes differ writes nothing. The enlargement clamps its taps to the plane as a flat array
+// of its width (element i at row i / width, column i mod width), so a tap past a row's end
+// reads the next row's start.
 #pragma once
 
 #include <cstdint>
