@@ -16,6 +16,14 @@ namespace hx {
 // The source frame to the plain and the graded 16-bit RGB images, by the source's suffix.
 inline constexpr std::string_view kApply3DLutPrefix = "process_apply3DLUT_";
 
+// The grain synthesis: the fine grain layers, the enlargement of the planes and their
+// softening, asked for once per pass.
+inline constexpr std::string_view kFineGrainName = "process_addFineGrain";
+inline constexpr std::string_view kScaleGrainName = "process_scaleGrain";
+inline constexpr std::string_view kSmoothGrainName = "process_hxSmoothGrain";
+
+// The grain apply into the host's output frame, by the output's suffix.
+inline constexpr std::string_view kApplyGrainPrefix = "process_applyHXGrain_";
 // Halation and bloom: the half-resolution input, the two lights, the glow's scale, the
 // apply, and the mask view by the output frame's suffix.
 inline constexpr std::string_view kHalationInputName = "process_createHalationInputImage";
@@ -34,6 +42,16 @@ inline constexpr std::string_view kBoxBlurTransposePrefix = "process_boxBlurHorT
 namespace hx::kernels {
 
 using hx::kApply3DLutPrefix;
+using hx::kApplyGrainPrefix;
+using hx::kFineGrainName;
+using hx::kScaleGrainName;
+using hx::kSmoothGrainName;
+
+// The seam blends that let a grain plane tile vertically and horizontally, and a row copy
+// of 4-byte pixels, asked for by no step.
+inline constexpr std::string_view kWrapGrainRowsName = "process_wrapGrainRows";
+inline constexpr std::string_view kWrapGrainColumnsName = "process_wrapGrainColumns";
+inline constexpr std::string_view kImageCopy32Name = "process_copyImage32";
 using hx::kBloomColorName;
 using hx::kBoxBlurTransposePrefix;
 using hx::kHalationBloomApplyName;

@@ -13,7 +13,9 @@
 #include "kernels/grain/apply_lut_kernels.h"
 #include "kernels/grain/box_blur_transpose_kernels.h"
 #include "kernels/grain/color_lut_build_kernels.h"
+#include "kernels/grain/grain_apply_kernels.h"
 #include "kernels/grain/grain_kernel_names.h"
+#include "kernels/grain/grain_synthesis_kernels.h"
 #include "kernels/grain/halation_kernels.h"
 #include "kernels/grain/halation_view_kernels.h"
 #include "kernels/grain/rgb16_output_kernels.h"
@@ -39,6 +41,27 @@ inline constexpr auto kGrainOwnKernels = std::to_array<parallelsdk::xKernelRow>(
     {"func_9", "process_apply3DLUT_ARGB8", grainApply3DLutKernel_Argb8, kApply3DLutSignature},
     {"func_10", "process_apply3DLUT_ARGB15", grainApply3DLutKernel_Argb16, kApply3DLutSignature},
     {"func_11", "process_apply3DLUT_ARGB32", grainApply3DLutKernel_ArgbF32, kApply3DLutSignature},
+    // The grain synthesis on the three grain planes, and the seam blends and the row copy
+    // that no step asks for.
+    {"func_12", kFineGrainName, fineGrainGenerateKernel, kFineGrainSignature},
+    {"func_13", kScaleGrainName, grainPlaneScaleKernel, kGrainScaleSignature},
+    {"func_14", kWrapGrainRowsName, grainPlaneWrapRowsKernel, kGrainSeamSignature},
+    {"func_15", kWrapGrainColumnsName, grainPlaneWrapColumnsKernel, kGrainSeamSignature},
+    {"func_16", kImageCopy32Name, imageCopy32Kernel, kImageCopy32Signature},
+    {"func_17", kSmoothGrainName, grainPlaneSmoothKernel, kGrainSmoothSignature},
+    // The grain apply into the host's output frame.
+    {"func_18", "process_applyHXGrain_VUYA8", grainApplyKernel_Vuya8, kGrainApplySignature},
+    {"func_19", "process_applyHXGrain_VUYA32", grainApplyKernel_VuyaF32, kGrainApplySignature},
+    {"func_20", "process_applyHXGrain_BGRA8", grainApplyKernel_Bgra8, kGrainApplySignature},
+    {"func_21", "process_applyHXGrain_BGRAHalf", grainApplyKernel_BgraF16, kGrainApplySignature},
+    {"func_22", "process_applyHXGrain_BGRA32", grainApplyKernel_BgraF32, kGrainApplySignature},
+    {"func_23", "process_applyHXGrain_RGBA8", grainApplyKernel_Rgba8, kGrainApplySignature},
+    {"func_24", "process_applyHXGrain_RGBA16", grainApplyKernel_RgbaF16a, kGrainApplySignature},
+    {"func_25", "process_applyHXGrain_RGBAHalf", grainApplyKernel_RgbaF16b, kGrainApplySignature},
+    {"func_26", "process_applyHXGrain_RGBA32", grainApplyKernel_RgbaF32, kGrainApplySignature},
+    {"func_27", "process_applyHXGrain_ARGB8", grainApplyKernel_Argb8, kGrainApplySignature},
+    {"func_28", "process_applyHXGrain_ARGB15", grainApplyKernel_Argb16, kGrainApplySignature},
+    {"func_29", "process_applyHXGrain_ARGB32", grainApplyKernel_ArgbF32, kGrainApplySignature},
     // Threshold masks and the 16-bit RGB output, asked for by no step. In the luma family
     // the RGBA float member comes before the second RGBA half one.
     {"func_30", kFloatThresholdMaskName, floatThresholdMaskKernel, kFloatThresholdSignature},

@@ -233,31 +233,4 @@ QV_HD pk::Rgb16 lightOnly(const AddedLight& light) {
                    clampWord(light.halation[2] + light.bloom[2])};
 }
 
-// --- The mask view's comparison geometry ------------------------------------------------
-
-enum PreviewMode : std::int32_t { kPreviewNone = 0, kPreviewSplit = 1, kPreviewSideBySide = 2 };
-
-// For a frame W x H and the split offset: the split column and its band half-width
-// (Split View), and the half width and the source shift (Side-by-Side). The offset's
-// products are 64-bit, so any block value is safe.
-struct ViewGeometry {
-  std::int32_t half;
-  std::int32_t split;
-  std::int32_t band;
-  std::int64_t sideShift;  // source column a = x - sideShift
-};
-
-QV_HD ViewGeometry viewGeometry(std::int32_t width, std::int32_t height, std::int32_t offset) {
-  const std::int32_t half = width / 2;
-  const std::int32_t eighth = half / 4;
-  const std::int32_t quarter = half / 2;
-  const std::int64_t moved = static_cast<std::int64_t>(half - eighth) * offset / 128;
-  std::int64_t split = half + moved;
-  split = split < eighth ? eighth : split;
-  split = split > width - eighth ? width - eighth : split;
-  const std::int64_t shift = quarter + static_cast<std::int64_t>(quarter) * offset / 128;
-  return ViewGeometry{half, static_cast<std::int32_t>(split), pk::maxInt(height / 540, 2),
-                      shift};
-}
-
 }  // namespace hx::kernels

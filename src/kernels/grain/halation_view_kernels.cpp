@@ -4,6 +4,7 @@
 #include "kernels/body_support.h"
 #include "kernels/grain/grain_stores.h"
 #include "kernels/grain/halation_pixels.h"
+#include "kernels/grain/preview_geometry.h"
 
 namespace hx::kernels {
 namespace {
@@ -38,7 +39,7 @@ struct ViewRow {
   }
   QV_HD static pk::Rgb16 rgb(const Rgba16Pixel& p) { return pk::Rgb16{p.c[0], p.c[1], p.c[2]}; }
 
-  QV_HD void column(std::int32_t x, const ViewGeometry& g) const {
+  QV_HD void column(std::int32_t x, const PreviewGeometry& g) const {
     const std::int32_t plainWidth = images->plain.desc.width;
     if (settings->previewMode == kPreviewSideBySide) {
       const std::int64_t a = x - g.sideShift;
@@ -77,8 +78,8 @@ QV_HD void viewBody(xParamRange params, xRowSpan span) {
                            images.output.row<typename Store::Pixel>(span.row),
                            lightRows(images.core, images.glow, images.bloom, span.row)};
   if (row.plain == nullptr || row.out == nullptr) return;
-  const ViewGeometry g =
-      viewGeometry(images.output.desc.width, images.output.desc.height, s.splitOffset);
+  const PreviewGeometry g =
+      previewGeometry(images.output.desc.width, images.output.desc.height, s.splitOffset);
   pk::forEachColumn(pk::columnsBelow(span, images.plain.desc.width),
                     [&](std::int32_t x) { row.column(x, g); });
 }

@@ -6,10 +6,14 @@
 // entry point runs it) produce what the CPU device produces.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
 
+#include "kernels/grain/grain_apply_args.h"
 #include "kernels/grain/grain_kernel_names.h"
 #include "kernels/grain/grain_kernel_table.h"
+#include "kernels/grain/grain_synthesis_args.h"
 #include "kernels/grain/halation_args.h"
 #include "kernels/grain/lut_args.h"
 #include "kernels/grain/threshold_args.h"
@@ -61,6 +65,71 @@ void applyLut(QueueRun& r, std::string_view suffix, const xImageDesc& source, st
       .argImage(r.output(rgb16()), false)
       .argBytes(n)
       .argBuffer(r.inputBuffer(cubeBytes, 2), true);
+}
+
+// Grain planes: 4-byte pixels at half the frame's size.
+constexpr int kPlaneWidth = kWidth / 2;
+constexpr int kPlaneHeight = kHeight / 2;
+xImageDesc planeDesc() { return qv::test::laidOutDesc(kPlaneWidth, kPlaneHeight, 4, 0); }
+
+using Planes = std::array<std::shared_ptr<parallelsdk::xImage>, 3>;
+
+Planes outputPlanes(QueueRun& r) {
+  return {r.output(planeDesc()), r.output(planeDesc()), r.output(planeDesc())};
+}
+Planes inputPlanes(QueueRun& r, int seed) {
+  return {r.input(planeDesc(), seed), r.input(planeDesc(), seed + 1),
+          r.input(planeDesc(), seed + 2)};
+}
+
+template <class Settings>
+void planePass(QueueRun& r, std::string_view name, const Planes& from, const Planes& to,
+               const Settings& settings) {
+  auto& call = r.call(name, kPlaneHeight, kPlaneWidth);
+  for (const auto& p : from) call.argImage(p, true);
+  for (const auto& p : to) call.argImage(p, false);
+  call.argBytes(settings);
+}
+
+FineGrainSettings fineGrain() {
+  FineGrainSettings s{};
+  s.amplitudes[0] = {60, 40, 40, 0};
+  s.layerCount = 7;
+  for (int k = 0; k < 16; ++k) s.seeds[k] = 424242 + k;
+  return s;
+}
+
+// The grain synthesis on the work planes, with the seam blends and the row copy.
+void synthesis(QueueRun& r) {
+  const Planes work = outputPlanes(r);
+  const Planes grain = outputPlanes(r);
+  auto& fine = r.call(kFineGrainName, kPlaneHeight, kPlaneWidth);
+  for (const auto& p : work) fine.argImage(p, false);
+  fine.argBytes(fineGrain());
+  planePass(r, kSmoothGrainName, work, grain, GrainSmoothSettings{90, 0});
+  planePass(r, kScaleGrainName, grain, work, GrainScaleSettings{1800, 2700, 0, 0});
+  planePass(r, kSmoothGrainName, work, grain, GrainSmoothSettings{256, 0});
+  r.call(kWrapGrainRowsName, kPlaneWidth, 1).argImage(grain[0], false);
+  r.call(kWrapGrainColumnsName, kPlaneHeight, 1).argImage(grain[1], false);
+  r.call(kImageCopy32Name, kPlaneHeight, kPlaneWidth)
+      .argImage(grain[2], true)
+      .argImage(r.output(planeDesc()), false);
+}
+
+// The grain apply of pattern images and planes into a host frame.
+void grainApply(QueueRun& r, std::string_view suffix, const xImageDesc& output,
+                std::int32_t mode) {
+  GrainApplySettings s{};
+  for (int k = 0; k < 11; ++k) s.response[k] = 160 - 20 * k;
+  s.blend = 100;
+  s.previewMode = mode;
+  s.splitOffset = 40;
+  auto& call = r.call(std::string(kApplyGrainPrefix) + std::string(suffix), kHeight, kWidth)
+                   .argImage(r.input(rgb16(), 9), true)
+                   .argImage(r.input(rgb16(), 10), true)
+                   .argImage(r.output(output), false);
+  for (const auto& p : inputPlanes(r, 11)) call.argImage(p, true);
+  call.argBytes(s);
 }
 
 parallelsdk::kernels::IirGaussQuadSettings rgb16Blur() {
@@ -156,6 +225,17 @@ const QueueScenario kScenarios[] = {
            .argImage(r.input(rgb16(), 7), true)
            .argImage(r.output(image(8, kFormatRGBA)), false);
      }},
+    {"grain synthesis, seam blends and row copy", synthesis},
+    {"grain apply into VUYA 8-bit",
+     [](QueueRun& r) { grainApply(r, "VUYA8", image(4, kFormatVUYA), kPreviewNone); }},
+    {"grain apply into RGBA half, split view",
+     [](QueueRun& r) { grainApply(r, "RGBA16", image(8, kFormatRGBA), kPreviewSplit); }},
+    {"grain apply into ARGB 16-bit, side by side",
+     [](QueueRun& r) { grainApply(r, "ARGB15", image(8, kFormatARGB15), kPreviewSideBySide); }},
+    {"grain apply into VUYA float, split view",
+     [](QueueRun& r) { grainApply(r, "VUYA32", image(16, kFormatVUYA), kPreviewSplit); }},
+    {"grain apply into ARGB float",
+     [](QueueRun& r) { grainApply(r, "ARGB32", image(16, kFormatARGB), kPreviewNone); }},
     {"16-bit RGB recursive Gaussian, horizontal then downward",
      [](QueueRun& r) {
        const auto work = r.output(floatRgba());

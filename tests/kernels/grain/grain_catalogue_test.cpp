@@ -16,6 +16,7 @@
 #include "compute/cpu_device.h"
 #include "compute/image_desc.h"
 #include "compute/registry.h"
+#include "kernels/grain/grain_apply_args.h"
 #include "kernels/grain/grain_kernel_names.h"
 #include "kernels/grain/grain_kernel_table.h"
 #include "kernels/grain/halation_args.h"
@@ -80,6 +81,24 @@ TEST(GrainCatalogue, TheLutApplicationIsAskedForByTheSourceSuffix) {
   for (std::size_t i = 0; i < std::size(kHostFormats); ++i) {
     cases.push_back({std::string(kApply3DLutPrefix) + suffix(i),
                      "func_" + std::to_string(kHostFormatOrder[i])});
+  }
+  expectResolved(cases);
+}
+
+// The grain synthesis passes by name, the grain apply by the output frame's suffix.
+TEST(GrainCatalogue, TheGrainStepsAreAskedForByTheirNames) {
+  std::vector<NameCase> cases = {
+      {std::string(kFineGrainName), "func_12"},
+      {std::string(kScaleGrainName), "func_13"},
+      {std::string(kWrapGrainRowsName), "func_14"},
+      {std::string(kWrapGrainColumnsName), "func_15"},
+      {std::string(kImageCopy32Name), "func_16"},
+      {std::string(kSmoothGrainName), "func_17"},
+      {std::string(kApplyGrainPrefix) + "RGBAHalf", "func_25"},
+  };
+  for (std::size_t i = 0; i < std::size(kHostFormats); ++i) {
+    cases.push_back({std::string(kApplyGrainPrefix) + suffix(i),
+                     "func_" + std::to_string(18 + kHostFormatOrder[i])});
   }
   expectResolved(cases);
 }
@@ -285,10 +304,15 @@ TEST(GrainCatalogue, KeysOfOneRoutineComputeAlike) {
     std::vector<std::int32_t> pixelSizes;
   };
   const std::int32_t bands = (kWidth + 3) / 4;
+  GrainApplySettings apply{};
+  apply.response.fill(128);
+  apply.blend = 128;
   const Case cases[] = {
       {{"func_6", "func_7"}, blockOf(std::int32_t{3}), kHeight, kWidth, {}},
       {{"func_37", "func_39"}, blockOf(std::int32_t{64}), kHeight, kWidth, {}},
       {{"func_49", "func_50"}, {}, kHeight, kWidth, {}},
+      // The grain apply reads 16-bit RGB images and 32-bit grain planes.
+      {{"func_24", "func_25"}, blockOf(apply), kHeight, kWidth, {8, 8, 8, 4, 4, 4}},
       {{"func_65", "func_66"}, blockOf(HalationBloomSettings{1, 1, 0.5f, 0.5f, 2.0f, 1.0f, 1, 0}),
        kHeight, kWidth, {8, 8, 8, 8, 8}},
       {{"func_72", "func_88", "func_91"}, iirBlock<4>(), bands, 1, {}},
