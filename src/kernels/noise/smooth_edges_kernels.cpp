@@ -7,6 +7,7 @@
 #include "kernels/cpu_clones.h"
 #include "kernels/noise/edge_args.h"
 #include "kernels/noise/noise_body_support.h"
+#include "kernels/noise/row_passes.h"
 #include "kernels/noise/smooth_edges_pixels.h"
 #include "kernels/scalar_math.h"
 
@@ -23,20 +24,19 @@ using parallelsdk::kernels::minInt;
 using SmoothingWindow = RowWindow<YccPixel, kSmoothingReach>;
 
 #if !defined(__CUDA_ARCH__)
-// The CPU form of the interior, in passes over chunks of columns: the table entries, then
-// per channel the samples of each pixel's walk gathered into rows of their own, the walk
-// itself and the quotient, each a loop the compiler vectorises, and last the stores.
+// The CPU form of the interior, in passes over chunks of columns (row_passes.h): the table
+// entries, then per channel the samples of each pixel's walk gathered into rows of their
+// own, the walk itself and the quotient, each a loop the compiler vectorises, and last the
+// stores.
 //
 // The walk is branch-free: a sample counts while every sample before it in its direction
 // did, so the direction's end is a mask instead of an exit. The arithmetic is in double,
 // which is exact here: T is at most 4 (2^31 - 1) < 2^33 in magnitude and a sample at most
 // 2^16, so every product of a weight and a sample stays below 2^49 and the sums of the
 // centre's and ten samples' terms below 11 x 2^49 < 2^53, integers that double holds
-// exactly; and a quotient a / b of integers with |a| + |b| < 2^53, rounded to double and
-// truncated, is the truncated integer quotient. The step limits are compared without
-// their divisions: for integers d >= 0 and T, d < trunc(2T / 3) exactly when
+// exactly, and so is the quotient (truncatedQuotient). The step limits are compared
+// without their divisions: for integers d >= 0 and T, d < trunc(2T / 3) exactly when
 // 3 (d + 1) <= 2T, and d < trunc(T / 2) exactly when 2 (d + 1) <= T.
-constexpr std::int32_t kPassColumns = 128;
 constexpr int kWalkSamples = 2 * kSmoothingReach;
 
 // Where each code's walk samples lie, in pixels from the centre: the first direction's
@@ -123,7 +123,7 @@ void walkChannel(const ChannelChunk& chunk, std::int32_t level, std::int32_t n,
         sum += w * s;
       }
     }
-    const auto smoothed = static_cast<std::int32_t>(sum / weight);
+    const std::int32_t smoothed = truncatedQuotient(sum, weight);
     result[k] = chunk.keep[k] != 0 ? chunk.centre[k] : smoothed;
   }
 }
@@ -142,10 +142,7 @@ void smoothChunk(const SmoothingWindow& w, const MapPixel* codes, const TBufferI
                  std::int32_t n, YccPixel* out) {
   const YccPixel* centre = w.centre();
   NoiseLevelEntry entries[kPassColumns];
-  for (std::int32_t k = 0; k < n; ++k) {
-    entries[k] =
-        levelEntry(table, s.tableLevel, parallelsdk::kernels::signedLuma(centre[first + k]));
-  }
+  levelEntries(table, s.tableLevel, centre, first, n, entries);
   ChannelChunk chunk;
   std::int32_t luma[kPassColumns];
   std::int32_t red[kPassColumns];
@@ -164,7 +161,7 @@ void smoothChunk(const SmoothingWindow& w, const MapPixel* codes, const TBufferI
       q.cr = static_cast<std::int16_t>(red[k]);
       q.cb = static_cast<std::int16_t>(blue[k]);
     }
-    out[first + k] = q;
+    parallelsdk::kernels::storeYcc(out + first + k, q);
   }
 }
 
