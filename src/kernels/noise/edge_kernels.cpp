@@ -254,7 +254,7 @@ QV_CPU_CLONES QV_BODY void gradientTempBufferKernel(xParamRange params, xRowSpan
   }
 }
 
-QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();
