@@ -55,8 +55,10 @@ void chunkResponses(const ChannelPlanes<2, Channels>& p, const NoiseLevelEntry* 
     const NoiseLevelEntry& e = entries[k];
     const std::int32_t threshold = C == kLumaChannel ? e.luma : (C == kRedChannel ? e.red : e.blue);
     const std::int64_t t = 2 * static_cast<std::int64_t>(threshold);
+    // The quotient is taken for every pixel and kept only below t, so a threshold below 1
+    // divides by 1 instead: the quotient stays a number within 32 bits.
     const std::int32_t below = truncatedQuotient(static_cast<double>(spread * 255),
-                                                 static_cast<double>(t));
+                                                 static_cast<double>(t < 1 ? 1 : t));
     strength[k] = t < 1 || spread >= t ? 255 : below;
   }
 }
