@@ -1,14 +1,16 @@
 // Copyright Quorvane. All rights reserved.
 // What the CPU bodies of the shared kernels have in common: taking the (source image,
 // destination image) parameter pair, the column loops over a row span (plain, counted for
-// vectorisation, and split into border and inner columns), and the element loop of the
-// one-dimensional kernels, which treat an image's storage as a flat array.
+// vectorisation, and split into border and inner columns), the store of a destination
+// pixel, and the element loop of the one-dimensional kernels, which treat an image's
+// storage as a flat array.
 #pragma once
 
 #include <cstdint>
 
 #include "compute/kernel_param.h"
 #include "kernels/scalar_math.h"
+#include "kernels/ycc_codec.h"
 
 namespace parallelsdk::kernels {
 
@@ -68,6 +70,14 @@ QV_HD void forEachColumnSplit(xRowSpan span, std::int32_t innerBegin, std::int32
   for (std::int32_t c = first; c < end; ++c) inner(c);
   for (std::int32_t c = end; c < span.endColumn; ++c) edge(c);
 }
+
+// Stores a destination pixel: a YCC pixel through storeYcc, which the CPU row loops
+// vectorise, any other as it is.
+template <class Pixel>
+QV_HD void storePixel(Pixel* out, const Pixel& p) {
+  *out = p;
+}
+QV_HD void storePixel(YccPixel* out, const YccPixel& p) { storeYcc(out, p); }
 
 // The image's storage as a flat array of elements; null without storage.
 template <class Element>

@@ -18,7 +18,7 @@ QV_HD void convertRow(xParamRange params, xRowSpan span) {
   const In* in = source.row<In>(span.row);
   Out* out = target.row<Out>(span.row);
   if (in == nullptr || out == nullptr) return;
-  forEachColumnCounted(span, [&](std::int32_t c) { out[c] = Convert(in[c]); });
+  forEachColumnCounted(span, [&](std::int32_t c) { storePixel(out + c, Convert(in[c])); });
 }
 
 template <class Format>

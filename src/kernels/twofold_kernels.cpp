@@ -31,7 +31,7 @@ QV_CPU_CLONES QV_BODY void yccDownsample2Kernel(xParamRange params, xRowSpan spa
   const Ycc4i* third = sums.row<Ycc4i>(rows.third);
   if (first == nullptr || second == nullptr || third == nullptr) return;
   forEachColumnCounted(
-      span, [&](std::int32_t i) { out[i] = downsample2Pixel(first[i], second[i], third[i]); });
+      span, [&](std::int32_t i) { storeYcc(out + i, downsample2Pixel(first[i], second[i], third[i])); });
 }
 
 QV_CPU_CLONES QV_BODY void yccBoxDown2Kernel(xParamRange params, xRowSpan span) {
@@ -45,8 +45,8 @@ QV_CPU_CLONES QV_BODY void yccBoxDown2Kernel(xParamRange params, xRowSpan span) 
   const std::int32_t width = source.desc.width;
   forEachColumnSplit(
       span, 1, width / 2,
-      [&](std::int32_t i) { out[i] = boxDown2Pixel(above, centre, below, i, width); },
-      [&](std::int32_t i) { out[i] = boxDown2InnerPixel(above, centre, below, i); });
+      [&](std::int32_t i) { storeYcc(out + i, boxDown2Pixel(above, centre, below, i, width)); },
+      [&](std::int32_t i) { storeYcc(out + i, boxDown2InnerPixel(above, centre, below, i)); });
 }
 
 // Writes destination row 2r (where it exists) and enlargement row 2r: even columns copy
@@ -84,10 +84,10 @@ QV_CPU_CLONES QV_BODY void yccUpsample2Stage1Kernel(xParamRange params, xRowSpan
   const std::int32_t innerEnd = minInt(sourceWidth - 2, target.desc.width / 2);
   forEachColumnSplit(span, 1, innerEnd, edge, [&](std::int32_t i) {
     const Ycc4i p = unpackYcc(in[i]);
-    out[2 * i] = packYcc(p);
+    storeYcc(out + 2 * i, packYcc(p));
     inter[2 * i] = 64 * p;
     inter[2 * i + 1] = upsample2InnerOddColumn(in, i);
-    out[2 * i + 1] = upsample2Unscale(upsample2InnerOddColumn(in, i));
+    storeYcc(out + 2 * i + 1, upsample2Unscale(upsample2InnerOddColumn(in, i)));
   });
 }
 
@@ -103,10 +103,10 @@ QV_CPU_CLONES QV_BODY void yccUpsample2Stage2Kernel(xParamRange params, xRowSpan
   const Ycc4i* d = enlargement.row<Ycc4i>(rows.d);
   if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return;
   if (rows.repeat) {
-    forEachColumnCounted(span, [&](std::int32_t i) { out[i] = upsample2Unscale(b[i]); });
+    forEachColumnCounted(span, [&](std::int32_t i) { storeYcc(out + i, upsample2Unscale(b[i])); });
   } else {
     forEachColumnCounted(
-        span, [&](std::int32_t i) { out[i] = upsample2Tap(a[i], b[i], c[i], d[i]); });
+        span, [&](std::int32_t i) { storeYcc(out + i, upsample2Tap(a[i], b[i], c[i], d[i])); });
   }
 }
 

@@ -18,6 +18,7 @@
 // alpha), the form the filters compute with before a result is packed again.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -130,6 +131,24 @@ QV_HD YccPixel encodeYcc16(std::int32_t r, std::int32_t g, std::int32_t b, std::
 // 43812, alpha 255 gives 32640).
 QV_HD YccPixel encodeYcc8(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t a8) {
   return encodeYcc(r << 8, g << 8, b << 8, a8 << 7);
+}
+
+// Stores a pixel. On a little-endian CPU as one 64-bit word: the compiler vectorises a row
+// loop of such stores, where it breaks field-by-field stores of a pixel into one store per
+// word.
+QV_HD void storeYcc(YccPixel* out, const YccPixel& p) {
+#if defined(__CUDA_ARCH__)
+  *out = p;
+#else
+  if constexpr (std::endian::native != std::endian::little) {
+    *out = p;
+    return;
+  }
+  const std::uint64_t bits = std::uint64_t{p.luma} | std::uint64_t{p.alphaSign} << 16 |
+                             std::uint64_t{static_cast<std::uint16_t>(p.cr)} << 32 |
+                             std::uint64_t{static_cast<std::uint16_t>(p.cb)} << 48;
+  std::memcpy(out, &bits, sizeof(bits));
+#endif
 }
 
 QV_HD std::int32_t signedLuma(const YccPixel& p) {

@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/noise/combine_levels_kernels.h"
 
+#include "kernels/body_support.h"
 #include "kernels/cpu_clones.h"
 #include "kernels/host_format_stores.h"
 #include "kernels/noise/combine_levels_pixels.h"
@@ -53,7 +54,7 @@ void combineInPasses(const CombineLevelsFrame& frame,
     }
   }
   if (!frame.baseLevel) {
-    for (std::int32_t k = 0; k < n; ++k) row.out[first + k] = storedAboveBase<Store>(v[k]);
+    for (std::int32_t k = 0; k < n; ++k) pk::storePixel(row.out + first + k, storedAboveBase<Store>(v[k]));
     return;
   }
   Rgb16 c[kPassColumns];
@@ -64,7 +65,7 @@ void combineInPasses(const CombineLevelsFrame& frame,
     for (std::int32_t k = 0; k < n; ++k) c[k] = gradeRgb(c[k], frame.grading);
   }
   for (std::int32_t k = 0; k < n; ++k) {
-    row.out[first + k] = Store::store(c[k], pk::unpackYcc(row.source[first + k]).a);
+    pk::storePixel(row.out + first + k, Store::store(c[k], pk::unpackYcc(row.source[first + k]).a));
   }
 }
 #endif

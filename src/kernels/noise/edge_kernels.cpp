@@ -1,10 +1,15 @@
 // Copyright Quorvane. All rights reserved.
+// The border columns take the per-pixel functions of edge_pixels.h, which clamp or check
+// every sample; on the CPU the interior of the detectors and the orientation runs in
+// vectorised passes. Every body is compiled for several instruction sets (cpu_clones.h).
 #include "kernels/noise/edge_kernels.h"
 
 #include "kernels/body_support.h"
+#include "kernels/cpu_clones.h"
 #include "kernels/noise/edge_args.h"
 #include "kernels/noise/edge_pixels.h"
 #include "kernels/noise/noise_body_support.h"
+#include "kernels/noise/row_passes.h"
 #include "kernels/scalar_math.h"
 
 namespace mz::kernels {
@@ -18,6 +23,123 @@ using parallelsdk::xRowSpan;
 using parallelsdk::kernels::forEachColumn;
 using parallelsdk::kernels::maxInt;
 using parallelsdk::kernels::minInt;
+
+#if !defined(__CUDA_ARCH__)
+// The CPU form of the interiors, in passes over chunks of columns: the window's channel
+// planes, then per channel a loop over the chunk that the compiler vectorises, then the
+// stores. The same results as edgePixel and orientationPixel.
+
+// Byte by byte, which the compiler vectorises where a copy of the whole pixel it does not.
+inline void storeMapPixel(MapPixel* out, std::int32_t luma, std::int32_t red, std::int32_t blue) {
+  out->c[kLumaChannel] = static_cast<std::uint8_t>(luma);
+  out->c[kRedChannel] = static_cast<std::uint8_t>(red);
+  out->c[kBlueChannel] = static_cast<std::uint8_t>(blue);
+  out->c[3] = 0;
+}
+
+// The edge strength of channel C of each pixel of a chunk, as edgeResponse gives it for
+// the channel's spread: the response's division in double, which is exact here
+// (truncatedQuotient), as d x 255 < 2^25 and twice a threshold below 2^33.
+template <int C, int Channels>
+void chunkResponses(const ChannelPlanes<2, Channels>& p, const NoiseLevelEntry* entries,
+                    std::int32_t n, std::int32_t* strength) {
+  constexpr int kNeighbours[8][2] = {{0, -2}, {-1, -1}, {1, -1}, {-2, 0},
+                                     {2, 0},  {-1, 1},  {1, 1},  {0, 2}};
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::int32_t centre = p.value(0, C, k);
+    std::int32_t spread = 0;
+    for (const auto& o : kNeighbours) {
+      const std::int32_t d = p.value(o[1], C, k + o[0]) - centre;
+      spread = maxInt(spread, d < 0 ? -d : d);
+    }
+    const NoiseLevelEntry& e = entries[k];
+    const std::int32_t threshold = C == kLumaChannel ? e.luma : (C == kRedChannel ? e.red : e.blue);
+    const std::int64_t t = 2 * static_cast<std::int64_t>(threshold);
+    // The quotient is taken for every pixel and kept only below t, so a threshold below 1
+    // divides by 1 instead: the quotient stays a number within 32 bits.
+    const std::int32_t below = truncatedQuotient(static_cast<double>(spread * 255),
+                                                 static_cast<double>(t < 1 ? 1 : t));
+    strength[k] = t < 1 || spread >= t ? 255 : below;
+  }
+}
+
+// Columns of `inner` (two columns inside the row at both ends), as detectEdges sets them.
+template <bool Colour>
+void detectInterior(const RowWindow<YccPixel, 2>& w, const TBufferInfo& table,
+                    std::int32_t level, ColumnRange inner, MapPixel* out, MapPixel* out2) {
+  constexpr int kChannels = Colour ? kMapChannels : 1;
+  // (EY / (L + 1)) / 2, levels below 0 counting as 0 and from 255 on the share is 0.
+  const double shareDivisor = 1 + (level < 0 ? 0 : (level > 255 ? 255 : level));
+  ChannelPlanes<2, kChannels> planes;
+  NoiseLevelEntry entries[kPassColumns];
+  std::int32_t strength[kChannels][kPassColumns];
+  for (std::int32_t x = inner.begin; x < inner.end; x += kPassColumns) {
+    const std::int32_t n = minInt(kPassColumns, inner.end - x);
+    planes.fill(w, x, n);
+    levelEntries(table, level, w.centre(), x, n, entries);
+    chunkResponses<kLumaChannel>(planes, entries, n, strength[kLumaChannel]);
+    if constexpr (Colour) {
+      chunkResponses<kRedChannel>(planes, entries, n, strength[kRedChannel]);
+      chunkResponses<kBlueChannel>(planes, entries, n, strength[kBlueChannel]);
+    }
+    for (std::int32_t k = 0; k < n; ++k) {
+      std::int32_t red = 0;
+      std::int32_t blue = 0;
+      if constexpr (Colour) {
+        const std::int32_t share = truncatedQuotient(strength[kLumaChannel][k], shareDivisor) / 2;
+        red = maxInt(share, strength[kRedChannel][k] >> 1);
+        blue = maxInt(share, strength[kBlueChannel][k] >> 1);
+      }
+      storeMapPixel(out + x + k, strength[kLumaChannel][k], red, blue);
+      storeMapPixel(out2 + x + k, strength[kLumaChannel][k], red, blue);
+    }
+  }
+}
+
+// The code of the line of least change through each pixel of a chunk in channel c, as
+// orientationCodes chooses it from unchecked samples.
+template <int Channels>
+void chunkCodes(const ChannelPlanes<2, Channels>& p, int c, std::int32_t n, std::int32_t* codes) {
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::int32_t centre = p.value(0, c, k);
+    std::int64_t best = kNoDirection;
+    std::int32_t code = 0;
+    for (std::int32_t line = 1; line <= kRingDirections; ++line) {
+      const RingOffset o = orientationOffset(line);
+      const std::int64_t sum = sampleTerm(centre, p.value(o.dy, c, k + o.dx)) +
+                               sampleTerm(centre, p.value(-o.dy, c, k - o.dx));
+      const bool better = sum < best;
+      best = better ? sum : best;
+      code = better ? line : code;
+    }
+    codes[k] = code;
+  }
+}
+
+// Columns of `inner` (interiorColumns), as orientationPixel<false, Colour> sets them: a
+// channel below the oriented strength gets code 0, which covers a pixel without any.
+template <bool Colour>
+void orientInterior(const RowWindow<YccPixel, 2>& w, const MapPixel* edge, ColumnRange inner,
+                    MapPixel* out) {
+  constexpr int kChannels = Colour ? kMapChannels : 1;
+  ChannelPlanes<2, kChannels> planes;
+  std::int32_t codes[kChannels][kPassColumns];
+  for (std::int32_t x = inner.begin; x < inner.end; x += kPassColumns) {
+    const std::int32_t n = minInt(kPassColumns, inner.end - x);
+    planes.fill(w, x, n);
+    for (int c = 0; c < kChannels; ++c) chunkCodes(planes, c, n, codes[c]);
+    for (std::int32_t k = 0; k < n; ++k) {
+      const MapPixel& e = edge[x + k];
+      std::int32_t m[kMapChannels];
+      for (int c = 0; c < kChannels; ++c) {
+        m[c] = e.c[c] < kMinOrientedStrength ? 0 : codes[c][k];
+      }
+      if (!Colour) m[kRedChannel] = m[kBlueChannel] = m[kLumaChannel];
+      storeMapPixel(out + x + k, m[kLumaChannel], m[kRedChannel], m[kBlueChannel]);
+    }
+  }
+}
+#endif
 
 template <bool Colour>
 QV_HD void detectEdges(xParamRange params, xRowSpan span) {
@@ -33,9 +155,19 @@ QV_HD void detectEdges(xParamRange params, xRowSpan span) {
   const auto window = clampedRows<YccPixel, 2>(ycc, span.row);
   if (out == nullptr || out2 == nullptr || !window.complete()) return;
   const std::int32_t width = minInt(ycc.desc.width, minInt(edges.desc.width, second.desc.width));
-  forEachColumn(columnsBelow(span, width), [&](std::int32_t x) {
+  const auto pixel = [&](std::int32_t x) {
     out[x] = out2[x] = edgePixel<Colour>(window, x, table, settings.tableLevel);
-  });
+  };
+#if defined(__CUDA_ARCH__)
+  forEachColumn(columnsBelow(span, width), pixel);
+#else
+  // The columns whose neighbours need no clamping.
+  const ColumnRange unclamped{kRingReach, window.width - kRingReach};
+  const SplitColumns columns = splitColumns(columnsBelow(span, width), unclamped);
+  forEachColumnIn(columns.left, pixel);
+  detectInterior<Colour>(window, table, settings.tableLevel, columns.inner, out, out2);
+  forEachColumnIn(columns.right, pixel);
+#endif
 }
 
 // Hands a row of map pixels a clamped window of one row above and below, the span's
@@ -65,23 +197,32 @@ QV_HD void mapRow(const TImageInfo& input, const TImageInfo& output, xRowSpan sp
 template <bool Colour>
 QV_HD void orientRow(const RowWindow<YccPixel, 2>& window, const MapPixel* edge,
                      MapPixel* out, xRowSpan span) {
-  forEachColumnSplit(
-      span, interiorColumns(window, kRingReach),
-      [&](std::int32_t x) { out[x] = orientationPixel<true, Colour>(window, x, edge[x]); },
-      [&](std::int32_t x) { out[x] = orientationPixel<false, Colour>(window, x, edge[x]); });
+  const auto checked = [&](std::int32_t x) {
+    out[x] = orientationPixel<true, Colour>(window, x, edge[x]);
+  };
+  const SplitColumns columns = splitColumns(span, interiorColumns(window, kRingReach));
+  forEachColumnIn(columns.left, checked);
+#if defined(__CUDA_ARCH__)
+  forEachColumnIn(columns.inner, [&](std::int32_t x) {
+    out[x] = orientationPixel<false, Colour>(window, x, edge[x]);
+  });
+#else
+  orientInterior<Colour>(window, edge, columns.inner, out);
+#endif
+  forEachColumnIn(columns.right, checked);
 }
 
 }  // namespace
 
-QV_BODY void edgeDetectorKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void edgeDetectorKernel(xParamRange params, xRowSpan span) {
   detectEdges<true>(params, span);
 }
 
-QV_BODY void edgeDetectorFastKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void edgeDetectorFastKernel(xParamRange params, xRowSpan span) {
   detectEdges<false>(params, span);
 }
 
-QV_BODY void edgeStrengthKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void edgeStrengthKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();
@@ -95,7 +236,7 @@ QV_BODY void edgeStrengthKernel(xParamRange params, xRowSpan span) {
          });
 }
 
-QV_BODY void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo ycc = reader.inImage();
   const TImageInfo edges = reader.inImage();
@@ -115,7 +256,7 @@ QV_BODY void gradientTempBufferKernel(xParamRange params, xRowSpan span) {
   }
 }
 
-QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo input = reader.inImage();
   const TImageInfo output = reader.outImage();

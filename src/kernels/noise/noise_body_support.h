@@ -16,20 +16,38 @@ namespace mz::kernels {
 
 using parallelsdk::kernels::columnsBelow;
 
-// Every column of the span in increasing order: those of the interior range through
-// `interior`, all others through `border`.
-template <class Border, class Interior>
-QV_HD void forEachColumnSplit(parallelsdk::xRowSpan span, ColumnRange inner, Border border,
-                              Interior interior) {
+// The span's columns from 0 on, in increasing order: those left of the interior range,
+// those within it and those right of it.
+struct SplitColumns {
+  ColumnRange left;
+  ColumnRange inner;
+  ColumnRange right;
+};
+
+QV_HD SplitColumns splitColumns(parallelsdk::xRowSpan span, ColumnRange inner) {
   using parallelsdk::kernels::maxInt;
   using parallelsdk::kernels::minInt;
   const std::int32_t first = maxInt(span.firstColumn, 0);
   const std::int32_t end = maxInt(span.endColumn, first);
   const std::int32_t innerBegin = minInt(maxInt(inner.begin, first), end);
   const std::int32_t innerEnd = maxInt(minInt(inner.end, end), innerBegin);
-  for (std::int32_t x = first; x < innerBegin; ++x) border(x);
-  for (std::int32_t x = innerBegin; x < innerEnd; ++x) interior(x);
-  for (std::int32_t x = innerEnd; x < end; ++x) border(x);
+  return SplitColumns{{first, innerBegin}, {innerBegin, innerEnd}, {innerEnd, end}};
+}
+
+template <class Visit>
+QV_HD void forEachColumnIn(ColumnRange columns, Visit visit) {
+  for (std::int32_t x = columns.begin; x < columns.end; ++x) visit(x);
+}
+
+// Every column of the span in increasing order: those of the interior range through
+// `interior`, all others through `border`.
+template <class Border, class Interior>
+QV_HD void forEachColumnSplit(parallelsdk::xRowSpan span, ColumnRange inner, Border border,
+                              Interior interior) {
+  const SplitColumns split = splitColumns(span, inner);
+  forEachColumnIn(split.left, border);
+  forEachColumnIn(split.inner, interior);
+  forEachColumnIn(split.right, border);
 }
 
 }  // namespace mz::kernels

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -230,19 +231,23 @@ MapImage correct(const MapImage& in, bool colour) {
   return out;
 }
 
-// The correction with each row handed to the body in pieces of `piece` columns, as a
-// launch may split it (the GPU hands it one pixel at a time).
-MapImage correctInPieces(const MapImage& in, bool colour, std::int32_t piece) {
-  MapImage out(in.width(), in.height());
-  const std::vector<xKernelParam> params = {inImage(in), outImage(out),
-                                            bytesParam(GradientSettings{3, colour})};
+// Runs `body` over every row in pieces of `piece` columns, as a launch may split a row (the
+// GPU hands it one pixel at a time).
+void runInPieces(xKernelBody body, const std::vector<xKernelParam>& params, std::int32_t rows,
+                 std::int32_t columns, std::int32_t piece) {
   const parallelsdk::xParamRange range{params.data(), params.data() + params.size()};
-  for (std::int32_t row = 0; row < in.height(); ++row) {
-    for (std::int32_t first = 0; first < in.width(); first += piece) {
-      gradientCorrectionKernel(range,
-                               parallelsdk::xRowSpan{row, first, std::min(first + piece, in.width())});
+  for (std::int32_t row = 0; row < rows; ++row) {
+    for (std::int32_t first = 0; first < columns; first += piece) {
+      body(range, parallelsdk::xRowSpan{row, first, std::min(first + piece, columns)});
     }
   }
+}
+
+MapImage correctInPieces(const MapImage& in, bool colour, std::int32_t piece) {
+  MapImage out(in.width(), in.height());
+  runInPieces(gradientCorrectionKernel,
+              {inImage(in), outImage(out), bytesParam(GradientSettings{3, colour})}, in.height(),
+              in.width(), piece);
   return out;
 }
 
@@ -269,8 +274,9 @@ struct Size {
   int width;
   int height;
 };
-// Wide enough for an interior, thin enough that every sample clamps or goes missing.
-constexpr Size kSizes[] = {{13, 9}, {7, 1}, {1, 7}, {1, 1}, {2, 3}, {5, 5}};
+// Wide enough for an interior, thin enough that every sample clamps or goes missing, and
+// wider than the CPU takes of a row at a time.
+constexpr Size kSizes[] = {{13, 9}, {7, 1}, {1, 7}, {1, 1}, {2, 3}, {5, 5}, {300, 6}};
 
 // -- Edge detectors -------------------------------------------------------------------------
 
@@ -291,6 +297,32 @@ TEST(NoiseEdgeDetector, WholeImagesMatchTheFormula) {
         expectSameImage(maps.second, expected);
       }
     }
+  }
+}
+
+// Differences over the whole range of each channel against thresholds over the whole
+// 32-bit range, zero and negative ones among them.
+TEST(NoiseEdgeDetector, ExtremeValuesMatchTheFormula) {
+  const LevelTable table = seededTable(8, INT32_MIN, INT32_MAX);
+  const YccImage in = seededYcc(12, 300, 6, 0, 0, 65535);
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "luma only");
+    const EdgeMaps maps = detect(colour ? edgeDetectorKernel : edgeDetectorFastKernel, in, table, 0);
+    expectSameImage(maps.first, referenceEdges(in, table, 0, colour));
+  }
+}
+
+TEST(NoiseEdgeDetector, RowsHandedOverInPiecesMatchTheFormula) {
+  const LevelTable table = seededTable(7, 0, 900);
+  const YccImage in = seededYcc(13, 29, 6, -3000, 2600, 1800);
+  for (std::int32_t piece : {1, 2, 5, 28}) {
+    SCOPED_TRACE(testing::Message() << "pieces of " << piece << " columns");
+    EdgeMaps maps{MapImage(29, 6), MapImage(29, 6)};
+    runInPieces(edgeDetectorKernel,
+                {inImage(in), outImage(maps.first), outImage(maps.second), table.param(),
+                 bytesParam(EdgeDetectorSettings{1, 1, 1, 0})},
+                6, 29, piece);
+    expectSameImage(maps.first, referenceEdges(in, table, 1, true));
   }
 }
 
@@ -472,6 +504,29 @@ TEST(NoiseGradient, WholeImagesMatchTheFormula) {
                    << size.width << " x " << size.height << (colour ? ", colour" : ", luma only"));
       expectSameImage(orient(in, edges, colour), referenceOrientation(in, edges, colour));
     }
+  }
+}
+
+// Differences over the whole range of each channel: squared half differences near 2^32.
+TEST(NoiseGradient, ExtremeValuesMatchTheFormula) {
+  const YccImage in = seededYcc(23, 300, 6, 0, 0, 65535);
+  const MapImage edges = seededMap(24, 300, 6, 3);
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "luma only");
+    expectSameImage(orient(in, edges, colour), referenceOrientation(in, edges, colour));
+  }
+}
+
+TEST(NoiseGradient, RowsHandedOverInPiecesMatchTheFormula) {
+  const YccImage in = seededYcc(25, 29, 6, 20000, 40, 3000);
+  const MapImage edges = seededMap(26, 29, 6, 3);
+  for (std::int32_t piece : {1, 2, 5, 28}) {
+    SCOPED_TRACE(testing::Message() << "pieces of " << piece << " columns");
+    MapImage out(29, 6);
+    runInPieces(gradientTempBufferKernel,
+                {inImage(in), inImage(edges), outImage(out), bytesParam(GradientSettings{3, 1})},
+                6, 29, piece);
+    expectSameImage(out, referenceOrientation(in, edges, true));
   }
 }
 

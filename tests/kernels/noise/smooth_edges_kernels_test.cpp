@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -125,21 +126,35 @@ void expectSameImage(const YccImage& actual, const YccImage& expected) {
 }
 
 TEST(NoiseSmoothEdges, WholeImagesMatchTheFormula) {
-  struct Size {
+  struct Case {
+    const char* name;
     int width;
     int height;
+    std::int32_t lowThreshold;
+    std::int32_t highThreshold;
+    std::uint8_t highCode;
   };
-  // 17 x 15 has an interior eleven rows and columns away from every border; the others
-  // are all border.
-  const Size sizes[] = {{17, 15}, {11, 11}, {9, 1}, {1, 9}, {3, 3}, {12, 2}};
-  // Thresholds 0..300, noise of +-700: some samples are taken, some end their walk.
-  const LevelTable table = seededTable(51, 0, 300);
-  for (const Size& size : sizes) {
-    const YccImage in = seededYcc(52, size.width, size.height, -1500, 900, 700);
-    const MapImage codes = seededMap(53, size.width, size.height, 8);
+  // Thresholds 0..300, noise of +-700: some samples are taken, some end their walk. 17 x 15
+  // has an interior eleven rows and columns away from every border, 300 x 12 one of two
+  // rows and more columns than the CPU takes at a time; the other sizes are all border.
+  const Case cases[] = {
+      {"17 x 15", 17, 15, 0, 300, 8},
+      {"11 x 11", 11, 11, 0, 300, 8},
+      {"9 x 1", 9, 1, 0, 300, 8},
+      {"1 x 9", 1, 9, 0, 300, 8},
+      {"3 x 3", 3, 3, 0, 300, 8},
+      {"12 x 2", 12, 2, 0, 300, 8},
+      {"a wide interior, codes above 8 among them", 300, 12, 0, 300, 9},
+      // A positive threshold takes every sample with weights near 2^33, a negative one none.
+      {"thresholds over the whole 32-bit range", 300, 12, INT32_MIN, INT32_MAX, 9},
+  };
+  for (const Case& c : cases) {
+    const LevelTable table = seededTable(51, c.lowThreshold, c.highThreshold);
+    const YccImage in = seededYcc(52, c.width, c.height, -1500, 900, 700);
+    const MapImage codes = seededMap(53, c.width, c.height, c.highCode);
     for (std::int32_t level : {0, 1, 2, 5}) {
       for (std::int32_t colour : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", level " << level
+        SCOPED_TRACE(testing::Message() << c.name << ", level " << level
                                         << (colour ? ", colour" : ", luma only"));
         const SmoothEdgesSettings s{0, level, colour};
         expectSameImage(smooth(in, codes, table, s), referenceSmooth(in, codes, table, s));
