@@ -82,9 +82,18 @@ bool HXContext::allocate(const std::shared_ptr<xDevice>& device, const xImageDes
 
 bool HXContext::bind(xKernel& kernel, const FrameSource& source, const FrameSource& frameOutput) {
   if (source.pixels == nullptr || frameOutput.pixels == nullptr || source.desc.width <= 0 ||
-      source.desc.height <= 0 || !input || !output) {
+      source.desc.height <= 0 || !input || !output || !plain) {
     return false;
   }
+  // The working images are made for one frame size: the kernels would read a larger frame
+  // past its bytes, or write past the end of a smaller output.
+  const xImageDesc& made = plain->desc();
+  if (source.desc.width != made.width || source.desc.height != made.height ||
+      frameOutput.desc.width < made.width || frameOutput.desc.height < made.height) {
+    return false;
+  }
+  input->desc() = source.desc;
+  output->desc() = frameOutput.desc;
   const std::shared_ptr<xDevice> device = kernel.device().lock();
   if (!device || !bindFrame(*device, source, *input) || !bindFrame(*device, frameOutput, *output)) {
     return false;

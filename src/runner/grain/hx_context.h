@@ -40,9 +40,10 @@ class HXContext : public vContext {
                 const parallelsdk::xImageDesc& sourceDesc,
                 const parallelsdk::xImageDesc& outputDesc) override;
 
-  // Makes the frame's and the output's pixels the storage of `input` and `output` on the
-  // kernel's device and zeroes the grain planes. False when either has no pixels, the source
-  // is empty, the device is gone, or a frame cannot be wrapped.
+  // Makes the frame's and the output's pixels, in their own layouts, the storage of `input`
+  // and `output` on the kernel's device and zeroes the grain planes. False when either has
+  // no pixels, the source is empty or not of the size the context was made for, the output
+  // is smaller, the device is gone, or a frame cannot be wrapped.
   bool bind(parallelsdk::xKernel& kernel, const FrameSource& source, const FrameSource& output);
 
   // The blurs' scratch; null before allocate.

@@ -53,7 +53,7 @@ bool applyColorLut(HXContext& context, xKernel& kernel, const GrainBlock& p,
   if (!context.input || !context.graded || !context.plain || !context.colorLut) return false;
   parallelsdk::xKernelCall& call = kernel.call(kernelName(kApply3DLutPrefix, context.input->desc()));
   call.argImage(context.input, true).argImage(context.graded, false).argImage(context.plain, false);
-  call.argInt32(kRunCubeSize).argBuffer(context.colorLut, true);
+  call.argBytes(std::int32_t{kRunCubeSize}).argBuffer(context.colorLut, true);
   call.rows = context.input->desc().height;
   call.columns = context.input->desc().width;
   return true;
