@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -103,8 +106,8 @@ std::vector<std::uint8_t> rampFrame(const xImageDesc& d) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(d.pitch) * d.height);
   for (std::int32_t y = 0; y < d.height; ++y) {
     for (std::int32_t x = 0; x < d.width; ++x) {
-      const float c[4] = {static_cast<float>(x) / d.width, static_cast<float>(y) / d.height,
-                          0.5f, 1.0f};
+      const float c[4] = {static_cast<float>(x) / d.width, static_cast<float>(y) / d.height, 0.5f,
+                          1.0f};
       std::uint8_t* p = bytes.data() + static_cast<std::size_t>(y) * d.pitch +
                         static_cast<std::size_t>(x) * d.pixelSize;
       for (int k = 0; k < 4; ++k) {
@@ -167,22 +170,30 @@ void perFrame(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(1.0);
 }
 
-BENCHMARK_CAPTURE(BM_GrainRun, hd_rgba8_defaults, 1920, 1080, 1, Variant::defaults)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, hd_rgba8_lights, 1920, 1080, 1, Variant::lights)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, hd_rgba8_softness100, 1920, 1080, 1, Variant::softness)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, hd_rgba8_lut65, 1920, 1080, 1, Variant::inputLut)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, hd_float_defaults, 1920, 1080, 4, Variant::defaults)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, hd_float_lights, 1920, 1080, 4, Variant::lights)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, hd_float_softness100, 1920, 1080, 4, Variant::softness)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, hd_float_lut65, 1920, 1080, 4, Variant::inputLut)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, uhd_rgba8_defaults, 3840, 2160, 1, Variant::defaults)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, uhd_rgba8_lights, 3840, 2160, 1, Variant::lights)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, uhd_rgba8_softness100, 3840, 2160, 1, Variant::softness)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, uhd_rgba8_lut65, 3840, 2160, 1, Variant::inputLut)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, uhd_float_defaults, 3840, 2160, 4, Variant::defaults)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, uhd_float_lights, 3840, 2160, 4, Variant::lights)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, uhd_float_softness100, 3840, 2160, 4, Variant::softness)->Apply(perFrame);
-BENCHMARK_CAPTURE(BM_GrainRun, uhd_float_lut65, 3840, 2160, 4, Variant::inputLut)->Apply(perFrame);
+// Every variant at HD and UHD, in 8-bit and float channels.
+bool registerGrainRuns() {
+  struct Named {
+    const char* name;
+    Variant variant;
+  };
+  constexpr Named kVariants[] = {{"defaults", Variant::defaults},
+                                 {"lights", Variant::lights},
+                                 {"softness100", Variant::softness},
+                                 {"lut65", Variant::inputLut}};
+  for (const auto& [size, width, height] : {std::tuple{"hd", 1920, 1080}, {"uhd", 3840, 2160}}) {
+    for (const auto& [channels, bytes] : {std::pair{"rgba8", 1}, {"float", 4}}) {
+      for (const Named& v : kVariants) {
+        const std::string name = std::string("BM_GrainRun/") + size + "_" + channels + "_" + v.name;
+        const Variant variant = v.variant;
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+          BM_GrainRun(state, width, height, bytes, variant);
+        })->Apply(perFrame);
+      }
+    }
+  }
+  return true;
+}
+const bool kRegistered = registerGrainRuns();
 
 }  // namespace
 }  // namespace filter::hx

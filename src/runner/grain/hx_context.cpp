@@ -55,7 +55,8 @@ bool HXContext::allocate(const std::shared_ptr<xDevice>& device, const xImageDes
   if (!device || !fitsWorkingImages(sourceDesc)) return false;
   const std::int32_t w = sourceDesc.width / 2;
   const std::int32_t h = sourceDesc.height / 2;
-  const xImageDesc full = ownDesc(sourceDesc.width, sourceDesc.height, kRgba16Bytes, kWorkingImageFormat);
+  const xImageDesc full =
+      ownDesc(sourceDesc.width, sourceDesc.height, kRgba16Bytes, kWorkingImageFormat);
   const xImageDesc half = ownDesc(w, h, kRgba16Bytes, kHalfImageFormat);
 
   resetImage(input, std::make_unique<xImage>(sourceDesc));
@@ -66,7 +67,8 @@ bool HXContext::allocate(const std::shared_ptr<xDevice>& device, const xImageDes
     resetImage(*layer, makeImageOnDevice(device, half));
   }
   const xImageDesc planeDesc = ownDesc(w, h, kPlaneBytes, kGrainPlaneFormat);
-  const bool planes = makePlanes(device, grainA, planeDesc) && makePlanes(device, grainB, planeDesc);
+  const bool planes =
+      makePlanes(device, grainA, planeDesc) && makePlanes(device, grainB, planeDesc);
 
   toneTableA = device->createBuffer(::hx::kGradingSetBytes);
   toneTableB = device->createBuffer(::hx::kGradingSetBytes);
@@ -76,8 +78,8 @@ bool HXContext::allocate(const std::shared_ptr<xDevice>& device, const xImageDes
       tempImage(device, kBlurScratchNumber, transposedDesc(full));
   return planes && plain && graded && halationColor && halationWide && bloomColor &&
          halationSource && toneTableA && toneTableB && colorLut && scratch &&
-         scratch->storage()->size() >= static_cast<std::uint64_t>(
-                                           blurScratchBytes(sourceDesc.width, sourceDesc.height));
+         scratch->storage()->size() >=
+             static_cast<std::uint64_t>(blurScratchBytes(sourceDesc.width, sourceDesc.height));
 }
 
 bool HXContext::bind(xKernel& kernel, const FrameSource& source, const FrameSource& frameOutput) {

@@ -59,8 +59,8 @@ class HXContext : public vContext {
   std::shared_ptr<parallelsdk::xImage> output;  // the host output, wrapped
   std::shared_ptr<parallelsdk::xImage> plain;   // the frame without the colour LUT
   std::shared_ptr<parallelsdk::xImage> graded;  // the frame through the colour LUT
-  GrainPlanes grainA;  // the grain planes the apply reads
-  GrainPlanes grainB;  // the work planes of the synthesis
+  GrainPlanes grainA;                           // the grain planes the apply reads
+  GrainPlanes grainB;                           // the work planes of the synthesis
   std::shared_ptr<parallelsdk::xBuffer> toneTableA;
   std::shared_ptr<parallelsdk::xBuffer> toneTableB;
   std::shared_ptr<parallelsdk::xBuffer> colorLut;

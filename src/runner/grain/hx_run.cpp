@@ -47,11 +47,13 @@ const CubeLut* selectInputLut(const InputData& input, const GrainBlock& p,
 bool applyColorLut(HXContext& context, xKernel& kernel, const GrainBlock& p,
                    const CubeLut* inputLut) {
   const ColorLutRunBuffers buffers = context.colorLutBuffers();
-  if (!context.lut || !calcColorLut(&buffers, &kernel, colorParamsOf(p), *context.lut, inputLut, nullptr)) {
+  if (!context.lut ||
+      !calcColorLut(&buffers, &kernel, colorParamsOf(p), *context.lut, inputLut, nullptr)) {
     return false;
   }
   if (!context.input || !context.graded || !context.plain || !context.colorLut) return false;
-  parallelsdk::xKernelCall& call = kernel.call(kernelName(kApply3DLutPrefix, context.input->desc()));
+  parallelsdk::xKernelCall& call =
+      kernel.call(kernelName(kApply3DLutPrefix, context.input->desc()));
   call.argImage(context.input, true).argImage(context.graded, false).argImage(context.plain, false);
   call.argBytes(std::int32_t{kRunCubeSize}).argBuffer(context.colorLut, true);
   call.rows = context.input->desc().height;
@@ -139,13 +141,15 @@ HXFilterRunner::Result& HXFilterRunner::run(Result& out, const std::shared_ptr<x
   deriveFilmFormat(p);
 
   // A queue whose device is gone would run nothing: the output would be left unwritten.
-  if (!kernel->device().lock()) return runnerPassthrough(passthrough, out, "grain: the device is gone");
+  if (!kernel->device().lock())
+    return runnerPassthrough(passthrough, out, "grain: the device is gone");
   if (!queueFrame(*context, *kernel, input, p, current)) {
     return runnerPassthrough(passthrough, out, "grain: a step cannot be queued or run");
   }
   // A queue that did not run through leaves the output partly written: show the source
   // rather than report a half-processed frame as rendered.
-  if (!kernel->execute()) return runnerPassthrough(passthrough, out, "grain: the kernel queue failed");
+  if (!kernel->execute())
+    return runnerPassthrough(passthrough, out, "grain: the kernel queue failed");
 
   out = ResultData{input.params, 1, context->lut, key, 1};
   return out;

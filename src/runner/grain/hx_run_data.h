@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "runner/grain/grain_settings.h"
-#include "runner/grain/hx_params.h"
 #include "runner/grain/hx_lut.h"
+#include "runner/grain/hx_params.h"
 #include "runner/grain/lut_key.h"
 #include "util/cube_lut.h"
 
@@ -26,11 +26,11 @@ struct InputData {
 };
 
 struct ResultData {
-  GrainBlock params{};             // the block as the run received it
-  std::uint8_t paramsSet = 0;      // 1: the run completed its steps
-  std::shared_ptr<HXLUT> lut;      // the run's host tables; null in the default result
-  HXLUTKey lutKey{};               // what `lut` was built from
-  std::uint8_t lutValid = 0;       // 1: `lut` and `lutKey` belong together
+  GrainBlock params{};         // the block as the run received it
+  std::uint8_t paramsSet = 0;  // 1: the run completed its steps
+  std::shared_ptr<HXLUT> lut;  // the run's host tables; null in the default result
+  HXLUTKey lutKey{};           // what `lut` was built from
+  std::uint8_t lutValid = 0;   // 1: `lut` and `lutKey` belong together
 };
 
 }  // namespace filter::hx

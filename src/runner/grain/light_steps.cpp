@@ -24,12 +24,16 @@ bool blurPassPair(xKernel& kernel, const xImageArg& transposed, const ImagePtr& 
   const parallelsdk::xImageDesc& d = from->desc();
   const std::string name = kernelName(kBoxBlurTransposePrefix, d);
   xKernelCall& there = kernel.call(name);
-  there.argImage(from, true).argView(transposed, false).argBytes(boxBlurLaunchSettings(plan, d.width));
+  there.argImage(from, true)
+      .argView(transposed, false)
+      .argBytes(boxBlurLaunchSettings(plan, d.width));
   there.rows = d.height;
   there.columns = 1;
   if (!kernel.execute()) return false;
   xKernelCall& back = kernel.call(name);
-  back.argView(transposed, true).argImage(to, false).argBytes(boxBlurLaunchSettings(plan, d.height));
+  back.argView(transposed, true)
+      .argImage(to, false)
+      .argBytes(boxBlurLaunchSettings(plan, d.height));
   back.rows = d.width;
   back.columns = 1;
   return true;
@@ -40,7 +44,10 @@ template <class Settings>
 void queueShaping(xKernel& kernel, std::string_view name, const LightImages& images,
                   const ImagePtr& layer, const Settings& settings) {
   xKernelCall& call = kernel.call(name);
-  call.argImage(images.source, true).argImage(layer, true).argImage(layer, false).argBytes(settings);
+  call.argImage(images.source, true)
+      .argImage(layer, true)
+      .argImage(layer, false)
+      .argBytes(settings);
   call.rows = images.source->desc().height;
   call.columns = images.source->desc().width;
 }
@@ -50,7 +57,8 @@ bool complete(const LightImages& i) { return i.graded && i.source && i.core && i
 bool queueHalation(xKernel& kernel, const LightImages& images, const ImagePtr& scratch,
                    const GrainRecord& p, const LightBlurRadii& r) {
   images.core->zero();
-  if (!blurImage(kernel, scratch, images.source, images.core, r.halationSource, 2, true)) return false;
+  if (!blurImage(kernel, scratch, images.source, images.core, r.halationSource, 2, true))
+    return false;
   queueShaping(kernel, kHalationColorName, images, images.core, halationColorSettings(p));
   if (!blurImage(kernel, scratch, images.core, images.core, r.halationColor, 2, true)) return false;
   images.glow->zero();
@@ -65,7 +73,8 @@ bool queueHalation(xKernel& kernel, const LightImages& images, const ImagePtr& s
 bool queueBloom(xKernel& kernel, const LightImages& images, const ImagePtr& scratch,
                 const GrainRecord& p, const LightBlurRadii& r) {
   images.bloom->zero();
-  if (!blurImage(kernel, scratch, images.source, images.bloom, r.bloomSource, 2, true)) return false;
+  if (!blurImage(kernel, scratch, images.source, images.bloom, r.bloomSource, 2, true))
+    return false;
   queueShaping(kernel, kBloomColorName, images, images.bloom, bloomColorSettings(p));
   return p[kFieldBloomSmoothness] == 0 ||
          blurImage(kernel, scratch, images.bloom, images.bloom, r.bloomSmoothing, 2, true);

@@ -308,7 +308,8 @@ TEST_F(RunFixture, AFailedFrameIsReportedAndPassesTheSourceThroughWhenItFits) {
     const auto rows = static_cast<std::ptrdiff_t>(frame.source.desc.height) * kWidth;
     const std::vector<Rgba>& expected =
         c.outcome == RunOutcome::passedThrough ? frame.pixels : before;
-    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + rows, out.pixels.begin())) << c.name;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + rows, out.pixels.begin()))
+        << c.name;
   }
   // Without a previous result there is none to carry on.
   frame.source.context = nullptr;
