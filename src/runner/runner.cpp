@@ -36,6 +36,10 @@ bool sameGeometry(const xImageDesc& a, const xImageDesc& b) {
   return a.width == b.width && a.height == b.height && a.pixelSize == b.pixelSize;
 }
 
+// Bytes of one format read as another (RGBA as BGRA, 16-bit as half float) would show
+// wrong colours, so only frames of the same format are copied.
+bool sameFormat(const xImageDesc& a, const xImageDesc& b) { return a.format == b.format; }
+
 std::uint8_t* at(void* pixels, std::int64_t offset) { return static_cast<std::uint8_t*>(pixels) + offset; }
 
 // The source's pixels into the output's: one block where both hold their rows packed in
@@ -77,6 +81,7 @@ std::shared_ptr<xDevice> copyingDevice(const std::shared_ptr<xDevice>& device,
 std::string_view copySource(const std::shared_ptr<xDevice>& device, const FrameSource& current,
                             const FrameSource& output) {
   if (!sameGeometry(current.desc, output.desc)) return "output and source differ in size";
+  if (!sameFormat(current.desc, output.desc)) return "output and source differ in format";
   if (rowLayout(output.desc).bytes <= 0 || output.desc.height <= 0 || current.pixels == nullptr ||
       output.pixels == nullptr) {
     return "a frame has no pixels";

@@ -44,9 +44,9 @@ struct PassthroughRecord {
   FrameSource current;
 };
 
-// Copies the current frame's pixels to the output when both have the same width, height
-// and pixel size, row by row wherever the two lay out their rows differently (another
-// pitch, padding after the pixels, rows bottom-up or a negative pitch), so that only the
+// Copies the current frame's pixels to the output when both have the same width, height,
+// pixel size and pixel format, row by row wherever the two lay out their rows differently
+// (another pitch, padding after the pixels, rows bottom-up or a negative pitch), so that only the
 // frame's own pixels are read and written. Copies with `device`'s own copy when it works in
 // host memory or both frames are in its memory, else with a temporary CPU device. Logs the
 // failure that led here and how it ended; true when the output now holds the source.

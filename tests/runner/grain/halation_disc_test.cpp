@@ -90,6 +90,7 @@ TEST(HalationAndBloomOnADisc, TheMaskViewShowsOnlyTheLight) {
     p[kFieldHalationShowMask] = 1;
     p[kFieldBloomShowMask] = 1;
     const std::shared_ptr<xImage> out = d.image(kWidth, kHeight, 4);
+    out->desc().format = parallelsdk::kFormatRGBA;
     ASSERT_TRUE(d.run(p, out));
     const auto ring = LightDriver::at<Rgba8>(*out, kEdge + 2, kHeight / 2);
     const auto inside = LightDriver::at<Rgba8>(*out, kWidth / 2, kHeight / 2);

@@ -1,22 +1,20 @@
 // Copyright Quorvane. All rights reserved.
-// A small driver of the halation and bloom steps of one grain frame, queued by public name
-// on the CPU device in the run's order with the box-blur driver's plan, over the images a
-// run's context holds for a frame of the given size. For tests and benchmarks; the run
-// itself is not this.
+// A small driver of the runner's halation and bloom steps for one grain frame on the CPU
+// device, over images of the sizes a run's context holds for a frame of the given size, with
+// a disc to light. For tests and benchmarks of the light steps alone.
 #pragma once
 
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "compute/cpu_device.h"
 #include "compute/image.h"
 #include "compute/kernel.h"
-#include "kernels/grain/grain_kernel_names.h"
 #include "kernels/grain/rgb16_pixel.h"
 #include "runner/grain/halation_settings.h"
+#include "runner/grain/light_steps.h"
 
 namespace filter::hx::test {
 
@@ -72,74 +70,14 @@ struct LightDriver {
     graded->write(pixels.data(), pixels.size() * sizeof(Rgba16Pixel));
   }
 
-  // Two pass pairs through a transposed scratch, as the run blurs its layers.
-  bool blur(const std::shared_ptr<xImage>& source, const std::shared_ptr<xImage>& target,
-            double radius) {
-    const auto plan = boxBlurPlan(radius, 2, true, source->desc().width);
-    if (!plan) return false;
-    const std::string name = std::string(kBoxBlurTransposePrefix) + "RGB16";
-    const std::shared_ptr<xImage> transposed = scratch->view();
-    transposed->desc() = transposedDesc(source->desc());
-    for (int pair = 0; pair < plan->pairs; ++pair) {
-      const std::shared_ptr<xImage>& from = pair == 0 ? source : target;
-      auto& there = queue->call(name);
-      there.rows = from->desc().height;
-      there.columns = 1;
-      there.argImage(from, true).argImage(transposed, false).argBytes(
-          boxBlurLaunchSettings(*plan, from->desc().width));
-      if (!queue->execute()) return false;
-      auto& back = queue->call(name);
-      back.rows = from->desc().width;
-      back.columns = 1;
-      back.argImage(transposed, true).argImage(target, false).argBytes(
-          boxBlurLaunchSettings(*plan, from->desc().height));
-      if (!queue->execute()) return false;
-    }
-    return true;
-  }
-
-  template <class Settings>
-  void light(std::string_view name, const std::shared_ptr<xImage>& layer, const Settings& s) {
-    auto& c = queue->call(name);
-    c.rows = half->desc().height;
-    c.columns = half->desc().width;
-    c.argImage(half, true).argImage(layer, true).argImage(layer, false).argBytes(s);
-  }
+  LightImages lights() const { return LightImages{graded, half, core, glow, bloom}; }
 
   // The light steps of one frame in the run's order, ending with the apply (into the
-  // graded image) or with the mask view into an RGBA 8-bit frame; false when a queue
-  // execution fails.
+  // graded image) or with the mask view into an RGBA 8-bit frame; false when a step fails.
   bool run(const GrainRecord& p, const std::shared_ptr<xImage>& maskOutput = nullptr) {
-    const LightBlurRadii r = lightBlurRadii(p);
-    auto& down = queue->call(kHalationInputName);
-    down.rows = half->desc().height;
-    down.columns = half->desc().width;
-    down.argImage(graded, true).argImage(half, false);
-    bool done = true;
-    if (halationActive(p)) {
-      done = blur(half, core, r.halationSource) && done;
-      light(kHalationColorName, core, halationColorSettings(p));
-      done = blur(core, core, r.halationColor) && done;
-      done = blur(core, glow, r.halationGlow) && done;
-      auto& scale = queue->call(kScaleRgbName);
-      scale.rows = glow->desc().height;
-      scale.columns = glow->desc().width;
-      scale.argImage(glow, true).argImage(glow, false).argBytes(glowScaleSettings(p));
-    }
-    if (bloomActive(p)) {
-      done = blur(half, bloom, r.bloomSource) && done;
-      light(kBloomColorName, bloom, bloomColorSettings(p));
-      if (p[kFieldBloomSmoothness] != 0) done = blur(bloom, bloom, r.bloomSmoothing) && done;
-    }
-    const bool mask = maskOutput != nullptr;
-    auto& last = queue->call(mask ? std::string(kHalationBloomViewPrefix) + "RGBA8"
-                                  : std::string(kHalationBloomApplyName));
-    last.rows = height;
-    last.columns = width;
-    last.argImage(graded, true).argImage(core, true).argImage(glow, true).argImage(bloom, true);
-    last.argImage(mask ? maskOutput : graded, false)
-        .argBytes(mask ? halationBloomMaskSettings(p) : halationBloomApplySettings(p));
-    return queue->execute() && done;
+    if (!queueLightLayers(*queue, lights(), scratch, p)) return false;
+    return maskOutput ? showLightMask(*queue, lights(), graded, maskOutput, p)
+                      : applyLights(*queue, lights(), p);
   }
 
   template <class Pixel>
