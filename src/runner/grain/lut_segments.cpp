@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernels/grain/color_lut_args.h"
-#include "runner/grain/spline.h"
+#include "runner/spline.h"
 
 namespace filter::hx {
 namespace {

@@ -1,13 +1,13 @@
 // Copyright Quorvane. All rights reserved.
 // Cubic interpolating splines over a few knots, in double precision: the curves of the
-// grain colour LUT's tables. Each curve solves for its knots' second derivatives once and
-// is then evaluated at every table index.
+// grain colour LUT's tables and of the skin colour tables. Each curve solves for its knots'
+// second derivatives once and is then evaluated at every table index.
 #pragma once
 
 #include <span>
 #include <vector>
 
-namespace filter::hx {
+namespace filter {
 
 // An end slope above this leaves that end natural (second derivative 0).
 inline constexpr double kNaturalEnd = 0.99e30;
@@ -21,4 +21,4 @@ std::vector<double> splineSecondDerivatives(std::span<const double> x, std::span
 double splineValue(std::span<const double> x, std::span<const double> y,
                    std::span<const double> secondDerivatives, double t);
 
-}  // namespace filter::hx
+}  // namespace filter
