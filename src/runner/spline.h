@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace filter {
@@ -20,5 +21,21 @@ std::vector<double> splineSecondDerivatives(std::span<const double> x, std::span
 // The spline's value at t; beyond the knots, the cubic of the outer interval.
 double splineValue(std::span<const double> x, std::span<const double> y,
                    std::span<const double> secondDerivatives, double t);
+
+// A spline solved once through its knots and then read at any t.
+class SplineCurve {
+ public:
+  SplineCurve(std::vector<double> x, std::vector<double> y, double startSlope, double endSlope)
+      : _x(std::move(x)),
+        _y(std::move(y)),
+        _y2(splineSecondDerivatives(_x, _y, startSlope, endSlope)) {}
+
+  double operator()(double t) const { return splineValue(_x, _y, _y2, t); }
+
+ private:
+  std::vector<double> _x;
+  std::vector<double> _y;
+  std::vector<double> _y2;
+};
 
 }  // namespace filter

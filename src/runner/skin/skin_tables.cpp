@@ -11,26 +11,11 @@
 namespace vl {
 namespace {
 
+using filter::SplineCurve;
 using Table = std::vector<std::int32_t>;
 
 // Truncates toward zero; the tables' values stay far inside the 32-bit range.
 std::int32_t truncated(double x) { return static_cast<std::int32_t>(x); }
-
-// A cubic spline solved once through its knots.
-class Spline {
- public:
-  Spline(std::vector<double> x, std::vector<double> y, double startSlope, double endSlope)
-      : _x(std::move(x)),
-        _y(std::move(y)),
-        _y2(filter::splineSecondDerivatives(_x, _y, startSlope, endSlope)) {}
-
-  double operator()(double t) const { return filter::splineValue(_x, _y, _y2, t); }
-
- private:
-  std::vector<double> _x;
-  std::vector<double> _y;
-  std::vector<double> _y2;
-};
 
 // ---- Lightness --------------------------------------------------------------------------
 
@@ -51,14 +36,14 @@ Table lightnessOffsets(std::int32_t brightness, std::int32_t contrast) {
   const auto bb = static_cast<std::int32_t>(static_cast<float>(brightness) * 80.0f / 100.0f);
 
   const double o = static_cast<float>(bb) * 65535.0f / 288.0f;
-  const Spline base({0, 32766, 32768, kTop}, {0, o, o, 0}, o / 32767.0, -o / 32768.0);
+  const SplineCurve base({0, 32766, 32768, kTop}, {0, o, o, 0}, o / 32767.0, -o / 32768.0);
   const std::int32_t bLow = truncated(limitedAt(base(16383), 16383));
   const std::int32_t bHigh = truncated(limitedAt(base(49151), 49151));
   const std::int64_t push = cc * 65535 / 1280;
   const double u = static_cast<double>(bLow - push);
   const double v = static_cast<double>(bHigh + push);
-  const Spline curve({0, 16383, 32767, 49151, kTop}, {0, u, o, v, 0},
-                     std::clamp(u / 16383.0, -1.0, 1.0), std::clamp(-v / 16384.0, -1.0, 1.0));
+  const SplineCurve curve({0, 16383, 32767, 49151, kTop}, {0, u, o, v, 0},
+                          std::clamp(u / 16383.0, -1.0, 1.0), std::clamp(-v / 16384.0, -1.0, 1.0));
 
   Table entries(kColorTableEntries, 0);
   for (std::int32_t x = 0; x <= kTop - 1; x += 2) entries[x] = truncated(limitedAt(curve(x), x));
@@ -117,7 +102,7 @@ Table hueCurve(const HueBands& k) {
     x.push_back(knot.degrees * 65536.0 / 360.0);
     y.push_back(knot.value);
   }
-  const Spline curve(std::move(x), std::move(y), 0.0, 0.0);
+  const SplineCurve curve(std::move(x), std::move(y), 0.0, 0.0);
 
   // Every fourth entry is computed; the three between two of them take their mean.
   Table entries(kColorTableEntries, 0);
