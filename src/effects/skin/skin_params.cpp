@@ -195,4 +195,19 @@ bool releaseSkinRecord(vl::SkinParameterRecord* record) {
   return true;
 }
 
+std::vector<std::int32_t> skinStatisticsValues(const vl::SkinParameterRecord& record,
+                                               std::int32_t previewOff, std::int32_t faceCount) {
+  const vl::SkinParameterRecord& r = record;
+  const std::array<std::int32_t, kSkinStatisticsKeys.size()> values = {
+      previewOff,      faceCount,       r.smoothing,   r.strength,          r.fineDetails,
+      r.uniformity,    r.reduceShine,   r.sharpness,   r.portraitAutomatic, r.portraitSize,
+      r.preview,       r.stability,     r.sensitivity, r.feathering,        r.faceMask,
+      r.faceFeatures,  r.skinMask,      r.hairMask,    r.peopleMask,        r.fillLightOn,
+      r.fillIntensity, r.fillHarshness, r.fillSpread,  r.toneColorOn,       r.toneUseMask,
+      r.warmth,        r.tint,          r.brightness,  r.contrast,          r.viewMode,
+      r.viewOffset,
+  };
+  return {values.begin(), values.end()};
+}
+
 }  // namespace pluginroot

@@ -15,11 +15,14 @@
 // never disables anything.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "host/binding.h"
+#include "host/frame_statistics.h"
 #include "host/internal_data.h"
 #include "host/params.h"
 #include "runner/skin/skin_record.h"
@@ -109,5 +112,23 @@ std::unique_ptr<InternalData> makeSkinInternalData(vBase& binding);
 
 // Frees a record; false when given none.
 bool releaseSkinRecord(vl::SkinParameterRecord* record);
+
+// What the per-frame statistics values mean, in their order; logged once per log file as
+// "pkey".
+inline constexpr std::array<std::uint32_t, 31> kSkinStatisticsKeys = {
+    statisticsKey("offp"), statisticsKey("fcnm"), statisticsKey("smth"), statisticsKey("levl"),
+    statisticsKey("fine"), statisticsKey("unif"), statisticsKey("shin"), statisticsKey("shar"),
+    statisticsKey("ptau"), statisticsKey("ptsz"), statisticsKey("mask"), statisticsKey("temp"),
+    statisticsKey("sens"), statisticsKey("fthr"), statisticsKey("face"), statisticsKey("feat"),
+    statisticsKey("skin"), statisticsKey("hair"), statisticsKey("back"), statisticsKey("fllt"),
+    statisticsKey("flin"), statisticsKey("flhs"), statisticsKey("flsp"), statisticsKey("enha"),
+    statisticsKey("enmk"), statisticsKey("wrmt"), statisticsKey("tint"), statisticsKey("brgt"),
+    statisticsKey("cntr"), statisticsKey("splt"), statisticsKey("spof"),
+};
+
+// The statistics values of a frame in the order of kSkinStatisticsKeys: the binding's
+// preview-off-on-export flag, the number of faces in the run's result, then the record's.
+std::vector<std::int32_t> skinStatisticsValues(const vl::SkinParameterRecord& record,
+                                               std::int32_t previewOff, std::int32_t faceCount);
 
 }  // namespace pluginroot

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -401,6 +403,39 @@ TEST(SkinParams, RefreshingTheListForANewRecordFollowsTheEnableRules) {
   visit(refreshed);
   // Defaults: no view mode, automatic portrait size, fill light and tone & colour off.
   EXPECT_EQ(disabled, (std::set<std::int32_t>{5, 21, 35, 36, 37, 41, 42, 43, 44, 45}));
+}
+
+TEST(SkinParams, StatisticsValuesFollowTheirKeys) {
+  // Every field a value of its own: field i holds 1000 + i.
+  std::array<std::int32_t, 32> fields{};
+  for (std::int32_t i = 0; i < 32; ++i) fields[i] = 1000 + i;
+  SkinParameterRecord record;
+  static_assert(sizeof(record) == sizeof(fields));
+  std::memcpy(&record, fields.data(), sizeof(record));
+  struct Key {
+    const char* text;
+    std::int32_t value;
+  };
+  const std::vector<Key> expected = {
+      {"offp", 1},    {"fcnm", 3},    {"smth", 1006}, {"levl", 1005}, {"fine", 1000},
+      {"unif", 1012}, {"shin", 1013}, {"shar", 1014}, {"ptau", 1002}, {"ptsz", 1003},
+      {"mask", 1019}, {"temp", 1015}, {"sens", 1017}, {"fthr", 1016}, {"face", 1007},
+      {"feat", 1008}, {"skin", 1009}, {"hair", 1010}, {"back", 1011}, {"fllt", 1023},
+      {"flin", 1020}, {"flhs", 1021}, {"flsp", 1022}, {"enha", 1029}, {"enmk", 1024},
+      {"wrmt", 1025}, {"tint", 1026}, {"brgt", 1027}, {"cntr", 1028}, {"splt", 1030},
+      {"spof", 1031},
+  };
+  const std::vector<std::int32_t> values = skinStatisticsValues(record, 1, 3);
+  ASSERT_EQ(values.size(), expected.size());
+  ASSERT_EQ(kSkinStatisticsKeys.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    std::string text;
+    for (std::int32_t shift = 24; shift >= 0; shift -= 8) {
+      text += static_cast<char>((kSkinStatisticsKeys[i] >> shift) & 0xff);
+    }
+    EXPECT_EQ(text, expected[i].text) << i;
+    EXPECT_EQ(values[i], expected[i].value) << expected[i].text;
+  }
 }
 
 }  // namespace
