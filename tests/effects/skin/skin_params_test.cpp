@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <map>
@@ -409,9 +409,7 @@ TEST(SkinParams, StatisticsValuesFollowTheirKeys) {
   // Every field a value of its own: field i holds 1000 + i.
   std::array<std::int32_t, 32> fields{};
   for (std::int32_t i = 0; i < 32; ++i) fields[i] = 1000 + i;
-  SkinParameterRecord record;
-  static_assert(sizeof(record) == sizeof(fields));
-  std::memcpy(&record, fields.data(), sizeof(record));
+  const auto record = std::bit_cast<SkinParameterRecord>(fields);
   struct Key {
     const char* text;
     std::int32_t value;
