@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <span>
 
 #include "runner/spline.h"
 
@@ -47,8 +46,9 @@ Table lightnessOffsets(std::int32_t brightness, std::int32_t contrast) {
 
   Table entries(kColorTableEntries, 0);
   for (std::int32_t x = 0; x <= kTop - 1; x += 2) entries[x] = truncated(limitedAt(curve(x), x));
-  for (std::int32_t x = 1; x <= kTop - 2; x += 2)
+  for (std::int32_t x = 1; x <= kTop - 2; x += 2) {
     entries[x] = (entries[x - 1] + entries[x + 1]) >> 1;
+  }
   entries[kTop - 1] = entries[kTop - 2];
   entries[kTop] = entries[kTop - 2];
   return entries;
@@ -56,8 +56,8 @@ Table lightnessOffsets(std::int32_t brightness, std::int32_t contrast) {
 
 // ---- Hue curves -------------------------------------------------------------------------
 
-// The values of a hue curve in its six hue bands (the knots pair them up as in
-// hueCurve); doubled curves count positive values twice.
+// The values of a hue curve at its hues: d at 20 degrees, v at 50, e at 80, f at 140, g at
+// 200, h at 270 and l at 330. A doubled curve counts positive values twice.
 struct HueBands {
   std::int32_t d, v, e, f, g, h, l;
   bool doubling;
@@ -127,7 +127,8 @@ std::shared_ptr<const Table> shared(Table table) {
 
 constexpr std::int32_t kPoints = 11;
 
-// Luma control points of each level along the luma axis; each coarser level halves them.
+// Luma control points of each level along the luma axis: level 2 repeats level 1, every
+// other level halves the one before it.
 constexpr std::int32_t kLumaPoints[kSkinLevels][kPoints] = {
     {192, 384, 480, 576, 660, 660, 660, 660, 576, 480, 384},
     {96, 192, 240, 288, 330, 330, 330, 330, 288, 240, 192},
