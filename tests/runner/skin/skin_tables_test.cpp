@@ -219,7 +219,8 @@ TEST(SkinLevelTable, PortraitGatesTheCoarsestLevel) {
 }
 
 TEST(SkinLevelTable, ThresholdsRampOverTheDarkBins) {
-  const auto& t = *buildLevelTable(levelSettings(192)).thresholds;
+  const SkinLevelTable table = buildLevelTable(levelSettings(192));
+  const auto& t = *table.thresholds;
   // Points 4 .. 7 of a level are equal, so on the levels whose next point is not adjusted
   // the even bins 8, 12 and 14 hold one value; below bin 11 the ramp takes a third of it at
   // bin 0, rising toward the whole.
