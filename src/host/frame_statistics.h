@@ -108,6 +108,13 @@ void recordFrameStatistics(const FrameStatsHeader& header, const DetectionValues
 // Writes the process-wide statistics now (FrameStatistics::flush).
 void flushFrameStatistics(const DetectionFormatter& formatter);
 
+// A four-character statistics key as a 32-bit value, its first character the most
+// significant byte.
+constexpr std::uint32_t statisticsKey(const char (&text)[5]) {
+  return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+         (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
 // Logs the line "pkey" naming the parameter values of "pv" lines: each four-character key
 // as its bytes from the most significant down, zero bytes skipped.
 void logParameterKeys(std::span<const std::uint32_t> keys);

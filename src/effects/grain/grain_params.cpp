@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/grain/grain_styles.h"
+#include "host/param_makers.h"
 
 namespace pluginroot {
 namespace {
@@ -18,35 +19,9 @@ using hx::GrainRecord;
 
 constexpr bool kHidden = true;
 
-ParamValue value(std::string_view name, std::int32_t id, std::int32_t min, std::int32_t max,
-                 std::int32_t defaultValue, ParamType type, bool secret = false) {
-  return ParamValue{.name = name,
-                    .min = min,
-                    .max = max,
-                    .defaultValue = defaultValue,
-                    .id = id,
-                    .type = type,
-                    .secret = secret};
-}
-
-ParamChoice choice(std::string_view name, std::int32_t id, std::string options,
-                   std::int32_t optionCount, std::int32_t defaultValue) {
-  return ParamChoice{.name = name,
-                     .options = std::move(options),
-                     .optionCount = optionCount,
-                     .defaultValue = defaultValue,
-                     .id = id};
-}
-
 ParamButton button(std::string_view name, std::int32_t id) {
   return ParamButton{
       .name = name, .buttonText = name, .id = id, .action = [](vBase&) { return false; }};
-}
-
-ParamGroup group(std::string_view name, std::int32_t id, std::int32_t endId, bool open,
-                 std::vector<Param> children) {
-  return ParamGroup{
-      .name = name, .id = id, .endId = endId, .open = open, .children = {std::move(children)}};
 }
 
 constexpr std::array<std::string_view, kGrainColorCount> kColorNames = {
@@ -57,21 +32,22 @@ void appendColorRun(std::vector<Param>& entries, std::int32_t firstId, std::int3
                     bool secret = false) {
   for (std::int32_t i = 0; i < kGrainColorCount; ++i) {
     entries.emplace_back(
-        value(kColorNames[i], firstId + i, -range, range, 0, kParamDouble, secret));
+        makeValueParam(kColorNames[i], firstId + i, -range, range, 0, kParamDouble, secret));
   }
 }
 
 // The four hidden bytes of an identity, all named after the choice they belong to.
 void appendIdentityBytes(std::vector<Param>& entries, std::string_view name, std::int32_t firstId) {
   for (std::int32_t i = 0; i < 4; ++i) {
-    entries.emplace_back(value(name, firstId + i, 0, 255, 0, kParamInt, kHidden));
+    entries.emplace_back(makeValueParam(name, firstId + i, 0, 255, 0, kParamInt, kHidden));
   }
 }
 
 ParamGroup viewGroup() {
-  return group("Before/After View", kGrainViewGroup, 6, false,
-               {choice("Mode", kGrainPreviewMode, "None|Split View|Side-by-Side", 3, 0),
-                value("Offset", kGrainPreviewOffset, -100, 100, 0, kParamDouble)});
+  return makeGroupParam(
+      "Before/After View", kGrainViewGroup, 6, false,
+      {makeChoiceParam("Mode", kGrainPreviewMode, "None|Split View|Side-by-Side", 3, 0),
+       makeValueParam("Offset", kGrainPreviewOffset, -100, 100, 0, kParamDouble)});
 }
 
 // "None" and each loaded LUT; a "|" inside a name would split the option, so it becomes a
@@ -83,19 +59,20 @@ ParamChoice inputLutChoice(std::span<const std::string> lutNames) {
     std::replace(label.begin(), label.end(), '|', ' ');
     options += '|' + label;
   }
-  return choice("Input LUT", kGrainInputLut, std::move(options),
-                1 + static_cast<std::int32_t>(lutNames.size()), -1);
+  return makeChoiceParam("Input LUT", kGrainInputLut, std::move(options),
+                         1 + static_cast<std::int32_t>(lutNames.size()), -1);
 }
 
 ParamGroup inputGroup(std::span<const std::string> lutNames) {
   std::vector<Param> entries{button("Select LUT Folder", kGrainLutFolderButton),
                              inputLutChoice(lutNames)};
   appendIdentityBytes(entries, "Input LUT", kGrainLutIdBytes);
-  entries.emplace_back(value("Gamma", kGrainGamma, -1, 1, 0, kParamDouble));
-  entries.emplace_back(value("Exposure", kGrainExposure, -3, 3, 0, kParamDouble));
-  entries.emplace_back(value("Temperature", kGrainTemperature, -100, 100, 0, kParamDouble));
-  entries.emplace_back(value("Tint", kGrainTint, -100, 100, 0, kParamDouble));
-  return group("Input", kGrainInputGroup, 18, true, std::move(entries));
+  entries.emplace_back(makeValueParam("Gamma", kGrainGamma, -1, 1, 0, kParamDouble));
+  entries.emplace_back(makeValueParam("Exposure", kGrainExposure, -3, 3, 0, kParamDouble));
+  entries.emplace_back(
+      makeValueParam("Temperature", kGrainTemperature, -100, 100, 0, kParamDouble));
+  entries.emplace_back(makeValueParam("Tint", kGrainTint, -100, 100, 0, kParamDouble));
+  return makeGroupParam("Input", kGrainInputGroup, 18, true, std::move(entries));
 }
 
 ParamChoice styleChoice() {
@@ -107,8 +84,8 @@ ParamChoice styleChoice() {
     options += styles[i].name;
     values.push_back({.label = styles[i].name, .value = static_cast<std::int32_t>(i)});
   }
-  ParamChoice entry = choice("Style", kGrainStyle, std::move(options),
-                             static_cast<std::int32_t>(styles.size()), -1);
+  ParamChoice entry = makeChoiceParam("Style", kGrainStyle, std::move(options),
+                                      static_cast<std::int32_t>(styles.size()), -1);
   entry.valueList = std::move(values);
   return entry;
 }
@@ -123,61 +100,64 @@ bool startsShown(std::int32_t sliderId) {
 }
 
 ParamGroup stylesGroup() {
-  std::vector<Param> entries{value("Apply Styles", kGrainApplyStyles, 0, 1, 1, kParamBoolStatic),
-                             styleChoice()};
+  std::vector<Param> entries{
+      makeValueParam("Apply Styles", kGrainApplyStyles, 0, 1, 1, kParamBoolStatic), styleChoice()};
   appendIdentityBytes(entries, "Style", kGrainStyleIdBytes);
   for (std::int32_t id = kGrainFirstSlider; id <= kGrainLastSlider; ++id) {
     const auto row = static_cast<std::size_t>(id - kGrainFirstSlider);
     const std::string_view name =
         row < hx::kStyleSliderKinds.size() ? hx::kStyleSliderKinds[row].name : "";
-    entries.emplace_back(value(name, id, 0, 100, 50, kParamDouble, !startsShown(id)));
+    entries.emplace_back(makeValueParam(name, id, 0, 100, 50, kParamDouble, !startsShown(id)));
   }
   entries.emplace_back(button("Inspire Me", kGrainInspireButton));
-  return group("Styles", kGrainStylesGroup, 47, true, std::move(entries));
+  return makeGroupParam("Styles", kGrainStylesGroup, 47, true, std::move(entries));
 }
 
 ParamGroup filmGroup() {
-  return group("Film Grain", kGrainFilmGroup, 66, false,
-               {value("Add Grain", kGrainAddGrain, 0, 1, 1, kParamBoolStatic),
-                choice("Format", kGrainFormat, "Custom|8mm|16mm|35mm|70mm", 5, 2),
-                value("Scale", kGrainScale, 1, 100, 10, kParamDouble),
-                value("Softness", kGrainSoftness, 0, 100, 0, kParamDouble),
-                choice("Type", kGrainType,
+  return makeGroupParam(
+      "Film Grain", kGrainFilmGroup, 66, false,
+      {makeValueParam("Add Grain", kGrainAddGrain, 0, 1, 1, kParamBoolStatic),
+       makeChoiceParam("Format", kGrainFormat, "Custom|8mm|16mm|35mm|70mm", 5, 2),
+       makeValueParam("Scale", kGrainScale, 1, 100, 10, kParamDouble),
+       makeValueParam("Softness", kGrainSoftness, 0, 100, 0, kParamDouble),
+       makeChoiceParam("Type", kGrainType,
                        "Custom|ISO 100|ISO 200|ISO 400|ISO 800|Luma Noise|Color Noise", 7, 3),
-                value("Intensity", kGrainIntensity, 0, 100, 100, kParamPercent),
-                value("Velocity", kGrainVelocity, 0, 100, 100, kParamPercent),
-                value("Flicker", kGrainFlicker, 0, 100, 20, kParamDouble),
-                value("Luminance", kGrainLuminanceAmount, 0, 100, 20, kParamDouble),
-                value("Chroma", kGrainChromaAmount, 0, 100, 20, kParamDouble),
-                value("Density", kGrainDensity, 1, 10, 2, kParamDouble),
-                value("Shadows", kGrainShadowResponse, -100, 100, 0, kParamDouble),
-                value("Midtones", kGrainMidtoneResponse, -100, 100, 0, kParamDouble),
-                value("Highlights", kGrainHighlightResponse, -100, 100, 0, kParamDouble),
-                value("Dark/Light", kGrainDarkLight, -100, 100, 0, kParamInt, kHidden),
-                value("Blue/Yellow", kGrainBlueYellow, -100, 100, 0, kParamInt, kHidden),
-                value("Green/Red", kGrainGreenRed, -100, 100, 0, kParamInt, kHidden)});
+       makeValueParam("Intensity", kGrainIntensity, 0, 100, 100, kParamPercent),
+       makeValueParam("Velocity", kGrainVelocity, 0, 100, 100, kParamPercent),
+       makeValueParam("Flicker", kGrainFlicker, 0, 100, 20, kParamDouble),
+       makeValueParam("Luminance", kGrainLuminanceAmount, 0, 100, 20, kParamDouble),
+       makeValueParam("Chroma", kGrainChromaAmount, 0, 100, 20, kParamDouble),
+       makeValueParam("Density", kGrainDensity, 1, 10, 2, kParamDouble),
+       makeValueParam("Shadows", kGrainShadowResponse, -100, 100, 0, kParamDouble),
+       makeValueParam("Midtones", kGrainMidtoneResponse, -100, 100, 0, kParamDouble),
+       makeValueParam("Highlights", kGrainHighlightResponse, -100, 100, 0, kParamDouble),
+       makeValueParam("Dark/Light", kGrainDarkLight, -100, 100, 0, kParamInt, kHidden),
+       makeValueParam("Blue/Yellow", kGrainBlueYellow, -100, 100, 0, kParamInt, kHidden),
+       makeValueParam("Green/Red", kGrainGreenRed, -100, 100, 0, kParamInt, kHidden)});
 }
 
 ParamGroup halationGroup() {
-  return group("Halation", kGrainHalationGroup, 77, false,
-               {value("Add Halation", kGrainAddHalation, 0, 1, 0, kParamBoolStatic),
-                value("Show Mask", kGrainHalationMask, 0, 1, 0, kParamBoolStatic),
-                value("Strength", kGrainHalationStrength, 0, 100, 50, kParamPercent),
-                value("Spread", kGrainHalationSpread, 0, 100, 50, kParamDouble),
-                value("Glow", kGrainHalationGlow, 0, 100, 50, kParamDouble),
-                value("Limiter", kGrainHalationLimiter, 0, 100, 50, kParamDouble),
-                value("Hue", kGrainHalationHue, 0, 100, 50, kParamDouble),
-                value("Saturation", kGrainHalationSaturation, 0, 100, 100, kParamDouble)});
+  return makeGroupParam(
+      "Halation", kGrainHalationGroup, 77, false,
+      {makeValueParam("Add Halation", kGrainAddHalation, 0, 1, 0, kParamBoolStatic),
+       makeValueParam("Show Mask", kGrainHalationMask, 0, 1, 0, kParamBoolStatic),
+       makeValueParam("Strength", kGrainHalationStrength, 0, 100, 50, kParamPercent),
+       makeValueParam("Spread", kGrainHalationSpread, 0, 100, 50, kParamDouble),
+       makeValueParam("Glow", kGrainHalationGlow, 0, 100, 50, kParamDouble),
+       makeValueParam("Limiter", kGrainHalationLimiter, 0, 100, 50, kParamDouble),
+       makeValueParam("Hue", kGrainHalationHue, 0, 100, 50, kParamDouble),
+       makeValueParam("Saturation", kGrainHalationSaturation, 0, 100, 100, kParamDouble)});
 }
 
 ParamGroup bloomGroup() {
-  return group("Bloom", kGrainBloomGroup, 85, false,
-               {value("Add Bloom", kGrainAddBloom, 0, 1, 0, kParamBoolStatic),
-                value("Show Mask", kGrainBloomMask, 0, 1, 0, kParamBoolStatic),
-                value("Strength", kGrainBloomStrength, 0, 100, 50, kParamPercent),
-                value("Spread", kGrainBloomSpread, 0, 100, 50, kParamDouble),
-                value("Smoothness", kGrainBloomSmoothness, 0, 100, 50, kParamDouble),
-                value("Limiter", kGrainBloomLimiter, 0, 100, 50, kParamDouble)});
+  return makeGroupParam(
+      "Bloom", kGrainBloomGroup, 85, false,
+      {makeValueParam("Add Bloom", kGrainAddBloom, 0, 1, 0, kParamBoolStatic),
+       makeValueParam("Show Mask", kGrainBloomMask, 0, 1, 0, kParamBoolStatic),
+       makeValueParam("Strength", kGrainBloomStrength, 0, 100, 50, kParamPercent),
+       makeValueParam("Spread", kGrainBloomSpread, 0, 100, 50, kParamDouble),
+       makeValueParam("Smoothness", kGrainBloomSmoothness, 0, 100, 50, kParamDouble),
+       makeValueParam("Limiter", kGrainBloomLimiter, 0, 100, 50, kParamDouble)});
 }
 
 constexpr std::string_view kToningPresets =
@@ -186,64 +166,70 @@ constexpr std::string_view kToningPresets =
 
 ParamGroup gradingGroup() {
   std::vector<Param> entries{
-      value("Tint/Toning", kGrainToning, 0, 1, 0, kParamBoolStatic),
-      choice("Shadows", kGrainShadowToning, "Custom|" + std::string(kToningPresets), 16, 0),
-      value("Blue/Yellow", kGrainShadowBlueYellow, -100, 100, 0, kParamDouble),
-      value("Green/Red", kGrainShadowGreenRed, -100, 100, 0, kParamDouble),
-      value("Strength", kGrainShadowStrength, 0, 100, 50, kParamPercent),
-      choice("Highlights", kGrainHighlightToning,
-             "Custom|Same As Shadows|" + std::string(kToningPresets), 17, 0),
-      value("Blue/Yellow", kGrainHighlightBlueYellow, -100, 100, 0, kParamDouble),
-      value("Green/Red", kGrainHighlightGreenRed, -100, 100, 0, kParamDouble),
-      value("Strength", kGrainHighlightStrength, 0, 100, 50, kParamPercent),
-      value("Mid Point", kGrainToningMidPoint, -100, 100, 0, kParamDouble),
-      value("Tone Curve", kGrainToneCurve, 0, 1, 0, kParamBoolStatic),
-      choice("Curve Base", kGrainCurveBase,
-             "Linear|Medium Contrast|Strong Contrast|Low Contrast|Lift Shadows|Restore Highlights",
-             6, 0),
-      value("Brightness", kGrainBrightness, -100, 100, 0, kParamDouble),
-      value("Contrast", kGrainContrast, -100, 100, 0, kParamDouble),
-      value("Blacks", kGrainBlacks, -100, 100, 0, kParamDouble),
-      value("Shadows", kGrainShadows, -100, 100, 0, kParamDouble),
-      value("Highlights", kGrainHighlights, -100, 100, 0, kParamDouble),
-      value("Whites", kGrainWhites, -100, 100, 0, kParamDouble),
-      value("Mid Point", kGrainMidPoint, -100, 100, 0, kParamDouble),
-      value("Luma/Color Balance", kGrainBalance, -100, 100, 0, kParamDouble),
-      value("HSL Adjustments", kGrainHsl, 0, 1, 0, kParamBoolStatic),
-      value("Monochrome", kGrainMonochrome, 0, 1, 0, kParamBoolStatic, kHidden),
-      value("Master Saturation", kGrainMasterSaturation, -100, 100, 0, kParamDouble),
-      value("Master Hue", kGrainMasterHue, -180, 180, 0, kParamDouble),
-      value("Skin Tones", kGrainSkinTones, 0, 1, 0, kParamBoolStatic),
-      value("Protect", kGrainSkinProtect, 0, 100, 100, kParamPercent),
-      value("Warmth", kGrainSkinWarmth, -100, 100, 0, kParamDouble),
-      value("Tint", kGrainSkinTint, -100, 100, 0, kParamDouble),
-      value("Hue", kGrainHslHue, 0, 1, 1, kParamBoolStatic),
+      makeValueParam("Tint/Toning", kGrainToning, 0, 1, 0, kParamBoolStatic),
+      makeChoiceParam("Shadows", kGrainShadowToning, "Custom|" + std::string(kToningPresets), 16,
+                      0),
+      makeValueParam("Blue/Yellow", kGrainShadowBlueYellow, -100, 100, 0, kParamDouble),
+      makeValueParam("Green/Red", kGrainShadowGreenRed, -100, 100, 0, kParamDouble),
+      makeValueParam("Strength", kGrainShadowStrength, 0, 100, 50, kParamPercent),
+      makeChoiceParam("Highlights", kGrainHighlightToning,
+                      "Custom|Same As Shadows|" + std::string(kToningPresets), 17, 0),
+      makeValueParam("Blue/Yellow", kGrainHighlightBlueYellow, -100, 100, 0, kParamDouble),
+      makeValueParam("Green/Red", kGrainHighlightGreenRed, -100, 100, 0, kParamDouble),
+      makeValueParam("Strength", kGrainHighlightStrength, 0, 100, 50, kParamPercent),
+      makeValueParam("Mid Point", kGrainToningMidPoint, -100, 100, 0, kParamDouble),
+      makeValueParam("Tone Curve", kGrainToneCurve, 0, 1, 0, kParamBoolStatic),
+      makeChoiceParam(
+          "Curve Base", kGrainCurveBase,
+          "Linear|Medium Contrast|Strong Contrast|Low Contrast|Lift Shadows|Restore Highlights", 6,
+          0),
+      makeValueParam("Brightness", kGrainBrightness, -100, 100, 0, kParamDouble),
+      makeValueParam("Contrast", kGrainContrast, -100, 100, 0, kParamDouble),
+      makeValueParam("Blacks", kGrainBlacks, -100, 100, 0, kParamDouble),
+      makeValueParam("Shadows", kGrainShadows, -100, 100, 0, kParamDouble),
+      makeValueParam("Highlights", kGrainHighlights, -100, 100, 0, kParamDouble),
+      makeValueParam("Whites", kGrainWhites, -100, 100, 0, kParamDouble),
+      makeValueParam("Mid Point", kGrainMidPoint, -100, 100, 0, kParamDouble),
+      makeValueParam("Luma/Color Balance", kGrainBalance, -100, 100, 0, kParamDouble),
+      makeValueParam("HSL Adjustments", kGrainHsl, 0, 1, 0, kParamBoolStatic),
+      makeValueParam("Monochrome", kGrainMonochrome, 0, 1, 0, kParamBoolStatic, kHidden),
+      makeValueParam("Master Saturation", kGrainMasterSaturation, -100, 100, 0, kParamDouble),
+      makeValueParam("Master Hue", kGrainMasterHue, -180, 180, 0, kParamDouble),
+      makeValueParam("Skin Tones", kGrainSkinTones, 0, 1, 0, kParamBoolStatic),
+      makeValueParam("Protect", kGrainSkinProtect, 0, 100, 100, kParamPercent),
+      makeValueParam("Warmth", kGrainSkinWarmth, -100, 100, 0, kParamDouble),
+      makeValueParam("Tint", kGrainSkinTint, -100, 100, 0, kParamDouble),
+      makeValueParam("Hue", kGrainHslHue, 0, 1, 1, kParamBoolStatic),
   };
   appendColorRun(entries, kGrainHueReds, 180);
-  entries.emplace_back(value("Saturation", kGrainHslSaturation, 0, 1, 1, kParamBoolStatic));
-  appendColorRun(entries, kGrainSaturationReds, 100);
-  entries.emplace_back(value("Luminance", kGrainHslLuminance, 0, 1, 1, kParamBoolStatic));
-  appendColorRun(entries, kGrainLuminanceReds, 100);
-  entries.emplace_back(value("B&W Adjustments", kGrainBw, 0, 1, 0, kParamBoolStatic, kHidden));
   entries.emplace_back(
-      value("Color Balance", kGrainBwColorBalance, 0, 1, 1, kParamBoolStatic, kHidden));
+      makeValueParam("Saturation", kGrainHslSaturation, 0, 1, 1, kParamBoolStatic));
+  appendColorRun(entries, kGrainSaturationReds, 100);
+  entries.emplace_back(makeValueParam("Luminance", kGrainHslLuminance, 0, 1, 1, kParamBoolStatic));
+  appendColorRun(entries, kGrainLuminanceReds, 100);
+  entries.emplace_back(
+      makeValueParam("B&W Adjustments", kGrainBw, 0, 1, 0, kParamBoolStatic, kHidden));
+  entries.emplace_back(
+      makeValueParam("Color Balance", kGrainBwColorBalance, 0, 1, 1, kParamBoolStatic, kHidden));
   appendColorRun(entries, kGrainColorBalanceReds, 100, kHidden);
   entries.emplace_back(
-      value("Color Response", kGrainBwColorResponse, 0, 1, 1, kParamBoolStatic, kHidden));
+      makeValueParam("Color Response", kGrainBwColorResponse, 0, 1, 1, kParamBoolStatic, kHidden));
   appendColorRun(entries, kGrainColorResponseReds, 100, kHidden);
-  return group("Color Grading", kGrainGradingGroup, 147, false, std::move(entries));
+  return makeGroupParam("Color Grading", kGrainGradingGroup, 147, false, std::move(entries));
 }
 
 ParamGroup outputGroup() {
-  return group("Output", kGrainOutputGroup, 150, true,
-               {value("Blend Amount", kGrainBlendAmount, 0, 100, 100, kParamPercent)});
+  return makeGroupParam(
+      "Output", kGrainOutputGroup, 150, true,
+      {makeValueParam("Blend Amount", kGrainBlendAmount, 0, 100, 100, kParamPercent)});
 }
 
 ParamGroup lutExportGroup() {
-  return group("LUT Export", kGrainLutExportGroup, 155, false,
-               {value("Apply Input LUT", kGrainApplyInputLut, 0, 1, 1, kParamBoolStatic),
-                choice("LUT Format", kGrainLutFormat, "17x17x17|33x33x33|65x65x65", 3, 0),
-                button("Save LUT File", kGrainSaveLutButton)});
+  return makeGroupParam(
+      "LUT Export", kGrainLutExportGroup, 155, false,
+      {makeValueParam("Apply Input LUT", kGrainApplyInputLut, 0, 1, 1, kParamBoolStatic),
+       makeChoiceParam("LUT Format", kGrainLutFormat, "17x17x17|33x33x33|65x65x65", 3, 0),
+       button("Save LUT File", kGrainSaveLutButton)});
 }
 
 // ---- Value conversion ------------------------------------------------------------------
@@ -512,8 +498,8 @@ VideoHXInternalData::~VideoHXInternalData() { delete static_cast<hx::GrainRecord
 
 Params grainParams(std::span<const std::string> lutNames) {
   return Params{{
-      value("", kGrainHiddenA, 0, 1000000, 0, kParamInt, kHidden),
-      value("", kGrainHiddenB, 0, 1000000, 0, kParamInt, kHidden),
+      makeValueParam("", kGrainHiddenA, 0, 1000000, 0, kParamInt, kHidden),
+      makeValueParam("", kGrainHiddenB, 0, 1000000, 0, kParamInt, kHidden),
       viewGroup(),
       inputGroup(lutNames),
       stylesGroup(),

@@ -5,27 +5,12 @@
 #include <cmath>
 #include <utility>
 
+#include "host/param_makers.h"
+
 namespace pluginroot {
 namespace {
 
 using mz::NoiseRecord;
-
-ParamValue value(std::string_view name, std::int32_t id, std::int32_t min, std::int32_t max,
-                 std::int32_t defaultValue, ParamType type, bool secret = false) {
-  return ParamValue{.name = name,
-                    .min = min,
-                    .max = max,
-                    .defaultValue = defaultValue,
-                    .id = id,
-                    .type = type,
-                    .secret = secret};
-}
-
-ParamGroup group(std::string_view name, std::int32_t id, std::int32_t endId, bool open,
-                 std::vector<Param> children) {
-  return ParamGroup{
-      .name = name, .id = id, .endId = endId, .open = open, .children = {std::move(children)}};
-}
 
 // The arithmetic runs at 64-bit width: a host value far outside a control's range must
 // clamp, not overflow.
@@ -106,32 +91,36 @@ Params noiseParams() {
                    .defaultValue = 0,
                    .id = kNoisePreviewMode};
   return Params{{
-      value("", kNoiseHiddenA, 0, 1000000, 0, kParamDouble, hidden),
-      value("", kNoiseHiddenB, 0, 1000000, 0, kParamDouble, hidden),
-      group("Before/After View", kNoiseViewGroup, 6, closed,
-            {std::move(mode), value("Offset", kNoisePreviewOffset, -100, 100, 0, kParamInt)}),
-      group("Noise Level", kNoiseLevelGroup, 20, open,
-            {
-                value("Luma", kNoiseLumaLevel, 0, 100, 50, kParamInt),
-                value("Color", kNoiseColorLevel, 0, 100, 50, kParamInt),
-                group("Tonal Range", kNoiseTonalGroup, 14, closed,
-                      {value("Highlights", kNoiseHighlights, -100, 100, 0, kParamInt),
-                       value("Midtones", kNoiseMidtones, -100, 100, 0, kParamInt),
-                       value("Shadows", kNoiseShadows, -100, 100, 0, kParamInt)}),
-                group("Detail Size", kNoiseDetailGroup, 19, closed,
-                      {value("Small", kNoiseDetailSmall, -100, 100, 0, kParamInt),
-                       value("Medium", kNoiseDetailMedium, -100, 100, 0, kParamInt),
-                       value("Large", kNoiseDetailLarge, -100, 100, 0, kParamInt)}),
-            }),
-      group("Noise Filter", kNoiseFilterGroup, 26, open,
-            {value("Luma Filter", kNoiseLumaFilter, 0, 100, 80, kParamPercent),
-             value("Color Filter", kNoiseColorFilter, 0, 100, 80, kParamPercent),
-             value("Temporal", kNoiseTemporal, 0, 100, 50, kParamPercent),
-             value("Tolerance", kNoiseTolerance, 0, 100, 50, kParamPercent, hidden)}),
-      group("Enhancements", kNoiseEnhanceGroup, 31, open,
-            {value("Sharpening", kNoiseSharpening, 0, 100, 20, kParamInt),
-             value("Light", kNoiseLight, 0, 100, 0, kParamInt),
-             value("White Balance", kNoiseWhiteBalance, 0, 100, 0, kParamInt)}),
+      makeValueParam("", kNoiseHiddenA, 0, 1000000, 0, kParamDouble, hidden),
+      makeValueParam("", kNoiseHiddenB, 0, 1000000, 0, kParamDouble, hidden),
+      makeGroupParam("Before/After View", kNoiseViewGroup, 6, closed,
+                     {std::move(mode),
+                      makeValueParam("Offset", kNoisePreviewOffset, -100, 100, 0, kParamInt)}),
+      makeGroupParam(
+          "Noise Level", kNoiseLevelGroup, 20, open,
+          {
+              makeValueParam("Luma", kNoiseLumaLevel, 0, 100, 50, kParamInt),
+              makeValueParam("Color", kNoiseColorLevel, 0, 100, 50, kParamInt),
+              makeGroupParam(
+                  "Tonal Range", kNoiseTonalGroup, 14, closed,
+                  {makeValueParam("Highlights", kNoiseHighlights, -100, 100, 0, kParamInt),
+                   makeValueParam("Midtones", kNoiseMidtones, -100, 100, 0, kParamInt),
+                   makeValueParam("Shadows", kNoiseShadows, -100, 100, 0, kParamInt)}),
+              makeGroupParam("Detail Size", kNoiseDetailGroup, 19, closed,
+                             {makeValueParam("Small", kNoiseDetailSmall, -100, 100, 0, kParamInt),
+                              makeValueParam("Medium", kNoiseDetailMedium, -100, 100, 0, kParamInt),
+                              makeValueParam("Large", kNoiseDetailLarge, -100, 100, 0, kParamInt)}),
+          }),
+      makeGroupParam(
+          "Noise Filter", kNoiseFilterGroup, 26, open,
+          {makeValueParam("Luma Filter", kNoiseLumaFilter, 0, 100, 80, kParamPercent),
+           makeValueParam("Color Filter", kNoiseColorFilter, 0, 100, 80, kParamPercent),
+           makeValueParam("Temporal", kNoiseTemporal, 0, 100, 50, kParamPercent),
+           makeValueParam("Tolerance", kNoiseTolerance, 0, 100, 50, kParamPercent, hidden)}),
+      makeGroupParam("Enhancements", kNoiseEnhanceGroup, 31, open,
+                     {makeValueParam("Sharpening", kNoiseSharpening, 0, 100, 20, kParamInt),
+                      makeValueParam("Light", kNoiseLight, 0, 100, 0, kParamInt),
+                      makeValueParam("White Balance", kNoiseWhiteBalance, 0, 100, 0, kParamInt)}),
   }};
 }
 

@@ -27,6 +27,7 @@
 #include "host/binding.h"
 #include "host/binding_globals.h"
 #include "host/context_pool.h"
+#include "host/frame_statistics.h"
 #include "host/global_manager.h"
 #include "host/prepared_job.h"
 #include "host/process_job.h"
@@ -40,13 +41,6 @@ BindingGlobals& noiseGlobals();
 // The noise binding's global manager, a plain one; making it fills the CPU kernel registry
 // from the module's catalogue (only while the registry is empty).
 std::shared_ptr<vGlobalManager> makeGlobalManager();
-
-// A four-character statistics key as a 32-bit value, its first character the most
-// significant byte.
-constexpr std::uint32_t statisticsKey(const char (&text)[5]) {
-  return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
-         (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
-}
 
 // What the per-frame statistics values mean, in their order; logged once per global start
 // as "pkey".

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernels/grain/color_lut_args.h"
-#include "runner/grain/spline.h"
+#include "runner/spline.h"
 
 namespace filter::hx {
 namespace {
@@ -26,23 +26,8 @@ std::int32_t truncated(double v) {
 
 std::int32_t truncated(float v) { return truncated(static_cast<double>(v)); }
 
-// A spline solved once through its knots.
-class Curve {
- public:
-  Curve(std::vector<double> x, std::vector<double> y, double startSlope, double endSlope)
-      : _x(std::move(x)), _y(std::move(y)),
-        _y2(splineSecondDerivatives(_x, _y, startSlope, endSlope)) {}
-
-  double operator()(double t) const { return splineValue(_x, _y, _y2, t); }
-
- private:
-  std::vector<double> _x;
-  std::vector<double> _y;
-  std::vector<double> _y2;
-};
-
 // The curve's offset at luma x, limited so that x plus the offset stays within 0..N.
-double limitedOffset(const Curve& curve, double x) {
+double limitedOffset(const SplineCurve& curve, double x) {
   return std::clamp(curve(x), std::max(-x, x - kLuma), std::min(x, kLuma - x));
 }
 
@@ -67,11 +52,11 @@ void buildToningCurve(std::int64_t shadow, std::int64_t highlight, std::int32_t 
   const std::int64_t d = (static_cast<std::int64_t>(midPoint) + 256) * kLuma / 512;
   const std::int64_t mid = (shadow + highlight) >> 1;
   const auto dd = static_cast<double>(d);
-  const Curve curve({0.0, dd, static_cast<double>(kLuma)},
-                    {static_cast<double>(shadow), static_cast<double>(mid),
-                     static_cast<double>(highlight)},
-                    clampSlope(static_cast<double>(mid - shadow) / dd),
-                    clampSlope(-static_cast<double>(highlight - mid) / (kLuma - dd)));
+  const SplineCurve curve({0.0, dd, static_cast<double>(kLuma)},
+                          {static_cast<double>(shadow), static_cast<double>(mid),
+                           static_cast<double>(highlight)},
+                          clampSlope(static_cast<double>(mid - shadow) / dd),
+                          clampSlope(-static_cast<double>(highlight - mid) / (kLuma - dd)));
   for (std::int32_t i = 0; i <= kLuma; ++i) segment[i] = truncated(curve(i));
 }
 
@@ -145,15 +130,15 @@ void buildToneSegment(const LutHalf& h, const std::array<std::int32_t, 2>& knotS
 
   // Brightness lifts the middle; its curve, read at the outer knots, is where shadows,
   // highlights and contrast start from.
-  const Curve base({0.0, md - 1.0, md + 1.0, n}, {v, t, t, w}, t / md, -t / (n - md));
+  const SplineCurve base({0.0, md - 1.0, md + 1.0, n}, {v, t, t, w}, t / md, -t / (n - md));
   const std::int32_t ro = truncated(limitedOffset(base, o));
   const std::int32_t rh = truncated(limitedOffset(base, q));
   const std::int64_t fo = ro - (static_cast<std::int64_t>(h.shadows) + h.contrast) * kLuma / 1280;
   const std::int64_t gq = rh + (static_cast<std::int64_t>(h.contrast) + h.highlights) * kLuma / 1280;
 
-  const Curve tone({0.0, static_cast<double>(o), md, static_cast<double>(q), n},
-                   {v, static_cast<double>(fo), t, static_cast<double>(gq), w},
-                   clampSlope(static_cast<double>(fo) / o), clampSlope(-static_cast<double>(gq) / (n - q)));
+  const SplineCurve tone({0.0, static_cast<double>(o), md, static_cast<double>(q), n},
+                         {v, static_cast<double>(fo), t, static_cast<double>(gq), w},
+                         clampSlope(static_cast<double>(fo) / o), clampSlope(-static_cast<double>(gq) / (n - q)));
   for (std::int32_t i = 0; i <= kLuma; ++i) segment[i] = truncated(limitedOffset(tone, i));
 }
 
@@ -234,7 +219,7 @@ void buildHueSegment(const HueControls& c, bool positiveDoubled, std::span<std::
     x[k] = (-30.0 + 30.0 * static_cast<double>(k)) * kHueUnitsPerDegree;
     y[k] = static_cast<double>(values[k]);
   }
-  const Curve curve(std::move(x), std::move(y), 0.0, 0.0);
+  const SplineCurve curve(std::move(x), std::move(y), 0.0, 0.0);
   for (std::size_t i = 0; i < segment.size(); ++i) {
     double v = 64.0 * curve(static_cast<double>(i));
     if (positiveDoubled && v > 0.0) v *= 2.0;

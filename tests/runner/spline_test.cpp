@@ -1,5 +1,5 @@
 // Copyright Quorvane. All rights reserved.
-#include "runner/grain/spline.h"
+#include "runner/spline.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace filter::hx {
+namespace filter {
 namespace {
 
 constexpr double kNatural = 1e31;
@@ -115,4 +115,4 @@ TEST(Spline, MatchesTheFullSystemForEveryEndCondition) {
 }
 
 }  // namespace
-}  // namespace filter::hx
+}  // namespace filter

@@ -1,11 +1,11 @@
 // Copyright Quorvane. All rights reserved.
 // The classic tridiagonal solve: a forward sweep that eliminates the sub-diagonal into the
 // decomposition terms u, then back-substitution from the end condition.
-#include "runner/grain/spline.h"
+#include "runner/spline.h"
 
 #include <cstddef>
 
-namespace filter::hx {
+namespace filter {
 
 std::vector<double> splineSecondDerivatives(std::span<const double> x, std::span<const double> y,
                                             double startSlope, double endSlope) {
@@ -55,4 +55,4 @@ double splineValue(std::span<const double> x, std::span<const double> y,
   return a * y[lo] + b * y[hi] + ((a * a * a - a) * y2[lo] + (b * b * b - b) * y2[hi]) * h * h / 6.0;
 }
 
-}  // namespace filter::hx
+}  // namespace filter
