@@ -6,9 +6,10 @@
 // descriptor offsets and pitch aside (the bytes past a row's last pixel are elements like
 // any other), bounded by each image's storage (pitch x allocated rows): an element past
 // the output's storage is not written, and one past an input's is not read (the maximum
-// takes it as 0, the means leave the element alone). They compute element m of the output from elements m of the inputs only, so
-// the output may be one of the inputs. Elements: four 16-bit words for the maximum, one
-// float for the plane mean, four bytes for the mask means.
+// takes it as 0, the means leave the element alone). They compute element m of the
+// output from elements m of the inputs only, so the output may be one of the inputs.
+// Elements: four 16-bit words for the maximum, one float for the plane mean, four bytes
+// for the mask means.
 #pragma once
 
 #include <cstdint>

@@ -64,10 +64,9 @@ QV_BODY void monoMaskUp2Stage2Kernel(xParamRange params, xRowSpan span) {
   auto* out = target.row<std::uint8_t>(k);
   if (out == nullptr || k >= hd) return;
   // The temporary rows the taps read, all even rows near k.
-  const std::int32_t* rows[4] = {temp.row<const std::int32_t>(k - 3),
-                                 temp.row<const std::int32_t>(k - 1),
-                                 temp.row<const std::int32_t>(k + 1),
-                                 temp.row<const std::int32_t>(k + 3)};
+  const std::int32_t* rows[4] = {
+      temp.row<const std::int32_t>(k - 3), temp.row<const std::int32_t>(k - 1),
+      temp.row<const std::int32_t>(k + 1), temp.row<const std::int32_t>(k + 3)};
   const bool last = k >= hd - 1;
   if (rows[1] == nullptr || (!last && rows[2] == nullptr) ||
       (k >= 3 && k < hd - 3 && (rows[0] == nullptr || rows[3] == nullptr))) {

@@ -19,8 +19,7 @@
 
 namespace vl::kernels {
 
-inline constexpr xBodySignature kMaskUp2Stage1Signature =
-    pixelBody(kInImage, kOutImage, kOutImage);
+inline constexpr xBodySignature kMaskUp2Stage1Signature = pixelBody(kInImage, kOutImage, kOutImage);
 inline constexpr xBodySignature kMaskUp2Stage2Signature = pixelBody(kInImage, kOutImage);
 
 QV_BODY void monoMaskUp2Stage1Kernel(xParamRange params, xRowSpan span);

@@ -46,8 +46,8 @@ struct ComposeRow {
     const SkinComposeSettings& s = settings;
     const Ycc3 base3 = ycc3(base[f]);
     const SkinMasks m{person.at(f / 2), wide.at(f / 2), face.at(f / 2)};
-    Ycc3 v = retouched(ycc3(source[f]), base3, ycc3(smooth[f]), skinWeight(s, m, base3.y),
-                       s.smoothing);
+    Ycc3 v =
+        retouched(ycc3(source[f]), base3, ycc3(smooth[f]), skinWeight(s, m, base3.y), s.smoothing);
     if (s.reduceShine > 0) v = shineReduced(v, m, s.reduceShine, coarseAt(f));
     if (fillLightRuns(s, curve)) v = fillLit(v, m, s, curve);
     const pk::Rgb16 rgb = toRgb16(v);
@@ -58,9 +58,8 @@ struct ComposeRow {
 template <class Store>
 QV_HD void composeBody(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
-  const ComposeInputs in{reader.inImage(),  reader.inImage(), reader.inImage(),
-                         reader.inImage(),  reader.outImage(), reader.inImage(),
-                         reader.inImage(),  reader.inImage()};
+  const ComposeInputs in{reader.inImage(),  reader.inImage(), reader.inImage(), reader.inImage(),
+                         reader.outImage(), reader.inImage(), reader.inImage(), reader.inImage()};
   const TBufferInfo curve = reader.inBuffer();
   const TBufferInfo lightness = reader.inBuffer();
   const TBufferInfo hue = reader.inBuffer();
@@ -68,18 +67,18 @@ QV_HD void composeBody(xParamRange params, xRowSpan span) {
   const SkinComposeSettings s = withinRanges(reader.value<SkinComposeSettings>());
   reader.finish();
   const std::int32_t y = span.row;
-  const ComposeRow row{in.source.row<const pk::YccPixel>(y),
-                       in.base.row<const pk::YccPixel>(y),
-                       in.smooth.row<const pk::YccPixel>(y),
-                       in.coarse.row<const pk::YccPixel>(y >> s.coarseLevel),
-                       in.coarse.desc.width,
-                       maskRow(in.person, y >> 1),
-                       maskRow(in.wide, y >> 1),
-                       s.faceCount > 0 ? maskRow(in.face, y >> 1) : MaskRow{},
-                       toneCurve(curve),
-                       ColorTables{wholeColorTable(lightness), wholeColorTable(hue),
-                                   wholeColorTable(saturation)},
-                       s};
+  const ComposeRow row{
+      in.source.row<const pk::YccPixel>(y),
+      in.base.row<const pk::YccPixel>(y),
+      in.smooth.row<const pk::YccPixel>(y),
+      in.coarse.row<const pk::YccPixel>(y >> s.coarseLevel),
+      in.coarse.desc.width,
+      maskRow(in.person, y >> 1),
+      maskRow(in.wide, y >> 1),
+      s.faceCount > 0 ? maskRow(in.face, y >> 1) : MaskRow{},
+      toneCurve(curve),
+      ColorTables{wholeColorTable(lightness), wholeColorTable(hue), wholeColorTable(saturation)},
+      s};
   auto* out = in.output.row<typename Store::Pixel>(y);
   if (row.source == nullptr || row.base == nullptr || row.smooth == nullptr || out == nullptr) {
     return;

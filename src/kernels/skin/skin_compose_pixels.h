@@ -81,8 +81,8 @@ QV_HD std::int32_t skinWeight(const SkinComposeSettings& s, const SkinMasks& m,
 
 // The source with the difference retouched - base added, scaled by the skin weight and the
 // strength: smoothing 0 gives the source exactly, 128 at full weight the full difference.
-QV_HD Ycc3 retouched(const Ycc3& source, const Ycc3& base, const Ycc3& smooth,
-                     std::int32_t skin, std::int32_t smoothing) {
+QV_HD Ycc3 retouched(const Ycc3& source, const Ycc3& base, const Ycc3& smooth, std::int32_t skin,
+                     std::int32_t smoothing) {
   const std::int32_t w = skin * 4095 >> 15;
   const std::int32_t k = w * (smoothing * 32) / 4095 - 4095;
   const auto word = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
@@ -149,8 +149,9 @@ struct ToneCurve {
 };
 
 QV_HD ToneCurve toneCurve(const parallelsdk::TBufferInfo& buffer) {
-  const bool whole = buffer.data != 0 &&
-                     buffer.size >= kToneCurveEntries * static_cast<std::int32_t>(sizeof(std::int32_t));
+  const bool whole =
+      buffer.data != 0 &&
+      buffer.size >= kToneCurveEntries * static_cast<std::int32_t>(sizeof(std::int32_t));
   return ToneCurve{whole ? reinterpret_cast<const std::int32_t*>(buffer.data) : nullptr};
 }
 
@@ -178,9 +179,9 @@ QV_HD Ycc3 fillLit(const Ycc3& v, const SkinMasks& m, const SkinComposeSettings&
   const std::int32_t l = clampRange(v.y, 0, kLumaWhite);
   const std::int32_t nc = pk::minInt(pk::maxInt(curve.at(l), l), kLumaWhite);
   const float khf = static_cast<float>(kh);
-  const float lit = ((128.0f - khf * 0.5f) * static_cast<float>(nc) +
-                     static_cast<float>(l) * khf * 0.5f) *
-                    (static_cast<float>(2 * kh * a) / 65536.0f + 1.0f) / 128.0f;
+  const float lit =
+      ((128.0f - khf * 0.5f) * static_cast<float>(nc) + static_cast<float>(l) * khf * 0.5f) *
+      (static_cast<float>(2 * kh * a) / 65536.0f + 1.0f) / 128.0f;
   const std::int32_t y = static_cast<std::int32_t>((p * l + o * pk::truncToInt32(lit)) / 4095);
 
   const float reduce =
@@ -188,11 +189,10 @@ QV_HD Ycc3 fillLit(const Ycc3& v, const SkinMasks& m, const SkinComposeSettings&
   const auto colour = [&](std::int32_t c) {
     // The index stays inside the table however far the difference strayed.
     const std::int32_t d = clampRange(c, kLowDifference, kHighDifference);
-    const std::int32_t index =
-        pk::truncToInt32(2.0f * static_cast<float>(d) * 43983.0f / 44958.0f);
-    const auto e = static_cast<std::int32_t>(clampWide(
-        std::int64_t{curve.at(index)} * kHighDifference / kLumaWhite, kLowDifference,
-        kHighDifference));
+    const std::int32_t index = pk::truncToInt32(2.0f * static_cast<float>(d) * 43983.0f / 44958.0f);
+    const auto e = static_cast<std::int32_t>(
+        clampWide(std::int64_t{curve.at(index)} * kHighDifference / kLumaWhite, kLowDifference,
+                  kHighDifference));
     const float scaled = static_cast<float>(e) * reduce;
     return static_cast<std::int32_t>((p * c + o * pk::truncToInt32(scaled)) / 4095);
   };
@@ -230,8 +230,8 @@ QV_HD std::int32_t colourShare(const SkinMasks& m, std::int32_t u) {
   const std::int32_t held =
       pk::maxInt(pk::maxInt(u / 4 * (kMaskFull - pk::maxInt(w.c[1], f.c[3])), u / 4 * w.c[1]),
                  (kMaskFull - w.c[2]) * (u / 2));
-  const std::int32_t wt = kMaskFull - held / kWeightFull - (u / 2 * f.c[1] / kWeightFull) * (u / 2) / 256 -
-                          u * w.c[0] / kWeightFull;
+  const std::int32_t wt = kMaskFull - held / kWeightFull -
+                          (u / 2 * f.c[1] / kWeightFull) * (u / 2) / 256 - u * w.c[0] / kWeightFull;
   return clampRange(wt, 0, kMaskFull) * 4095 >> 15;
 }
 
@@ -293,10 +293,10 @@ QV_HD pk::Rgb16 adjustedColour(const pk::Rgb16& c, const ColorTables& t) {
   const Hsl16 hsl = toHsl(c);
   const std::int32_t hi = clampRange(hsl.h, 0, 65535);
   const std::int32_t si = pk::minInt(hsl.s, 65535);
-  const auto l2 = static_cast<std::int32_t>(
-      clampWide(std::int64_t{hsl.l} + t.lightness[hsl.l], 0, 65535));
-  const auto s2 = static_cast<std::int32_t>(clampWide(
-      (((std::int64_t{t.saturation[hi]} >> 3) + 1024) * si) >> 10, 0, 65535));
+  const auto l2 =
+      static_cast<std::int32_t>(clampWide(std::int64_t{hsl.l} + t.lightness[hsl.l], 0, 65535));
+  const auto s2 = static_cast<std::int32_t>(
+      clampWide((((std::int64_t{t.saturation[hi]} >> 3) + 1024) * si) >> 10, 0, 65535));
   std::int64_t h2 = std::int64_t{hi} + t.hue[hi];
   if (h2 > 65535) h2 -= 65535;
   if (h2 < 0) h2 += 65535;

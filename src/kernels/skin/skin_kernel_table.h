@@ -28,15 +28,21 @@ inline constexpr auto kSkinOwnKernels = std::to_array<parallelsdk::xKernelRow>({
     {"func_6", "process_vl_combineLevel0_VUYA8", skinComposeKernel_Vuya8, kSkinComposeSignature},
     {"func_7", "process_vl_combineLevel0_VUYA32", skinComposeKernel_VuyaF32, kSkinComposeSignature},
     {"func_8", "process_vl_combineLevel0_BGRA8", skinComposeKernel_Bgra8, kSkinComposeSignature},
-    {"func_9", "process_vl_combineLevel0_BGRAHalf", skinComposeKernel_BgraF16, kSkinComposeSignature},
-    {"func_10", "process_vl_combineLevel0_BGRA32", skinComposeKernel_BgraF32, kSkinComposeSignature},
+    {"func_9", "process_vl_combineLevel0_BGRAHalf", skinComposeKernel_BgraF16,
+     kSkinComposeSignature},
+    {"func_10", "process_vl_combineLevel0_BGRA32", skinComposeKernel_BgraF32,
+     kSkinComposeSignature},
     {"func_11", "process_vl_combineLevel0_RGBA8", skinComposeKernel_Rgba8, kSkinComposeSignature},
-    {"func_12", "process_vl_combineLevel0_RGBA16", skinComposeKernel_RgbaF16a, kSkinComposeSignature},
-    {"func_13", "process_vl_combineLevel0_RGBAHalf", skinComposeKernel_RgbaF16b, kSkinComposeSignature},
-    {"func_14", "process_vl_combineLevel0_RGBA32", skinComposeKernel_RgbaF32, kSkinComposeSignature},
+    {"func_12", "process_vl_combineLevel0_RGBA16", skinComposeKernel_RgbaF16a,
+     kSkinComposeSignature},
+    {"func_13", "process_vl_combineLevel0_RGBAHalf", skinComposeKernel_RgbaF16b,
+     kSkinComposeSignature},
+    {"func_14", "process_vl_combineLevel0_RGBA32", skinComposeKernel_RgbaF32,
+     kSkinComposeSignature},
     {"func_15", "process_vl_combineLevel0_ARGB8", skinComposeKernel_Argb8, kSkinComposeSignature},
     {"func_16", "process_vl_combineLevel0_ARGB15", skinComposeKernel_Argb16, kSkinComposeSignature},
-    {"func_17", "process_vl_combineLevel0_ARGB32", skinComposeKernel_ArgbF32, kSkinComposeSignature},
+    {"func_17", "process_vl_combineLevel0_ARGB32", skinComposeKernel_ArgbF32,
+     kSkinComposeSignature},
     // The preview mask and the twofold mask enlargements.
     {"func_18", kPreviewMaskName, previewMaskKernel, kPreviewMaskSignature},
     {"func_19", kMonoMaskUp2Stage1Name, monoMaskUp2Stage1Kernel, kMaskUp2Stage1Signature},
@@ -44,30 +50,20 @@ inline constexpr auto kSkinOwnKernels = std::to_array<parallelsdk::xKernelRow>({
     {"func_21", kMultiMaskUp2Stage1Name, multiMaskUp2Stage1Kernel, kMaskUp2Stage1Signature},
     {"func_22", kMultiMaskUp2Stage2Name, multiMaskUp2Stage2Kernel, kMaskUp2Stage2Signature},
     // The mask view in place of the compose, by the output's suffix.
-    {"func_23", "process_vl_combineLevel0Mask_VUYA8", maskViewKernel_Vuya8,
-     kMaskViewSignature},
-    {"func_24", "process_vl_combineLevel0Mask_VUYA32", maskViewKernel_VuyaF32,
-     kMaskViewSignature},
-    {"func_25", "process_vl_combineLevel0Mask_BGRA8", maskViewKernel_Bgra8,
-     kMaskViewSignature},
+    {"func_23", "process_vl_combineLevel0Mask_VUYA8", maskViewKernel_Vuya8, kMaskViewSignature},
+    {"func_24", "process_vl_combineLevel0Mask_VUYA32", maskViewKernel_VuyaF32, kMaskViewSignature},
+    {"func_25", "process_vl_combineLevel0Mask_BGRA8", maskViewKernel_Bgra8, kMaskViewSignature},
     {"func_26", "process_vl_combineLevel0Mask_BGRAHalf", maskViewKernel_BgraF16,
      kMaskViewSignature},
-    {"func_27", "process_vl_combineLevel0Mask_BGRA32", maskViewKernel_BgraF32,
-     kMaskViewSignature},
-    {"func_28", "process_vl_combineLevel0Mask_RGBA8", maskViewKernel_Rgba8,
-     kMaskViewSignature},
-    {"func_29", "process_vl_combineLevel0Mask_RGBA16", maskViewKernel_RgbaF16a,
-     kMaskViewSignature},
+    {"func_27", "process_vl_combineLevel0Mask_BGRA32", maskViewKernel_BgraF32, kMaskViewSignature},
+    {"func_28", "process_vl_combineLevel0Mask_RGBA8", maskViewKernel_Rgba8, kMaskViewSignature},
+    {"func_29", "process_vl_combineLevel0Mask_RGBA16", maskViewKernel_RgbaF16a, kMaskViewSignature},
     {"func_30", "process_vl_combineLevel0Mask_RGBAHalf", maskViewKernel_RgbaF16b,
      kMaskViewSignature},
-    {"func_31", "process_vl_combineLevel0Mask_RGBA32", maskViewKernel_RgbaF32,
-     kMaskViewSignature},
-    {"func_32", "process_vl_combineLevel0Mask_ARGB8", maskViewKernel_Argb8,
-     kMaskViewSignature},
-    {"func_33", "process_vl_combineLevel0Mask_ARGB15", maskViewKernel_Argb16,
-     kMaskViewSignature},
-    {"func_34", "process_vl_combineLevel0Mask_ARGB32", maskViewKernel_ArgbF32,
-     kMaskViewSignature},
+    {"func_31", "process_vl_combineLevel0Mask_RGBA32", maskViewKernel_RgbaF32, kMaskViewSignature},
+    {"func_32", "process_vl_combineLevel0Mask_ARGB8", maskViewKernel_Argb8, kMaskViewSignature},
+    {"func_33", "process_vl_combineLevel0Mask_ARGB15", maskViewKernel_Argb16, kMaskViewSignature},
+    {"func_34", "process_vl_combineLevel0Mask_ARGB32", maskViewKernel_ArgbF32, kMaskViewSignature},
 });
 
 // The shared kernels at the skin build's keys: the recursive Gaussian passes at
@@ -78,7 +74,6 @@ inline constexpr auto kSkinSharedKeys = std::to_array<parallelsdk::xKeyRun>({
 });
 
 inline constexpr auto kSkinKernels = parallelsdk::joinRows(
-    kSkinOwnKernels,
-    parallelsdk::keyedRows<pk::kSharedKernelList, kSkinSharedKeys>());
+    kSkinOwnKernels, parallelsdk::keyedRows<pk::kSharedKernelList, kSkinSharedKeys>());
 
 }  // namespace vl::kernels

@@ -146,7 +146,9 @@ const QueueScenario kScenarios[] = {
        maskView(r, "BGRAHalf", host(8, kFormatBGRAHalf), kSkinPreviewSideBySide, kMaskViewBlack);
      }},
     {"mask view over black into VUYA 8-bit",
-     [](QueueRun& r) { maskView(r, "VUYA8", host(4, kFormatVUYA), kSkinPreviewNone, kMaskViewBlack); }},
+     [](QueueRun& r) {
+       maskView(r, "VUYA8", host(4, kFormatVUYA), kSkinPreviewNone, kMaskViewBlack);
+     }},
     {"preview mask",
      [](QueueRun& r) {
        SkinPreviewMaskSettings s{0, 0, 0, 64, 1, 32, 128, 64, 64, 64};

@@ -100,7 +100,9 @@ TEST(MultiMaskUp2, MeansOfTwoNeighboursTheLastRepeated) {
   source.at(1, 2) = Mask{{13, 3000, 200, 0}};
   HostImage<Mask> target(6, 4);
   enlargeMulti(source, target);
-  const auto words = [](const Mask& m) { return std::array<int, 4>{m.c[0], m.c[1], m.c[2], m.c[3]}; };
+  const auto words = [](const Mask& m) {
+    return std::array<int, 4>{m.c[0], m.c[1], m.c[2], m.c[3]};
+  };
   EXPECT_EQ(words(target.at(0, 0)), (std::array<int, 4>{0, 100, 32768, 7}));
   EXPECT_EQ(words(target.at(0, 1)), (std::array<int, 4>{0, 150, 16384, 7}));
   EXPECT_EQ(words(target.at(0, 5)), words(target.at(0, 4)));

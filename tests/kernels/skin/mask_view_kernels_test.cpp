@@ -33,13 +33,8 @@ using test::Rgb;
 using test::skinBody;
 using test::ycc;
 
-using FloatPixel = pk::HostPixel<float>;
-
-Rgb rgbOf(const FloatPixel& p) {
-  return Rgb{static_cast<std::int32_t>(std::lround(p.c[0] * 65535.0)),
-             static_cast<std::int32_t>(std::lround(p.c[1] * 65535.0)),
-             static_cast<std::int32_t>(std::lround(p.c[2] * 65535.0))};
-}
+using test::FloatPixel;
+using test::rgbOf;
 
 void maskView(const HostImage<YccPixel>& frame, const HostImage<std::uint8_t>& mask,
               HostImage<FloatPixel>& out, const SkinComposeSettings& s) {

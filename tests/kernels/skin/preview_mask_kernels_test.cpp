@@ -63,7 +63,8 @@ TEST(SkinPreviewMask, WorkedValues) {
       {"background", Mask{{32768, 0, 0, 0}}, defaults(), 0},
       {"all weights 0", Mask{{32768, 32768, 0, 0}}, SkinPreviewMaskSettings{}, 255},
   };
-  for (const Case& c : cases) EXPECT_EQ(previewByte(c.person, face, c.settings), c.expected) << c.label;
+  for (const Case& c : cases)
+    EXPECT_EQ(previewByte(c.person, face, c.settings), c.expected) << c.label;
   // Faces with an empty face mask change nothing.
   EXPECT_EQ(previewByte(Mask{{0, 0, 32768, 0}}, Mask{}, defaults(1)), 191);
 }
@@ -82,7 +83,8 @@ TEST(SkinPreviewMask, FaceTermsAtDarkLuma) {
 
 TEST(SkinPreviewMask, ABlockOfAnotherSizeReadsAsZeros) {
   EXPECT_EQ(previewByte(Mask{{32768, 0, 0, 0}}, Mask{}, std::array<std::int32_t, 9>{}), 255);
-  EXPECT_EQ(previewByte(Mask{{32768, 0, 0, 0}}, Mask{}, std::array<std::int32_t, 11>{0, 0, 0, 0, 1, 64, 64, 64, 64, 64}),
+  EXPECT_EQ(previewByte(Mask{{32768, 0, 0, 0}}, Mask{},
+                        std::array<std::int32_t, 11>{0, 0, 0, 0, 1, 64, 64, 64, 64, 64}),
             255);
 }
 

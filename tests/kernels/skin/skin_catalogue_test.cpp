@@ -22,21 +22,14 @@ namespace vl::kernels {
 namespace {
 
 using parallelsdk::xCatalogueEntry;
+using qv::test::expectResolved;
 using qv::test::keyNumber;
 using qv::test::kHostFormatOrder;
 using qv::test::kHostFormats;
+using qv::test::NameCase;
 
 std::string suffix(std::size_t format) {
   return filter::pixelFormatSuffix(kHostFormats[format].first, kHostFormats[format].second);
-}
-
-struct NameCase {
-  std::string name;
-  std::string key;
-};
-
-void expectResolved(const std::vector<NameCase>& cases) {
-  for (const NameCase& c : cases) EXPECT_EQ(qv::test::resolvedKey(c.name), c.key) << c.name;
 }
 
 TEST(SkinCatalogue, KeysAreDistinctAndTheUnbuiltOnesFree) {

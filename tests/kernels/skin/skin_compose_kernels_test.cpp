@@ -37,7 +37,8 @@ using test::skinBody;
 using test::ycc;
 
 using Mask = pk::HostPixel<std::uint16_t>;
-using FloatPixel = pk::HostPixel<float>;
+using test::FloatPixel;
+using test::rgbOf;
 
 struct ComposeFrame {
   HostImage<YccPixel> source;
@@ -49,8 +50,13 @@ struct ComposeFrame {
   HostImage<Mask> face;
 
   ComposeFrame(std::int32_t w, std::int32_t h)
-      : source(w, h), base(w, h), smooth(w, h), coarse(w, h), person((w + 1) / 2, (h + 1) / 2),
-        wide((w + 1) / 2, (h + 1) / 2), face((w + 1) / 2, (h + 1) / 2) {
+      : source(w, h),
+        base(w, h),
+        smooth(w, h),
+        coarse(w, h),
+        person((w + 1) / 2, (h + 1) / 2),
+        wide((w + 1) / 2, (h + 1) / 2),
+        face((w + 1) / 2, (h + 1) / 2) {
     person.fill(Mask{});
     wide.fill(Mask{});
     face.fill(Mask{});
@@ -68,18 +74,11 @@ template <class Pixel>
 void compose(std::string_view suffix, const ComposeFrame& f, HostImage<Pixel>& out,
              const SkinComposeSettings& s) {
   const std::vector<parallelsdk::xKernelParam> params = {
-      inImage(f.source), inImage(f.base),   inImage(f.smooth), inImage(f.coarse),
-      outImage(out),     inImage(f.person), inImage(f.wide),   inImage(f.face),
-      noBuffer(),        noBuffer(),        noBuffer(),        noBuffer(),
-      bytesParam(s)};
+      inImage(f.source), inImage(f.base), inImage(f.smooth), inImage(f.coarse), outImage(out),
+      inImage(f.person), inImage(f.wide), inImage(f.face),   noBuffer(),        noBuffer(),
+      noBuffer(),        noBuffer(),      bytesParam(s)};
   qv::test::runBody(skinBody(std::string(kComposePrefix) + std::string(suffix)), params,
                     f.source.height(), f.source.width());
-}
-
-Rgb rgbOf(const FloatPixel& p) {
-  return Rgb{static_cast<std::int32_t>(std::lround(p.c[0] * 65535.0)),
-             static_cast<std::int32_t>(std::lround(p.c[1] * 65535.0)),
-             static_cast<std::int32_t>(std::lround(p.c[2] * 65535.0))};
 }
 
 SkinComposeSettings strength(std::int32_t smoothing) {
@@ -109,20 +108,50 @@ TEST(SkinCompose, RetouchWeightWorkedValues) {
   faces.faceCount = 1;
   const RetouchCase cases[] = {
       // Full weight: each word A + d + d / 4095.
-      {"no masks, no weights", full, Mask{}, Mask{}, ycc(20000, 1000, -500), ycc(18000, 0, 0),
-       ycc(22095, 4095, -4095), {24096, 5096, -4596}},
-      {"zero strength keeps the source", strength(0), Mask{}, Mask{}, ycc(20000, 1000, -500),
-       ycc(18000, 0, 0), ycc(22095, 4095, -4095), {20000, 1000, -500}},
+      {"no masks, no weights",
+       full,
+       Mask{},
+       Mask{},
+       ycc(20000, 1000, -500),
+       ycc(18000, 0, 0),
+       ycc(22095, 4095, -4095),
+       {24096, 5096, -4596}},
+      {"zero strength keeps the source",
+       strength(0),
+       Mask{},
+       Mask{},
+       ycc(20000, 1000, -500),
+       ycc(18000, 0, 0),
+       ycc(22095, 4095, -4095),
+       {20000, 1000, -500}},
       // Background at full people weight: weight 0, the source stays.
-      {"background held back", people, Mask{{32768, 0, 0, 0}}, Mask{}, ycc(20000, 1000, -500),
-       ycc(18000, 0, 0), ycc(22095, 4095, -4095), {20000, 1000, -500}},
+      {"background held back",
+       people,
+       Mask{{32768, 0, 0, 0}},
+       Mask{},
+       ycc(20000, 1000, -500),
+       ycc(18000, 0, 0),
+       ycc(22095, 4095, -4095),
+       {20000, 1000, -500}},
       // Base luma 0 in a face area of 32768: dark6(0) = 43875 takes 12257 off, S = 20511,
       // w = 2563, q = 2563, so a difference of 4095 adds 2563.
-      {"dark face area", faces, Mask{}, Mask{{0, 0, 32768, 0}}, ycc(10000, 0, 0),
-       ycc(0, 0, 0), ycc(4095, 0, 0), {12563, 0, 0}},
+      {"dark face area",
+       faces,
+       Mask{},
+       Mask{{0, 0, 32768, 0}},
+       ycc(10000, 0, 0),
+       ycc(0, 0, 0),
+       ycc(4095, 0, 0),
+       {12563, 0, 0}},
       // The face mask is not read without faces.
-      {"face mask without faces", full, Mask{}, Mask{{0, 0, 32768, 0}}, ycc(10000, 0, 0),
-       ycc(0, 0, 0), ycc(4095, 0, 0), {14096, 0, 0}},
+      {"face mask without faces",
+       full,
+       Mask{},
+       Mask{{0, 0, 32768, 0}},
+       ycc(10000, 0, 0),
+       ycc(0, 0, 0),
+       ycc(4095, 0, 0),
+       {14096, 0, 0}},
   };
   for (const RetouchCase& c : cases) {
     ComposeFrame f(1, 1);
@@ -170,8 +199,9 @@ void expectRoundTrip(std::string_view suffix, std::string_view inputName, bool h
   }
   ComposeFrame f(kW, kH);
   const std::vector<parallelsdk::xKernelParam> convert = {inImage(input), outImage(f.source)};
-  const auto row = std::find_if(pk::kSharedKernelList.begin(), pk::kSharedKernelList.end(),
-                                [&](const parallelsdk::xListedKernel& k) { return k.publicName == inputName; });
+  const auto row =
+      std::find_if(pk::kSharedKernelList.begin(), pk::kSharedKernelList.end(),
+                   [&](const parallelsdk::xListedKernel& k) { return k.publicName == inputName; });
   ASSERT_NE(row, pk::kSharedKernelList.end()) << inputName;
   qv::test::runBody(row->body, convert, kH, kW);
   for (std::int32_t r = 0; r < kH; ++r) {
@@ -279,9 +309,18 @@ TEST(SkinCompose, AWrongSizedBlockPassesTheSource) {
   f.set(0, 0, ycc(20000, 1000, -500), ycc(18000, 0, 0), ycc(22095, 4095, -4095));
   HostImage<FloatPixel> out(1, 1);
   const std::vector<parallelsdk::xKernelParam> params = {
-      inImage(f.source), inImage(f.base),   inImage(f.smooth), inImage(f.coarse),
-      outImage(out),     inImage(f.person), inImage(f.wide),   inImage(f.face),
-      noBuffer(),        noBuffer(),        noBuffer(),        noBuffer(),
+      inImage(f.source),
+      inImage(f.base),
+      inImage(f.smooth),
+      inImage(f.coarse),
+      outImage(out),
+      inImage(f.person),
+      inImage(f.wide),
+      inImage(f.face),
+      noBuffer(),
+      noBuffer(),
+      noBuffer(),
+      noBuffer(),
       bytesParam(std::array<std::int32_t, 17>{128})};
   qv::test::runBody(skinBody(std::string(kComposePrefix) + "RGBA32"), params, 1, 1);
   EXPECT_EQ(rgbOf(out.at(0, 0)), referenceRgb(20000, 1000, -500));
