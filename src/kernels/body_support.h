@@ -85,6 +85,15 @@ QV_HD Element* elements(const TImageInfo& image) {
   return reinterpret_cast<Element*>(image.data);
 }
 
+// Whole elements in an image's storage (pitch x allocated rows bytes); 0 without storage.
+// A flat index below this count never reaches past the image's bytes.
+template <class Element>
+QV_HD std::uint64_t storedElements(const TImageInfo& image) {
+  if (image.data == 0 || image.desc.pitch <= 0 || image.allocatedRows <= 0) return 0;
+  return static_cast<std::uint64_t>(image.desc.pitch) *
+         static_cast<std::uint64_t>(image.allocatedRows) / sizeof(Element);
+}
+
 // Element m = row x columns + column for every column of the span, taken as an unsigned
 // 32-bit value: a launch of rows x columns covers the elements 0 .. rows x columns - 1.
 template <class Visit>

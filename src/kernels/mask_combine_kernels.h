@@ -2,7 +2,8 @@
 // CPU bodies of the mask combinations, one-dimensional kernels over flat element arrays
 // (mask_combine_pixels.h). A launch of rows x columns covers the elements
 // m = 0 .. rows x columns - 1; the call for launch row r handles r x columns up to
-// r x columns + columns - 1. The caller keeps every element inside the images.
+// r x columns + columns - 1. Each image's storage (pitch x allocated rows) bounds the
+// elements: none past the output's is written, none past an input's is read.
 //
 //   maskMaxKernel        five masks (read), output (write), MaskCount: per 16-bit word
 //                        the maximum over the first 1..5 inputs; the output may be the
@@ -11,8 +12,9 @@
 //   maskAverage3Kernel   three 8-bit masks (read), output (write), MaskAverageSettings:
 //                        per byte the truncated mean
 //   maskAverage5Kernel   the same over five masks
-// A mean whose inputs include one without data writes nothing; the maximum counts such an
-// input as 0.
+// A mean whose inputs include one without data writes nothing, and past the end of any
+// input's storage it leaves the element alone; the maximum counts such an input, or its
+// elements past its storage, as 0.
 #pragma once
 
 #include "compute/body_signature.h"

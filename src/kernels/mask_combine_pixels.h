@@ -4,9 +4,12 @@
 //
 // The combinations treat their images as flat arrays of elements from the data pointer,
 // descriptor offsets and pitch aside (the bytes past a row's last pixel are elements like
-// any other), and compute element m of the output from elements m of the inputs only, so
-// the output may be one of the inputs. Elements: four 16-bit words for the maximum, one
-// float for the plane mean, four bytes for the mask means.
+// any other), bounded by each image's storage (pitch x allocated rows): an element past
+// the output's storage is not written, and one past an input's is not read (the maximum
+// takes it as 0, the means leave the element alone). They compute element m of the
+// output from elements m of the inputs only, so the output may be one of the inputs.
+// Elements: four 16-bit words for the maximum, one float for the plane mean, four bytes
+// for the mask means.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +40,13 @@ static_assert(sizeof(MaskAverageSettings) == 16);
 QV_HD std::int32_t masksTakingPart(MaskCount n) { return maxInt(minInt(n.count, kMaxMasks), 1); }
 
 // Per word, the unsigned maximum over element m of the inputs that take part; an input
-// without data contributes 0. Every input is read before the caller writes.
-QV_HD Words4 maskMax(const Words4* const* inputs, std::int32_t taking, std::uint32_t m) {
+// without data, or whose storage holds fewer than m + 1 elements (`held`), contributes 0.
+// Every input is read before the caller writes.
+QV_HD Words4 maskMax(const Words4* const* inputs, const std::uint64_t* held, std::int32_t taking,
+                     std::uint32_t m) {
   Words4 out{};
   for (std::int32_t k = 0; k < taking; ++k) {
-    if (inputs[k] == nullptr) continue;
+    if (inputs[k] == nullptr || m >= held[k]) continue;
     const Words4 in = inputs[k][m];
     for (std::int32_t w = 0; w < 4; ++w) {
       if (in.c[w] > out.c[w]) out.c[w] = in.c[w];

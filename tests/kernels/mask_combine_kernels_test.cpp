@@ -129,6 +129,50 @@ TEST(MaskCombine, AveragesTruncate) {
   }
 }
 
+// A flat image's first `elements` elements as the whole storage of an image (one row of
+// that pitch), while the bytes past them stay in place to show any write beyond it.
+template <class Element>
+xKernelParam storageOf(const HostImage<Element>& image, int elements, bool input) {
+  TImageInfo info = image.info();
+  info.desc.width = elements;
+  info.desc.pitch = elements * static_cast<int>(sizeof(Element));
+  info.allocatedRows = 1;
+  return input ? xKernelParam(std::in_place_index<kParamInImage>, info)
+               : xKernelParam(std::in_place_index<kParamOutImage>, info);
+}
+
+// A launch larger than the images stays inside each one's storage: nothing is written past
+// the output's, nothing read past an input's (the maximum takes it as 0, the means stop).
+TEST(MaskCombine, LaunchesLargerThanTheStorageStayInside) {
+  const HostImage<Words4> big = flat(16, words(5, 6, 7, 8));
+  const HostImage<Words4> small = flat(16, words(9, 1, 1, 1));
+  HostImage<Words4> target(16, 1);
+  runBody(maskMaxKernel,
+          {inImage(big), storageOf(small, 2, true), inImage(big), inImage(big), inImage(big),
+           storageOf(target, 6, false), qv::test::bytesParam(MaskCount{2})},
+          4, 4);
+  for (int m = 0; m < 16; ++m) {
+    if (m >= 6) {
+      EXPECT_TRUE(target.untouched(0, m)) << m;
+      continue;
+    }
+    const Words4 want = m < 2 ? words(9, 6, 7, 8) : words(5, 6, 7, 8);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(target.at(0, m).c[k], want.c[k]) << m << "," << k;
+  }
+  const HostImage<Mask8> masks = flat(16, Mask8{{3, 6, 9, 12}});
+  HostImage<Mask8> means(16, 1);
+  runBody(maskAverage3Kernel,
+          {inImage(masks), storageOf(masks, 4, true), inImage(masks), outImage(means),
+           qv::test::bytesParam(MaskAverageSettings{{1, 1, 1, 1}})},
+          4, 8);
+  for (int m = 0; m < 16; ++m) EXPECT_EQ(means.untouched(0, m), m >= 4) << m;
+  HostImage<float> planes = flat(8, 2.0f);
+  HostImage<float> plane(8, 1);
+  runBody(planeAverage3Kernel,
+          {inImage(planes), inImage(planes), inImage(planes), storageOf(plane, 4, false)}, 1, 8);
+  for (int m = 0; m < 8; ++m) EXPECT_EQ(plane.untouched(0, m), m >= 4) << m;
+}
+
 // An average that lacks one of its inputs writes nothing.
 TEST(MaskCombine, AverageWithoutAnInputWritesNothing) {
   HostImage<Mask8> a = flat(1, Mask8{{9, 9, 9, 9}});

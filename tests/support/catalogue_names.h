@@ -1,14 +1,17 @@
 // Copyright Quorvane. All rights reserved.
 // What the tests of every build's catalogue look names up with: the number of a key, the
 // host formats whose suffixes name the members of a per-format family, and the key a
-// public name resolves to in the registry.
+// public name resolves to in the registry, checked over a table of names.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "compute/cpu_device.h"
 #include "compute/image_desc.h"
@@ -43,6 +46,16 @@ inline std::string resolvedKey(std::string_view name) {
   parallelsdk::xCPUDevice::buildKernelMap();
   const auto found = parallelsdk::_names.find(qv::util::fnv1a64(name));
   return found == parallelsdk::_names.end() ? std::string() : found->second;
+}
+
+// A public name and the key it should resolve to.
+struct NameCase {
+  std::string name;
+  std::string key;
+};
+
+inline void expectResolved(const std::vector<NameCase>& cases) {
+  for (const NameCase& c : cases) EXPECT_EQ(resolvedKey(c.name), c.key) << c.name;
 }
 
 }  // namespace qv::test

@@ -3,7 +3,8 @@
 
 #include "kernels/body_support.h"
 #include "kernels/grain/grain_apply_pixels.h"
-#include "kernels/grain/grain_stores.h"
+#include "kernels/preview_geometry.h"
+#include "kernels/rgb16_output_stores.h"
 
 namespace hx::kernels {
 namespace {
@@ -42,82 +43,52 @@ QV_HD void grainApplyBody(xParamRange params, xRowSpan span) {
   const auto* gradedRow = graded.row<const Rgba16Pixel>(span.row);
   auto* out = output.row<typename Store::Pixel>(span.row);
   if (plainRow == nullptr || gradedRow == nullptr || out == nullptr) return;
-  const std::int32_t width = output.desc.width;
-  // Source columns lie below this.
-  const std::int32_t sources =
-      pk::minInt(width, pk::minInt(plain.desc.width, graded.desc.width));
+  const std::int32_t sources = pk::minInt(plain.desc.width, graded.desc.width);
   const GrainRows grain = grainRows(planes, span.row);
   const std::int32_t m = blendAmount(s);
   const auto processed = [&](std::int32_t x) {
     return blended(grainedColour(gradedRow[x], grainAt(grain, x), s), plainRow[x], m);
   };
-  const auto alpha = [&](std::int32_t x) { return static_cast<std::int32_t>(plainRow[x].c[3]); };
-  switch (s.previewMode) {
-    case kPreviewNone:
-      pk::forEachColumnCounted(pk::columnsBelow(span, sources), [&](std::int32_t x) {
-        out[x] = Store::store(processed(x), alpha(x));
-      });
-      break;
-    case kPreviewSplit: {
-      const PreviewGeometry view = previewGeometry(width, output.desc.height, s.splitOffset);
-      pk::forEachColumn(pk::columnsBelow(span, sources), [&](std::int32_t x) {
-        out[x] = Store::store(splitColour(view, x, plainColour(plainRow[x]), processed(x)),
-                              alpha(x));
-      });
-      break;
-    }
-    case kPreviewSideBySide: {
-      const PreviewGeometry view = previewGeometry(width, output.desc.height, s.splitOffset);
-      const std::int32_t half = view.half;
-      pk::forEachColumn(pk::columnsBelow(span, width), [&](std::int32_t x) {
-        const std::int32_t source = x - view.sideShift;
-        if (x < half || source < 0 || source >= sources) return;
-        const std::int32_t a = alpha(source);
-        const std::int32_t left = x - half;
-        if (left != half) out[left] = Store::store(plainColour(plainRow[source]), a);
-        out[x] = Store::store(x == half ? kPreviewBlack : processed(source), a);
-      });
-      break;
-    }
-    default:
-      break;
-  }
+  pk::writeViewRow<Store>(
+      s.previewMode, s.splitOffset, output, span, sources, out,
+      [&](std::int32_t x) { return plainColour(plainRow[x]); }, processed,
+      [&](std::int32_t x) { return static_cast<std::int32_t>(plainRow[x].c[3]); });
 }
 
 }  // namespace
 
 QV_BODY void grainApplyKernel_Vuya8(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainVuya8Store>(p, s);
+  grainApplyBody<pk::OutVuya8Store>(p, s);
 }
 QV_BODY void grainApplyKernel_VuyaF32(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainVuyaFloatStore>(p, s);
+  grainApplyBody<pk::OutVuyaFloatStore>(p, s);
 }
 QV_BODY void grainApplyKernel_Bgra8(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainBgra8Store>(p, s);
+  grainApplyBody<pk::OutBgra8Store>(p, s);
 }
 QV_BODY void grainApplyKernel_BgraF16(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainBgraHalfStore>(p, s);
+  grainApplyBody<pk::OutBgraHalfStore>(p, s);
 }
 QV_BODY void grainApplyKernel_BgraF32(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainBgraFloatStore>(p, s);
+  grainApplyBody<pk::OutBgraFloatStore>(p, s);
 }
 QV_BODY void grainApplyKernel_Rgba8(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainRgba8Store>(p, s);
+  grainApplyBody<pk::OutRgba8Store>(p, s);
 }
 QV_BODY void grainApplyKernel_RgbaF16a(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainRgbaHalfStore>(p, s);
+  grainApplyBody<pk::OutRgbaHalfStore>(p, s);
 }
 QV_BODY void grainApplyKernel_RgbaF32(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainRgbaFloatStore>(p, s);
+  grainApplyBody<pk::OutRgbaFloatStore>(p, s);
 }
 QV_BODY void grainApplyKernel_Argb8(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainArgb8Store>(p, s);
+  grainApplyBody<pk::OutArgb8Store>(p, s);
 }
 QV_BODY void grainApplyKernel_Argb16(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainArgb15Store>(p, s);
+  grainApplyBody<pk::OutArgb15Store>(p, s);
 }
 QV_BODY void grainApplyKernel_ArgbF32(xParamRange p, xRowSpan s) {
-  grainApplyBody<GrainArgbFloatStore>(p, s);
+  grainApplyBody<pk::OutArgbFloatStore>(p, s);
 }
 
 }  // namespace hx::kernels

@@ -1,6 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 // CPU bodies of the grain apply, one per host output format in the suite's host-format
-// order, with the grain build's stores (grain_stores.h): the last step of a grain frame,
+// order, with the 16-bit RGB output stores (rgb16_output_stores.h): the last step of a grain frame,
 // which adds the grain planes to the graded image, blends with the plain image, draws the
 // before/after preview and writes the host's output frame.
 //

@@ -2,7 +2,7 @@
 // Per-pixel arithmetic of the grain apply, shared by the CPU bodies and the CUDA entry
 // points: the grain planes sampled at the output pixel, their gain by the graded pixel's
 // luma, the grain added in the luma and colour-difference model of ycc_codec.h, the blend
-// with the plain pixel, and the geometry of the before/after preview.
+// with the plain pixel (the before/after views are in kernels/preview_geometry.h).
 //
 // Each plane pixel covers 2 x 2 output pixels, averaged with its right and lower
 // neighbours (the last column and row with themselves), and the planes repeat every
@@ -27,7 +27,6 @@
 
 #include "compute/host_device.h"
 #include "kernels/grain/grain_apply_args.h"
-#include "kernels/grain/preview_geometry.h"
 #include "kernels/grain/rgb16_pixel.h"
 #include "kernels/host_format_stores.h"
 #include "kernels/scalar_math.h"
@@ -138,17 +137,5 @@ QV_HD pk::Rgb16 blended(const pk::Rgb16& processed, const Rgba16Pixel& plain, st
 }
 
 QV_HD pk::Rgb16 plainColour(const Rgba16Pixel& p) { return pk::Rgb16{p.c[0], p.c[1], p.c[2]}; }
-
-inline constexpr pk::Rgb16 kPreviewWhite{65535, 65535, 65535};
-inline constexpr pk::Rgb16 kPreviewBlack{0, 0, 0};
-
-// The colour the split view shows at column x.
-QV_HD pk::Rgb16 splitColour(const PreviewGeometry& v, std::int32_t x, const pk::Rgb16& plain,
-                            const pk::Rgb16& processed) {
-  const std::int32_t d = x - v.split;
-  if (d == v.band || d == -v.band) return kPreviewWhite;
-  if (d > -v.band && d < v.band) return kPreviewBlack;
-  return x < v.split ? plain : processed;
-}
 
 }  // namespace hx::kernels

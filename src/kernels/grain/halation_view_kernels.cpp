@@ -2,14 +2,17 @@
 #include "kernels/grain/halation_view_kernels.h"
 
 #include "kernels/body_support.h"
-#include "kernels/grain/grain_stores.h"
+#include "kernels/grain/grain_apply_args.h"
 #include "kernels/grain/halation_pixels.h"
-#include "kernels/grain/preview_geometry.h"
+#include "kernels/preview_geometry.h"
+#include "kernels/rgb16_output_stores.h"
 
 namespace hx::kernels {
 namespace {
 
 using parallelsdk::ParamReader;
+using pk::PreviewGeometry;
+using pk::previewGeometry;
 
 struct ViewImages {
   TImageInfo plain;
@@ -87,37 +90,37 @@ QV_HD void viewBody(xParamRange params, xRowSpan span) {
 }  // namespace
 
 QV_BODY void halationBloomViewKernel_Vuya8(xParamRange p, xRowSpan s) {
-  viewBody<GrainVuya8Store>(p, s);
+  viewBody<pk::OutVuya8Store>(p, s);
 }
 QV_BODY void halationBloomViewKernel_VuyaF32(xParamRange p, xRowSpan s) {
-  viewBody<GrainVuyaFloatStore>(p, s);
+  viewBody<pk::OutVuyaFloatStore>(p, s);
 }
 QV_BODY void halationBloomViewKernel_Bgra8(xParamRange p, xRowSpan s) {
-  viewBody<GrainBgra8Store>(p, s);
+  viewBody<pk::OutBgra8Store>(p, s);
 }
 QV_BODY void halationBloomViewKernel_BgraF16(xParamRange p, xRowSpan s) {
-  viewBody<GrainBgraHalfStore>(p, s);
+  viewBody<pk::OutBgraHalfStore>(p, s);
 }
 QV_BODY void halationBloomViewKernel_BgraF32(xParamRange p, xRowSpan s) {
-  viewBody<GrainBgraFloatStore>(p, s);
+  viewBody<pk::OutBgraFloatStore>(p, s);
 }
 QV_BODY void halationBloomViewKernel_Rgba8(xParamRange p, xRowSpan s) {
-  viewBody<GrainRgba8Store>(p, s);
+  viewBody<pk::OutRgba8Store>(p, s);
 }
 QV_BODY void halationBloomViewKernel_RgbaF16a(xParamRange p, xRowSpan s) {
-  viewBody<GrainRgbaHalfStore>(p, s);
+  viewBody<pk::OutRgbaHalfStore>(p, s);
 }
 QV_BODY void halationBloomViewKernel_RgbaF32(xParamRange p, xRowSpan s) {
-  viewBody<GrainRgbaFloatStore>(p, s);
+  viewBody<pk::OutRgbaFloatStore>(p, s);
 }
 QV_BODY void halationBloomViewKernel_Argb8(xParamRange p, xRowSpan s) {
-  viewBody<GrainArgb8Store>(p, s);
+  viewBody<pk::OutArgb8Store>(p, s);
 }
 QV_BODY void halationBloomViewKernel_Argb16(xParamRange p, xRowSpan s) {
-  viewBody<GrainArgb15Store>(p, s);
+  viewBody<pk::OutArgb15Store>(p, s);
 }
 QV_BODY void halationBloomViewKernel_ArgbF32(xParamRange p, xRowSpan s) {
-  viewBody<GrainArgbFloatStore>(p, s);
+  viewBody<pk::OutArgbFloatStore>(p, s);
 }
 
 }  // namespace hx::kernels

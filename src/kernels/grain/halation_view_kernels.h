@@ -1,6 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 // CPU bodies of the halation and bloom mask view, one per host format in the suite's
-// host-format order, with the grain build's stores (grain_stores.h): the light that the
+// host-format order, with the 16-bit RGB output stores (rgb16_output_stores.h): the light that the
 // apply would add, on black, written into the host's output frame, with the Before/After
 // comparison (None, Split View, Side-by-Side) against the plain image.
 //

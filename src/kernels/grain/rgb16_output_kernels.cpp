@@ -2,12 +2,14 @@
 #include "kernels/grain/rgb16_output_kernels.h"
 
 #include "kernels/body_support.h"
-#include "kernels/grain/grain_stores.h"
 #include "kernels/grain/rgb16_pixel.h"
+#include "kernels/rgb16_output_stores.h"
 #include "kernels/scalar_math.h"
 
 namespace hx::kernels {
 namespace {
+
+namespace pk = parallelsdk::kernels;
 
 template <class Store>
 QV_HD void rgb16ToHostBody(xParamRange params, xRowSpan span) {
@@ -26,37 +28,37 @@ QV_HD void rgb16ToHostBody(xParamRange params, xRowSpan span) {
 }  // namespace
 
 QV_BODY void rgb16ToHostKernel_Vuya8(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainVuya8Store>(p, s);
+  rgb16ToHostBody<pk::OutVuya8Store>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_VuyaF32(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainVuyaFloatStore>(p, s);
+  rgb16ToHostBody<pk::OutVuyaFloatStore>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_Bgra8(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainBgra8Store>(p, s);
+  rgb16ToHostBody<pk::OutBgra8Store>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_BgraF16(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainBgraHalfStore>(p, s);
+  rgb16ToHostBody<pk::OutBgraHalfStore>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_BgraF32(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainBgraFloatStore>(p, s);
+  rgb16ToHostBody<pk::OutBgraFloatStore>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_Rgba8(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainRgba8Store>(p, s);
+  rgb16ToHostBody<pk::OutRgba8Store>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_RgbaF16a(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainRgbaHalfStore>(p, s);
+  rgb16ToHostBody<pk::OutRgbaHalfStore>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_RgbaF32(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainRgbaFloatStore>(p, s);
+  rgb16ToHostBody<pk::OutRgbaFloatStore>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_Argb8(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainArgb8Store>(p, s);
+  rgb16ToHostBody<pk::OutArgb8Store>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_Argb16(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainArgb15Store>(p, s);
+  rgb16ToHostBody<pk::OutArgb15Store>(p, s);
 }
 QV_BODY void rgb16ToHostKernel_ArgbF32(xParamRange p, xRowSpan s) {
-  rgb16ToHostBody<GrainArgbFloatStore>(p, s);
+  rgb16ToHostBody<pk::OutArgbFloatStore>(p, s);
 }
 
 }  // namespace hx::kernels

@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // CPU bodies that write a 16-bit RGB working image into a host pixel format, one per
-// format in the suite's host-format order, with the grain build's stores (grain_stores.h).
+// format in the suite's host-format order, with the 16-bit RGB output stores
+// (rgb16_output_stores.h).
 // No grain step launches them; the catalogue registers them for any pipeline that asks.
 //
 // Parameters, in order: the 16-bit RGB image (read), the host image (write); no settings.

@@ -32,21 +32,14 @@ namespace {
 using parallelsdk::xCatalogueEntry;
 using parallelsdk::xCPUDevice;
 
+using qv::test::expectResolved;
 using qv::test::keyNumber;
 using qv::test::kHostFormatOrder;
 using qv::test::kHostFormats;
+using qv::test::NameCase;
 
 std::string suffix(std::size_t format) {
   return filter::pixelFormatSuffix(kHostFormats[format].first, kHostFormats[format].second);
-}
-
-struct NameCase {
-  std::string name;
-  std::string key;
-};
-
-void expectResolved(const std::vector<NameCase>& cases) {
-  for (const NameCase& c : cases) EXPECT_EQ(qv::test::resolvedKey(c.name), c.key) << c.name;
 }
 
 // Own kernels below func_84, the shared ones at func_84 .. func_95 and func_109 ..

@@ -1,0 +1,32 @@
+// Copyright Quorvane. All rights reserved.
+// Public names of the skin build's own kernels, as the skin pipeline asks for them and as
+// the skin catalogue declares them. Families with one member per host format are asked for
+// by their prefix followed by the format suffix of the output image
+// (filter::pixelFormatSuffix); the second RGBA half entry of the host-format list has the
+// same layout as the first and no suffix of its own, so it is declared as "RGBAHalf",
+// which no image's format produces.
+#pragma once
+
+#include <string_view>
+
+namespace vl::kernels {
+
+// The compose into the host's output frame, and the mask view that replaces it in
+// mask-preview mode, by the output's suffix.
+inline constexpr std::string_view kComposePrefix = "process_vl_combineLevel0_";
+inline constexpr std::string_view kMaskViewPrefix = "process_vl_combineLevel0Mask_";
+
+// The one-byte skin mask of the mask view, at half size.
+inline constexpr std::string_view kPreviewMaskName = "process_vl_createPreviewMask";
+
+// The twofold mask enlargements: the one-byte preview mask and the four-channel masks.
+inline constexpr std::string_view kMonoMaskUp2Stage1Name =
+    "process_scaleUp2BilinearMonoMask_stage1";
+inline constexpr std::string_view kMonoMaskUp2Stage2Name =
+    "process_scaleUp2BilinearMonoMask_stage2";
+inline constexpr std::string_view kMultiMaskUp2Stage1Name =
+    "process_scaleUp2BilinearMultiMask_stage1";
+inline constexpr std::string_view kMultiMaskUp2Stage2Name =
+    "process_scaleUp2BilinearMultiMask_stage2";
+
+}  // namespace vl::kernels
