@@ -179,6 +179,10 @@ TEST(WorkerPool, AModuleUnloadsWithItsWorkers) {
 TEST(WorkerPool, AChildForkedAfterWorkStartedRunsWorkOfItsOwnAndEnds) {
 #if defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "ThreadSanitizer ends a child that starts threads after a multi-threaded fork";
+#elif defined(__SANITIZE_ADDRESS__)
+  // This libasan's allocator can be copied into the child with one of its locks held by a
+  // parent thread, and the child's first allocation then waits forever.
+  GTEST_SKIP() << "AddressSanitizer's allocator is not fork-safe with other threads running";
 #else
   std::atomic<int> runs{0};
   ASSERT_TRUE(runTasks(64, 4, [&](std::uint64_t) { ++runs; }));
