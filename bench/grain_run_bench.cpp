@@ -184,9 +184,13 @@ bool registerGrainRuns() {
     for (const auto& [channels, bytes] : {std::pair{"rgba8", 1}, {"float", 4}}) {
       for (const Named& v : kVariants) {
         const std::string name = std::string("BM_GrainRun/") + size + "_" + channels + "_" + v.name;
+        // Copies: clang does not let a lambda capture structured bindings.
+        const std::int32_t w = width;
+        const std::int32_t h = height;
+        const std::int32_t pixelBytes = bytes;
         const Variant variant = v.variant;
         benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-          BM_GrainRun(state, width, height, bytes, variant);
+          BM_GrainRun(state, w, h, pixelBytes, variant);
         })->Apply(perFrame);
       }
     }
