@@ -154,13 +154,26 @@ std::size_t settledThreads(std::size_t expected) {
   return threads;
 }
 
+// The threads of this process once the count holds still: a thread just joined may stay
+// listed for a moment.
+std::size_t stableThreads() {
+  std::size_t threads = processThreads();
+  for (int same = 0; same < 1000;) {
+    std::this_thread::yield();
+    const std::size_t now = processThreads();
+    same = now == threads ? same + 1 : 0;
+    threads = now;
+  }
+  return threads;
+}
+
 // A host unloads a plug-in it is done with: the module's workers are stopped and joined on
 // the way out, and the module leaves the process.
 TEST(WorkerPool, AModuleUnloadsWithItsWorkers) {
   // A sanitizer's run time starts a thread of its own with the process's first one: start
   // one first, so that only the module's workers come and go below.
   std::thread([] {}).join();
-  const std::size_t before = processThreads();
+  const std::size_t before = stableThreads();
   void* module = dlopen(QV_POOL_MODULE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   const auto run = reinterpret_cast<bool (*)(std::uint32_t, std::uint32_t)>(dlsym(module, "qvRunTasks"));
