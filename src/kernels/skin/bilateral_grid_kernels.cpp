@@ -20,8 +20,8 @@ QV_HD void forEachCell(const TImageInfo& grid, xRowSpan span, Visit visit) {
   });
 }
 
-// The pixels of the 3 x 3 block whose first pixel is (row, column): rows and
-// columns on from it while they fall into the same cell.
+// The pixels of the 3 x 3 block whose first pixel is (row, column): rows and columns on from it
+// while they fall into the same cell.
 template <class Visit>
 QV_HD void forEachBlockPixel(const TImageInfo& image, const BilateralGridSettings& s,
                              std::int32_t row, std::int32_t column, std::int32_t width,
@@ -39,8 +39,7 @@ QV_HD void forEachBlockPixel(const TImageInfo& image, const BilateralGridSetting
 
 enum class GridAxis { y, x, range };
 
-// The blur of grid position (i + 1, j + 1) for launch row j, column i, along
-// `Axis`.
+// The blur of grid position (i + 1, j + 1) for launch row j, column i, along `Axis`.
 template <GridAxis Axis>
 QV_HD void blurGrid(xParamRange params, xRowSpan span) {
   ParamReader reader(params);

@@ -1,25 +1,22 @@
 // Copyright Quorvane. All rights reserved.
-// Per-cell and per-pixel arithmetic of the bilateral grid, shared by the CPU
-// bodies and the CUDA entry points.
+// Per-cell and per-pixel arithmetic of the bilateral grid, shared by the CPU bodies and the CUDA
+// entry points.
 //
-// A pixel's brightness on the range axis is a red-weighted 12-bit value of its
-// 16-bit RGB (the working format's decoding): (R + (2R + G + B) / 4) / 2. The
-// splat sends a pixel to the cell nearest its position and brightness, two
-// cells in from the grid's low margin; the blur is (1 2 1) / 4 along one axis;
-// the slice reads the normalised grid back with Catmull-Rom weights over the 4
-// x 4 x 4 cells around the pixel's position and blends it with the pixel, the
-// colour differences eight times more strongly than luma and their increases
-// damped. Single-precision arithmetic in a fixed order, so every device
-// computes the same bits.
+// A pixel's brightness on the range axis is a red-weighted 12-bit value of its 16-bit RGB (the
+// working format's decoding): (R + (2R + G + B) / 4) / 2. The splat sends a pixel to the cell
+// nearest its position and brightness, two cells in from the grid's low margin; the blur is
+// (1 2 1) / 4 along one axis; the slice reads the normalised grid back with Catmull-Rom weights
+// over the 4 x 4 x 4 cells around the pixel's position and blends it with the pixel, the colour
+// differences eight times more strongly than luma and their increases damped. Single-precision
+// arithmetic in a fixed order, so every device computes the same bits.
 //
-// The splat is a gather: each cell column (x, y) is filled by one invocation,
-// the one of the first pixel of its 3 x 3 block, which adds the block's pixels
-// row by row, column by column. A cell's additions therefore come in one order
-// whatever the threads, and no two invocations write the same cell.
+// The splat is a gather: each cell column (x, y) is filled by one invocation, the one of the first
+// pixel of its 3 x 3 block, which adds the block's pixels row by row, column by column. A cell's
+// additions therefore come in one order whatever the threads, and no two invocations write the same
+// cell.
 //
-// Every cell access is checked against the grid image, so a grid smaller than
-// the settings describe, or a launch larger than the grid, never reaches past
-// the grid's storage.
+// Every cell access is checked against the grid image, so a grid smaller than the settings
+// describe, or a launch larger than the grid, never reaches past the grid's storage.
 #pragma once
 
 #include <cstdint>
@@ -46,14 +43,12 @@ QV_HD std::int32_t gridRange(std::int32_t y, std::int32_t cr, std::int32_t cb) {
   return (r + ((2 * r + (rgb.g >> 4) + (rgb.b >> 4)) >> 2)) >> 1;
 }
 
-// The splat cell of a pixel coordinate (or brightness) along an axis of `step`
-// per cell.
+// The splat cell of a pixel coordinate (or brightness) along an axis of `step` per cell.
 QV_HD std::int32_t splatCell(std::int32_t position, float step) {
   return pk::truncToInt32(static_cast<float>(position) / step + 0.5f) + kGridLowMargin;
 }
 
-// The rangeCells cells of grid position (x, y), or null when the grid image
-// lacks them.
+// The rangeCells cells of grid position (x, y), or null when the grid image lacks them.
 QV_HD GridCell* gridColumn(const parallelsdk::TImageInfo& grid, const BilateralGridSettings& s,
                            std::int32_t x, std::int32_t y) {
   if (x < 0 || x >= s.gridWidth || y < 0 || y >= s.gridHeight || s.rangeCells <= 0) return nullptr;
@@ -113,8 +108,7 @@ struct SliceSums {
   float cb;
 };
 
-// The interpolated means at a pixel's position and brightness; taps the grid
-// lacks add 0.
+// The interpolated means at a pixel's position and brightness; taps the grid lacks add 0.
 QV_HD SliceSums sliceSums(const parallelsdk::TImageInfo& grid, const BilateralGridSettings& s,
                           std::int32_t row, std::int32_t column, std::int32_t range) {
   const SlicePosition py = slicePosition(row, s.spatialStep);

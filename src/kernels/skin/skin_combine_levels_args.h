@@ -1,8 +1,7 @@
 // Copyright Quorvane. All rights reserved.
-// The settings block of the skin level combine kernels
-// (skin_combine_levels_kernels.h), as the level step fills it per level. A
-// block of another size reads as all zeros: level 0, base level 0, no pull (and
-// the first-level kernel copies the base).
+// The settings block of the skin level combine kernels (skin_combine_levels_kernels.h), as the
+// level step fills it per level. A block of another size reads as all zeros: level 0, base level 0,
+// no pull (and the first-level kernel copies the base).
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,7 @@
 namespace vl::kernels {
 namespace {
 
-// The rows of one call, located once; `valid` is false when an image lacks the
-// row.
+// The rows of one call, located once; `valid` is false when an image lacks the row.
 struct CombineRows {
   const pk::YccPixel* l;
   const pk::YccPixel* u;

@@ -1,20 +1,17 @@
 // Copyright Quorvane. All rights reserved.
-// Per-pixel arithmetic of the skin level combine, shared by the CPU bodies and
-// the CUDA entry points.
+// Per-pixel arithmetic of the skin level combine, shared by the CPU bodies and the CUDA entry
+// points.
 //
-// Per channel (signed luma, 16-bit alpha, red and blue difference), with l the
-// level, u its coarser level enlarged, s the smoothed level, b the enlarged
-// coarser result, w the channel's weight byte (64: smoothed, 0: base) and T its
-// detail weight:
-//   p = s - (w - 64)(b - s) / 64   where the level pulls (pull level below the
-//   level),
+// Per channel (signed luma, 16-bit alpha, red and blue difference), with l the level, u its
+// coarser level enlarged, s the smoothed level, b the enlarged coarser result, w the channel's
+// weight byte (64: smoothed, 0: base) and T its detail weight:
+//   p = s - (w - 64)(b - s) / 64   where the level pulls (pull level below the level),
 //       b                          elsewhere;
 //   r = p - (T - 128)(b + l - p - u) / 128,
-// so T = 128 keeps the pulled base and T = 0 adds the level's full detail l -
-// u. Divisions truncate toward zero; the products are 64-bit and the results
-// keep their low 32 bits, which is the 32-bit result wherever that does not
-// overflow. Nothing is clamped: the result is packed as it is (luma magnitude
-// and sign, alpha's upper 15 bits, the low 16 bits of each difference).
+// so T = 128 keeps the pulled base and T = 0 adds the level's full detail l - u. Divisions
+// truncate toward zero; the products are 64-bit and the results keep their low 32 bits, which is
+// the 32-bit result wherever that does not overflow. Nothing is clamped: the result is packed as
+// it is (luma magnitude and sign, alpha's upper 15 bits, the low 16 bits of each difference).
 #pragma once
 
 #include <cstdint>

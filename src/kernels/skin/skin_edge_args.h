@@ -1,7 +1,6 @@
 // Copyright Quorvane. All rights reserved.
-// Settings blocks of the skin edge analysis (skin_edge_kernels.h), as the level
-// step fills them per pyramid level. A block of another size reads as all
-// zeros.
+// Settings blocks of the skin edge analysis (skin_edge_kernels.h), as the level step fills them per
+// pyramid level. A block of another size reads as all zeros.
 #pragma once
 
 #include <cstdint>

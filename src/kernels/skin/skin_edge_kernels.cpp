@@ -14,8 +14,7 @@ using pk::boundedRows;
 using pk::clampedRows;
 using pk::orientationPixel;
 
-// The columns whose neighbours up to `reach` columns away lie inside `width`
-// columns.
+// The columns whose neighbours up to `reach` columns away lie inside `width` columns.
 QV_HD std::int32_t innerEnd(std::int32_t width, std::int32_t reach) { return width - reach; }
 
 }  // namespace
@@ -68,8 +67,8 @@ QV_CPU_CLONES QV_BODY void skinMajorityKernel(xParamRange params, xRowSpan span)
   const auto window = boundedRows<MapPixel, kMajorityReach>(input, span.row);
   MapPixel* out = output.row<MapPixel>(span.row);
   if (window.centre() == nullptr || out == nullptr) return;
-  // The whole row, whatever the launch width; the two outermost rows and
-  // columns on every side are copies.
+  // The whole row, whatever the launch width; the two outermost rows and columns on every side are
+  // copies.
   const std::int32_t width = pk::minInt(input.desc.width, output.desc.width);
   const bool filtered = span.row >= kMajorityReach &&
                         span.row < input.desc.height - kMajorityReach && window.complete();

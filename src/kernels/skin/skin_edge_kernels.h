@@ -2,21 +2,16 @@
 // CPU bodies of the skin edge analysis of one pyramid level.
 //
 // Parameters, in order (settings blocks in skin_edge_args.h):
-//   skinEdgeKernel         (YCC level, read; magnitude image, write; thresholds
-//   buffer,
-//                           read; SkinEdgeSettings): the edge magnitude 0..64
-//                           in all four bytes
-//   skinOrientationKernel  (YCC level, read; magnitude image, read; label
-//   image, write;
-//                           SkinOrientationSettings): the direction label 0..8
-//                           in bytes 0..2, byte 3 zero
-//   skinMajorityKernel     (label image, read; label image, write;
-//   SkinMajoritySettings):
-//                           the labels' majority filter; the whole row per call
-// Launches cover the level (rows = height, columns = width); call y writes row
-// y of its output and reads rows y - 2 .. y + 2, so input and output are
-// different images. Columns are kept inside every image of the call. The
-// arithmetic is in skin_edge_pixels.h.
+//   skinEdgeKernel         (YCC level, read; magnitude image, write; thresholds buffer, read;
+//                           SkinEdgeSettings): the edge magnitude 0..64 in all four bytes
+//   skinOrientationKernel  (YCC level, read; magnitude image, read; label image, write;
+//                           SkinOrientationSettings): the direction label 0..8 in bytes 0..2,
+//                           byte 3 zero
+//   skinMajorityKernel     (label image, read; label image, write; SkinMajoritySettings): the
+//                           labels' majority filter; the whole row per call
+// Launches cover the level (rows = height, columns = width); call y writes row y of its output
+// and reads rows y - 2 .. y + 2, so input and output are different images. Columns are kept
+// inside every image of the call. The arithmetic is in skin_edge_pixels.h.
 #pragma once
 
 #include "kernels/skin/skin_body_signature.h"

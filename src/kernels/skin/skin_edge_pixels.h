@@ -1,23 +1,20 @@
 // Copyright Quorvane. All rights reserved.
-// Per-pixel arithmetic of the skin edge analysis, shared by the CPU bodies and
-// the CUDA entry points.
+// Per-pixel arithmetic of the skin edge analysis, shared by the CPU bodies and the CUDA entry
+// points.
 //
-// Edge magnitude. How far the luma of the 5 x 5 neighbourhood departs from the
-// pixel's own, relative to the luma threshold T of the pixel's level and luma
-// bin, on a scale of 0..64: the largest min(|Yn - Y| x 16384 / (256 T + 1), 64)
-// over the 24 neighbours, 0 when none is above 0. Rows beyond the border repeat
-// the nearest row; columns beyond it do not count. Products are 64-bit, so no
-// threshold or difference overflows them.
+// Edge magnitude. How far the luma of the 5 x 5 neighbourhood departs from the pixel's own,
+// relative to the luma threshold T of the pixel's level and luma bin, on a scale of 0..64: the
+// largest min(|Yn - Y| x 16384 / (256 T + 1), 64) over the 24 neighbours, 0 when none is above 0.
+// Rows beyond the border repeat the nearest row; columns beyond it do not count. Products are
+// 64-bit, so no threshold or difference overflows them.
 //
-// Orientation. The label of the line of least luma change through a pixel of
-// magnitude 2 or more is the shared luma orientation (kernels/orientation_pixels.h),
-// which the noise analysis runs too: the same eight lines, costs and sentinel for
-// samples outside the image.
+// Orientation. The label of the line of least luma change through a pixel of magnitude 2 or more is
+// the shared luma orientation (kernels/orientation_pixels.h), which the noise analysis runs too:
+// the same eight lines, costs and sentinel for samples outside the image.
 //
-// Majority. A label is replaced by the label most frequent around it (3 x 3
-// block counted twice, the rest of the 5 x 5 window once) when that one is
-// strictly more frequent; no label stays no label. Labels above 12 are not
-// valid input and count for nothing.
+// Majority. A label is replaced by the label most frequent around it (3 x 3 block counted twice,
+// the rest of the 5 x 5 window once) when that one is strictly more frequent; no label stays no
+// label. Labels above 12 are not valid input and count for nothing.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +64,8 @@ QV_HD EdgeNeighbours edgeNeighbours() {
   return n;
 }
 
-// The magnitude of (x, centre row) of a clamped window of `width` columns;
-// Checked skips the columns outside the image, unchecked trusts x to lie 2
-// columns inside.
+// The magnitude of (x, centre row) of a clamped window of `width` columns; Checked skips the
+// columns outside the image, unchecked trusts x to lie 2 columns inside.
 template <bool Checked>
 QV_HD std::uint8_t edgeMagnitude(const RowWindow<pk::YccPixel, kEdgeReach>& w, std::int32_t x,
                                  const EdgeNeighbours& n, const parallelsdk::TBufferInfo& table,
@@ -102,8 +98,7 @@ QV_HD void countLabel(LabelCounts& counts, std::uint8_t label, std::int32_t weig
   if (label < kCountedLabels) counts.n[label] += weight;
 }
 
-// The filtered label of channel k at column x (2 <= x < width - 2) of a
-// complete window.
+// The filtered label of channel k at column x (2 <= x < width - 2) of a complete window.
 QV_HD std::uint8_t majorityLabel(const RowWindow<MapPixel, kMajorityReach>& w, std::int32_t x,
                                  int k, bool countRing) {
   const std::uint8_t centre = w.centre()[x].c[k];

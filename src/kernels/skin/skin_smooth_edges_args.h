@@ -1,7 +1,6 @@
 // Copyright Quorvane. All rights reserved.
-// The settings block of the skin directional smoothing
-// (skin_smooth_edges_kernels.h). A block of another size reads as level 0,
-// which copies the level through.
+// The settings block of the skin directional smoothing (skin_smooth_edges_kernels.h). A block of
+// another size reads as level 0, which copies the level through.
 #pragma once
 
 #include <cstdint>

@@ -1,18 +1,15 @@
 // Copyright Quorvane. All rights reserved.
-// Per-pixel arithmetic of the skin directional smoothing, shared by the CPU
-// bodies and the CUDA entry points.
+// Per-pixel arithmetic of the skin directional smoothing, shared by the CPU bodies and the CUDA
+// entry points.
 //
-// Each channel with a direction label is averaged with its near (half the ring
-// offset, truncated toward zero) and far (the ring offset) neighbour on both
-// sides of the labelled line, in ten units: the centre 2; per side the near
-// neighbour 1 and the far one 1, each neighbour at or beyond the channel's
-// threshold T of the centre (or outside the image) replaced by the centre, and
-// a far neighbour within it pulled toward the centre by its distance, (q (T -
-// d) + v d) / T. The direction lines are the analysis maps'
-// (kernels/orientation_pixels.h). The smoothed luma is blended with the
-// pixel's own by the edge magnitude against a ceiling of 32 per level
-// (32..128); the colour differences take their smoothed values. Products that
-// scale by T are 64-bit.
+// Each channel with a direction label is averaged with its near (half the ring offset, truncated
+// toward zero) and far (the ring offset) neighbour on both sides of the labelled line, in ten
+// units: the centre 2; per side the near neighbour 1 and the far one 1, each neighbour at or beyond
+// the channel's threshold T of the centre (or outside the image) replaced by the centre, and a far
+// neighbour within it pulled toward the centre by its distance, (q (T - d) + v d) / T. The
+// direction lines are the analysis maps' (kernels/orientation_pixels.h). The smoothed luma is
+// blended with the pixel's own by the edge magnitude against a ceiling of 32 per level (32..128);
+// the colour differences take their smoothed values. Products that scale by T are 64-bit.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +32,7 @@ using pk::RowWindow;
 
 inline constexpr std::int32_t kSmoothReach = 2;
 
-// One side of the line: what the near sample p and the far sample q add to the
-// sum.
+// One side of the line: what the near sample p and the far sample q add to the sum.
 template <bool Checked>
 QV_HD std::int64_t sideUnits(const pk::YccPixel* near, const pk::YccPixel* far, int channel,
                              std::int64_t v, std::int64_t t) {
@@ -50,8 +46,7 @@ QV_HD std::int64_t sideUnits(const pk::YccPixel* near, const pk::YccPixel* far, 
   return p + 2 * v + (q * (t - d) + v * d) / t;
 }
 
-// The smoothed value of one channel at (x, centre row); labels 0 and above 8
-// keep it.
+// The smoothed value of one channel at (x, centre row); labels 0 and above 8 keep it.
 template <bool Checked>
 QV_HD std::int32_t smoothedValue(const RowWindow<pk::YccPixel, kSmoothReach>& w, std::int32_t x,
                                  int channel, std::uint8_t label, std::int32_t threshold) {

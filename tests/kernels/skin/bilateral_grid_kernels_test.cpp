@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
-// The bilateral grid: the grid plan of a level, the splat against sums formed
-// in the test, the blur along each axis, the normalising, the slice's blend and
-// damping, and the whole sequence on uniform levels (launched over the full
-// grid, as the bilateral step launches it, without writing past the grid).
+// The bilateral grid: the grid plan of a level, the splat against sums formed in the test, the blur
+// along each axis, the normalising, the slice's blend and damping, and the whole sequence on
+// uniform levels (launched over the full grid, as the bilateral step launches it, without writing
+// past the grid).
 #include "kernels/skin/bilateral_grid_kernels.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +251,7 @@ TEST(BilateralGrid, UniformLevelsComeBackWithinOneUnit) {
       {17, 12, test::ycc(20000, -300, 400, 555), 0},
       {17, 12, test::ycc(20000, -300, 400, 555), 700},
       {9, 1, test::ycc(43000, 2000, -1500, 7), 4095},
+      {12, 10, test::ycc(43983, 7, 7, 7), 4095},
       {1, 6, test::ycc(300, 20, -10, 0), 2000},
       {20, 20, test::ycc(12345, 0, 0, 32767), 6000},
   };
@@ -270,8 +271,7 @@ TEST(BilateralGrid, UniformLevelsComeBackWithinOneUnit) {
   }
 }
 
-// The slice of one pixel against a normalised grid whose every cell holds the
-// same means.
+// The slice of one pixel against a normalised grid whose every cell holds the same means.
 pk::YccPixel slicedAgainst(const pk::YccPixel& p, GridCell means, std::int32_t amount) {
   const BilateralGridSettings s = bilateralGridSettings(6, 6, amount);
   Grid g = grid(s);

@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
-// The skin level combine: the pull toward the smoothed level by the weights,
-// the detail weights by the base's luma bin, the first-level kernel's copy of
-// the base, and the packing of results without clamping.
+// The skin level combine: the pull toward the smoothed level by the weights, the detail weights by
+// the base's luma bin, the first-level kernel's copy of the base, and the packing of results
+// without clamping.
 #include "kernels/skin/skin_combine_levels_kernels.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +76,7 @@ std::vector<LevelTableEntry> detail(std::int32_t t) {
   return std::vector<LevelTableEntry>(8 * kLevelTableBins, LevelTableEntry{t, t, t, t});
 }
 
-// The channels of a pixel as the combine handles them: signed luma, red, blue,
-// 16-bit alpha.
+// The channels of a pixel as the combine handles them: signed luma, red, blue, 16-bit alpha.
 std::array<std::int32_t, 4> channels(const pk::YccPixel& p) {
   const std::int32_t a15 = p.alphaSign & 0x7FFF;
   return {pk::signedLuma(p), p.cr, p.cb, (a15 << 1) | (a15 & 1)};
@@ -114,13 +113,12 @@ TEST(SkinCombineLevels, EdgeCasesOfWeightsAndDetail) {
 }
 
 TEST(SkinCombineLevels, WorkedValueOfPullAndDetail) {
-  // Luma with weight 32 and detail weight 64: p = 7000 - (-32)(6000 - 7000) /
-  // 64 = 6500; r = 6500 - (-64)(6000 + 9000 - 6500 - 8000) / 128 = 6750.
+  // Luma with weight 32 and detail weight 64: p = 7000 - (-32)(6000 - 7000) / 64 = 6500;
+  // r = 6500 - (-64)(6000 + 9000 - 6500 - 8000) / 128 = 6750.
   const Weights w{{32, 0, 0, 0}};
   const pk::YccPixel out = combined(skinCombineLevelsKernel, kInputs, &w, detail(64), settings(5));
   EXPECT_EQ(pk::signedLuma(out), 6750);
-  // Red with weight 0: p = 200; r = 200 + 64 (200 + 300 - 200 - 100) / 128 =
-  // 300.
+  // Red with weight 0: p = 200; r = 200 + 64 (200 + 300 - 200 - 100) / 128 = 300.
   EXPECT_EQ(out.cr, 300);
 }
 

@@ -1,7 +1,6 @@
 // Copyright Quorvane. All rights reserved.
-// The skin edge analysis: the edge magnitude's worked values and threshold
-// bins, the orientation labels of ramps, borders and ties, and the majority
-// filter's vote.
+// The skin edge analysis: the edge magnitude's worked values and threshold bins, the orientation
+// labels of ramps, borders and ties, and the majority filter's vote.
 #include "kernels/skin/skin_edge_kernels.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +57,7 @@ Map uniformMap(std::int32_t width, std::int32_t height, std::uint8_t value) {
   return m;
 }
 
-// A 5 x 5 frame of luma `base` with the neighbour at (row, column) set to
-// `other`.
+// A 5 x 5 frame of luma `base` with the neighbour at (row, column) set to `other`.
 Frame centreAndNeighbour(std::int32_t base, std::int32_t other, std::int32_t row = 0,
                          std::int32_t column = 4) {
   Frame f(5, 5);
@@ -165,9 +163,8 @@ TEST(SkinOrientation, LabelsOfRampsBordersAndTies) {
       {"magnitude 1 has no direction", ramp(100, false), 1, 2, 2, 0},
       {"magnitude 2 has one", ramp(100, false), 2, 2, 2, 5},
       {"equal costs keep the lowest label", ramp(0, false), 2, 2, 2, 1},
-      // At column 0 of a vertical ramp only the vertical line stays inside,
-      // costing 2 x step^2; a line half outside costs 2^27 - 1 plus its inner
-      // term.
+      // At column 0 of a vertical ramp only the vertical line stays inside, costing 2 x step^2; a
+      // line half outside costs 2^27 - 1 plus its inner term.
       {"the inner line wins while it is cheaper", ramp(1000, true), 64, 2, 0, 5},
       {"a line half outside wins when the inner ones cost more", ramp(10000, true), 64, 2, 0, 1},
   };
@@ -207,8 +204,7 @@ TEST(SkinMajority, AStrayLabelTakesItsNeighbours) {
 }
 
 TEST(SkinMajority, TheOuterRingVotesInLumaOnlyAboveThresholdOne) {
-  // The 3 x 3 block: four 5s (the centre among them) against five 2s; the ring
-  // all 5s.
+  // The 3 x 3 block: four 5s (the centre among them) against five 2s; the ring all 5s.
   Map m = uniformMap(5, 5, 5);
   const std::int32_t twos[5][2] = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1}};
   for (const auto& p : twos) setLabel(m, p[0], p[1], 2, 2, 2);

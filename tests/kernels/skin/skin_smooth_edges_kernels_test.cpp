@@ -1,7 +1,6 @@
 // Copyright Quorvane. All rights reserved.
-// The skin directional smoothing: its worked sums along a labelled line, the
-// threshold cases, the border fallbacks, the luma blend by magnitude and level,
-// and the copy at level 0.
+// The skin directional smoothing: its worked sums along a labelled line, the threshold cases, the
+// border fallbacks, the luma blend by magnitude and level, and the copy at level 0.
 #include "kernels/skin/skin_smooth_edges_kernels.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +62,8 @@ Frame row5(std::int32_t a, std::int32_t b, std::int32_t v, std::int32_t c, std::
 
 constexpr Label kHorizontal{{1, 1, 1, 0}};
 
-// The sum along a line of one side, written from its definition: the near
-// sample p and the far one q, each trusted within t of v.
+// The sum along a line of one side, written from its definition: the near sample p and the far one
+// q, each trusted within t of v.
 std::int64_t side(std::int64_t v, std::int64_t p, std::int64_t q, std::int64_t t) {
   if (std::abs(p - v) >= t) return 4 * v;
   if (std::abs(q - v) >= t) return p + 3 * v;
@@ -105,8 +104,7 @@ TEST(SkinSmoothEdges, LumaAlongTheLineOfItsLabel) {
     EXPECT_EQ(pk::signedLuma(out), expected) << c.label;
     EXPECT_EQ(out.alphaSign & 0x7FFF, 1234) << c.label;
   }
-  // The first case worked by hand: 2000 + (1050 + 2000 + 1016) + (960 + 2000 +
-  // 979) = 10005.
+  // The first case worked by hand: 2000 + (1050 + 2000 + 1016) + (960 + 2000 + 979) = 10005.
   EXPECT_EQ(
       pk::signedLuma(
           smoothed(row5(1080, 1050, 1000, 960, 930), 64, kHorizontal, {100, 1, 1}, 1).at(0, 2)),
@@ -114,8 +112,7 @@ TEST(SkinSmoothEdges, LumaAlongTheLineOfItsLabel) {
 }
 
 TEST(SkinSmoothEdges, ColourDifferencesTakeTheirSmoothedValues) {
-  // Red along the horizontal line, blue without a label; magnitude 0 keeps the
-  // luma.
+  // Red along the horizontal line, blue without a label; magnitude 0 keeps the luma.
   Frame f(5, 1);
   const std::int32_t red[5] = {580, 550, 500, 460, 430};
   for (std::int32_t x = 0; x < 5; ++x) f.at(0, x) = test::ycc(2000 + 300 * x, red[x], -700 + x);
@@ -129,8 +126,7 @@ TEST(SkinSmoothEdges, ColourDifferencesTakeTheirSmoothedValues) {
 TEST(SkinSmoothEdges, NeighboursOutsideTheImageFallBackToTheCentre) {
   const Frame f = row5(1000, 1040, 1070, 1100, 1130);
   const Frame out = smoothed(f, 64, kHorizontal, {200, 1, 1}, 1);
-  // Column 0: the left side is outside (4v); column 1: its far left neighbour
-  // is.
+  // Column 0: the left side is outside (4v); column 1: its far left neighbour is.
   EXPECT_EQ(pk::signedLuma(out.at(0, 0)), (2 * 1000 + 4 * 1000 + side(1000, 1040, 1070, 200)) / 10);
   EXPECT_EQ(pk::signedLuma(out.at(0, 1)),
             (2 * 1040 + (1000 + 3 * 1040) + side(1040, 1070, 1100, 200)) / 10);
