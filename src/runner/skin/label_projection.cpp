@@ -27,9 +27,12 @@ struct Source {
   std::int32_t height;
 };
 
+// `Columns` is the block's width when it is a whole block (so the compiler can vectorise
+// the sums over it), 0 for the narrower last block of a row.
+template <std::int32_t Columns>
 void decodeBlock(const Source& source, const LabelProjection& projection, std::int32_t r,
                  std::int32_t c0, std::uint8_t* map) {
-  const std::int32_t columns = std::min(kBlockColumns, source.width - c0);
+  const std::int32_t columns = Columns != 0 ? Columns : std::min(kBlockColumns, source.width - c0);
   std::array<std::array<float, kBlockColumns>, kSubPixels> best;
   std::array<std::array<std::uint8_t, kBlockColumns>, kSubPixels> labels{};
   for (auto& row : best) row.fill(-std::numeric_limits<float>::infinity());
@@ -97,9 +100,11 @@ ModelOutput decodeProjectedLabels(std::span<const float> channels, std::int32_t 
   parallelRows(
       [&](std::int32_t first, std::int32_t end) {
         for (std::int32_t r = first; r < end; ++r) {
-          for (std::int32_t c0 = 0; c0 < sourceWidth; c0 += kBlockColumns) {
-            decodeBlock(source, projection, r, c0, out);
+          std::int32_t c0 = 0;
+          for (; c0 + kBlockColumns <= sourceWidth; c0 += kBlockColumns) {
+            decodeBlock<kBlockColumns>(source, projection, r, c0, out);
           }
+          if (c0 < sourceWidth) decodeBlock<0>(source, projection, r, c0, out);
         }
       },
       sourceHeight, static_cast<std::int32_t>(std::thread::hardware_concurrency()));
