@@ -2,12 +2,14 @@
 #include "runner/skin/cached_detection.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "compute/image.h"
 #include "runner/skin/face_detector.h"
 #include "runner/skin/face_features_detector.h"
 #include "runner/skin/human_detector.h"
 #include "runner/skin/mask_runs.h"
+#include "runner/skin/model_diagnostics.h"
 #include "runner/skin/model_runner.h"
 #include "util/logger.h"
 
@@ -26,14 +28,24 @@ struct StepTexts {
   const char* timing;
 };
 
+// `step()`, or an empty result when it runs out of memory.
+template <class Result, class Step>
+Result withoutExceptions(const Step& step) {
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    model::reportModelDiagnostic(e.what());
+    return Result{};
+  }
+}
+
 // The shared plan of the feature and person steps; `run` finds its model in the runner
-// and runs it on the pixels (an empty output when the model is missing).
+// and runs it on the pixels (nothing when the model is missing).
 template <class Cache, class Key, class Run>
-model::ModelOutput cachedLabelDetect(const std::weak_ptr<model::ModelRunner>& models,
-                                     const parallelsdk::xImage* input,
-                                     const std::optional<Key>& key,
-                                     const std::shared_ptr<Cache>& cache, const StepTexts& texts,
-                                     const Run& run) {
+model::ModelOutput detectLabels(const std::weak_ptr<model::ModelRunner>& models,
+                                const parallelsdk::xImage* input, const std::optional<Key>& key,
+                                const std::shared_ptr<Cache>& cache, const StepTexts& texts,
+                                const Run& run) {
   const std::span<const float> pixels = tensorPixels(input);
   if (pixels.empty()) return {};
   const std::shared_ptr<model::ModelRunner> runner = models.lock();
@@ -61,20 +73,9 @@ std::optional<model::ModelOutput> runHuman(model::ModelRunner& runner,
   return detector->run(&runner, pixels, width);
 }
 
-}  // namespace
-
-std::span<const float> tensorPixels(const parallelsdk::xImage* input) {
-  if (input == nullptr || input->storage() == nullptr) return {};
-  const parallelsdk::xBuffer& storage = *input->storage();
-  if (storage.data() == nullptr) return {};
-  return {static_cast<const float*>(storage.data()), storage.size() / sizeof(float)};
-}
-
-FaceCacheEntry cachedFaceDetect(const std::weak_ptr<model::ModelRunner>& models,
-                                const parallelsdk::xImage* input,
-                                const std::optional<FrameKey>& key,
-                                const std::shared_ptr<FaceCache>& cache,
-                                const model::Rect& picture) {
+FaceCacheEntry detectFace(const std::weak_ptr<model::ModelRunner>& models,
+                          const parallelsdk::xImage* input, const std::optional<FrameKey>& key,
+                          const std::shared_ptr<FaceCache>& cache, const model::Rect& picture) {
   const std::span<const float> pixels = tensorPixels(input);
   if (pixels.empty()) return {};
   const std::shared_ptr<model::ModelRunner> runner = models.lock();
@@ -101,20 +102,38 @@ FaceCacheEntry cachedFaceDetect(const std::weak_ptr<model::ModelRunner>& models,
   return entry;
 }
 
+}  // namespace
+
+std::span<const float> tensorPixels(const parallelsdk::xImage* input) {
+  if (input == nullptr || input->storage() == nullptr) return {};
+  const parallelsdk::xBuffer& storage = *input->storage();
+  if (storage.data() == nullptr) return {};
+  return {static_cast<const float*>(storage.data()), storage.size() / sizeof(float)};
+}
+
+FaceCacheEntry cachedFaceDetect(const std::weak_ptr<model::ModelRunner>& models,
+                                const parallelsdk::xImage* input,
+                                const std::optional<FrameKey>& key,
+                                const std::shared_ptr<FaceCache>& cache,
+                                const model::Rect& picture) {
+  return withoutExceptions<FaceCacheEntry>(
+      [&] { return detectFace(models, input, key, cache, picture); });
+}
+
 model::ModelOutput cachedFeatureDetect(const std::weak_ptr<model::ModelRunner>& models,
                                        const parallelsdk::xImage* input,
                                        const std::optional<FeatKey>& key,
                                        const std::shared_ptr<FeatCache>& cache) {
   constexpr StepTexts texts{"***+++ Cache Hit Features", "***+++ Cache Miss Features",
                             "[_L_D_[All Features]"};
-  return cachedLabelDetect(
-      models, input, key, cache, texts,
-      [](model::ModelRunner& runner, std::span<const float> pixels,
-         std::int32_t width) -> std::optional<model::ModelOutput> {
-        auto* detector = runner.find<model::QvFaceFeaturesDetector>();
-        if (detector == nullptr) return std::nullopt;
-        return detector->run(&runner, pixels, width);
-      });
+  const auto run = [](model::ModelRunner& runner, std::span<const float> pixels,
+                      std::int32_t width) -> std::optional<model::ModelOutput> {
+    auto* detector = runner.find<model::QvFaceFeaturesDetector>();
+    if (detector == nullptr) return std::nullopt;
+    return detector->run(&runner, pixels, width);
+  };
+  return withoutExceptions<model::ModelOutput>(
+      [&] { return detectLabels(models, input, key, cache, texts, run); });
 }
 
 model::ModelOutput cachedHumanDetect(const std::weak_ptr<model::ModelRunner>& models,
@@ -126,7 +145,8 @@ model::ModelOutput cachedHumanDetect(const std::weak_ptr<model::ModelRunner>& mo
   const auto run = variant == 1   ? runHuman<1>
                    : variant == 2 ? runHuman<2>
                                   : runHuman<0>;
-  return cachedLabelDetect(models, input, key, cache, texts, run);
+  return withoutExceptions<model::ModelOutput>(
+      [&] { return detectLabels(models, input, key, cache, texts, run); });
 }
 
 }  // namespace filter

@@ -8,8 +8,10 @@
 // Common principles: a missing cache or key runs the model without caching; an empty
 // input, a model set that is gone or a missing model gives an empty result; an empty
 // result is never offered to a cache, so the frame is detected again next time. Each
-// step prints its hit or miss line to the process's standard output. Nothing here throws
-// but a failed allocation. Safe on any thread: the caches and the models lock themselves.
+// step prints its hit or miss line to the process's standard output. Nothing here throws:
+// the steps run on the run's detection threads, where an exception would end the host, so
+// running out of memory gives an empty result too. Safe on any thread: the caches and the
+// models lock themselves.
 #pragma once
 
 #include <cstdint>

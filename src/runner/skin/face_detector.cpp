@@ -7,9 +7,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <memory>
 
 #include "runner/skin/detector_run.h"
+#include "runner/skin/model_diagnostics.h"
 
 namespace model {
 namespace {
@@ -117,7 +119,11 @@ ModelOutput QvFaceDetector::run(ModelRunner* runner, std::span<const float> tens
 FaceList filterFaces(const ModelOutput& output, float threshold, std::int32_t maxFaces) {
   if (!std::isfinite(threshold)) return {};
   FaceList list;
-  list.faces = decodeFaces(output, std::clamp(threshold, 0.0f, 1.0f), maxFaces);
+  try {
+    list.faces = decodeFaces(output, std::clamp(threshold, 0.0f, 1.0f), maxFaces);
+  } catch (const std::exception& e) {  // no memory for the candidates
+    reportModelDiagnostic(e.what());
+  }
   list.runMilliseconds = output.runMilliseconds;
   return list;
 }

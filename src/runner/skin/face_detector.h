@@ -36,7 +36,7 @@ class QvFaceDetector final : public QvModel {
 
 // The faces of a face model output with a score of at least `threshold` (clamped to 0..1),
 // at most `maxFaces`, ordered left to right, with the output's run time. No faces and run
-// time 0 for a threshold that is not finite.
+// time 0 for a threshold that is not finite; no faces when memory runs out.
 FaceList filterFaces(const ModelOutput& output, float threshold, std::int32_t maxFaces);
 
 // The decoder behind filterFaces, with the threshold already clamped. Empty unless the
