@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
-#include <span>
 #include <fstream>
 #include <iterator>
 #include <memory>

@@ -288,7 +288,9 @@ TEST_F(Detectors, PersonStepRunsTheRequestedVariantAndNeverStoresAnEmptyResult) 
   EXPECT_FALSE(cache->find(*first));
   EXPECT_EQ(cache->usedBytes(), used);
   // A missing model runs nothing and prints nothing.
-  runner->slot(typeid(QvHumanDetector<2>)).reset();
+  std::unique_ptr<QvModel>& portrait = runner->slot(typeid(QvHumanDetector<2>));
+  runner->releaseModelSession(portrait.get());
+  portrait.reset();
   EXPECT_EQ(printedBy([&] { out = filter::cachedHumanDetect(runner, landscape.get(), first, cache, 2); }), "");
   EXPECT_FALSE(hasDetection(out));
 }
