@@ -11,7 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,13 +39,15 @@ void writeOverlay(const std::string& name, const qv::png::RgbaImage& image) {
   EXPECT_TRUE(qv::png::writePng(kPictures / name, image, error)) << error;
 }
 
-// One line of figures, to the test's output and the figures file beside the pictures (made
-// anew by each run of the tests).
+// One line of figures, to the test's output and to a figures file of the running test
+// beside the pictures (made anew when the test starts writing it; ctest runs each test in
+// a process of its own).
 void record(const std::string& line) {
-  static bool first = true;
+  static std::set<std::string> started;
+  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  const bool first = started.insert(name).second;
   std::filesystem::create_directories(kPictures);
-  std::ofstream(kPictures / "figures.txt", first ? std::ios::trunc : std::ios::app) << line << "\n";
-  first = false;
+  std::ofstream(kPictures / (name + ".txt"), first ? std::ios::trunc : std::ios::app) << line << "\n";
   std::cout << line << "\n";
 }
 
