@@ -1,11 +1,16 @@
 // Copyright Quorvane. All rights reserved.
 // The person model in its three input shapes: variant 1 is 512 x 288 (landscape),
 // variant 2 288 x 512 (portrait), variant 0 512 x 512, each its own model class so the
-// runner keeps one of each. The output is a 16-channel map at half the input size.
+// runner keeps one of each. The output is a 16-channel map at half the input size,
+// projected on the host to a map of 4 classes at the input size (label_projection.h).
+//
+// Nothing here throws; bad arguments and a failed run give an empty output.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "runner/skin/detection_results.h"
 #include "runner/skin/qv_model.h"
 
 namespace model {
@@ -26,6 +31,18 @@ constexpr HumanModelSize humanModelSize(int variant) {
 
 ModelInfo humanModelInfo(HumanModelSize size);
 
+class ModelRunner;
+
+// The label map, width x height bytes, of the model's 16 channels of height / 2 rows of
+// width / 2 floats at that input size; empty for any other count.
+ModelOutput decodePersonLabels(std::span<const float> channels, HumanModelSize size);
+
+// The run of a person model of that input size, decoded, with the run's time. Empty
+// without a runner, for a width other than the size's, for a tensor shorter than the
+// model's input and for a failed run.
+ModelOutput runHumanDetector(QvModel& model, HumanModelSize size, ModelRunner* runner,
+                             std::span<const float> tensor, std::int32_t width);
+
 template <int Variant>
 class QvHumanDetector final : public QvModel {
  public:
@@ -34,6 +51,10 @@ class QvHumanDetector final : public QvModel {
 
   using QvModel::QvModel;
   ModelInfo modelInfo() const override { return humanModelInfo(kSize); }
+
+  ModelOutput run(ModelRunner* runner, std::span<const float> tensor, std::int32_t width) {
+    return runHumanDetector(*this, kSize, runner, tensor, width);
+  }
 };
 
 }  // namespace model
