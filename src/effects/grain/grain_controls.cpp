@@ -129,6 +129,9 @@ std::optional<fs::path> renderLUTForExport(filter::hx::GrainBlock params) {
   grid.kind = CubeLut::k3D;
   grid.size = std::clamp(params[hx::kFieldLutSize], qv::util::kMinWrittenCubeSize,
                          qv::util::kMaxWrittenCubeSize);
+  // The render sizes its cube from the record as well: both must have the clamped size, or
+  // the cube computed would not fit the table it fills.
+  params[hx::kFieldLutSize] = grid.size;
   grid.table.assign(static_cast<std::size_t>(grid.size) * grid.size * grid.size, {0.0F, 0.0F, 0.0F});
   // A device of the export's own, with every processor but one: it never waits for the
   // host's renders, nor they for it.
