@@ -51,9 +51,12 @@ bool processGrainFrame(const vBase& binding, const ProcessJob& job, const void* 
   if (!frame) return false;
 
   const auto& grainRecord = *static_cast<const hx::GrainRecord*>(record);
+  // Held for the whole frame, so that a reload meanwhile cannot take the list away from the
+  // run, which sees it only through a weak reference.
+  const std::shared_ptr<const qv::util::CubeLutList> luts = held.manager->luts().list();
   HXFilterRunner runner;
   runner.input.params = filter::hx::blockOf(grainRecord);
-  runner.input.lutList = held.manager->luts().list();
+  runner.input.lutList = luts;
   runner.sources = frame->sources;
   runner.output = frame->output;
 
