@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -35,6 +34,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/message_box/message_box.h"
 #include "runner/images.h"
+#include "support/corner_cube.h"
 #include "support/temp_folder.h"
 #include "util/cube_lut.h"
 
@@ -45,24 +45,8 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// A 3D cube of size 2 with output `corner(r, g, b)` at each corner.
-template <class Corner>
-std::string cornerCube(Corner corner) {
-  std::ostringstream text;
-  text << "LUT_3D_SIZE 2\n";
-  for (int b = 0; b < 2; ++b) {
-    for (int g = 0; g < 2; ++g) {
-      for (int r = 0; r < 2; ++r) {
-        const auto [x, y, z] = corner(r, g, b);
-        text << x << ' ' << y << ' ' << z << '\n';
-      }
-    }
-  }
-  return text.str();
-}
-
-const std::string kIdentityCube = cornerCube([](int r, int g, int b) { return std::array{r, g, b}; });
-const std::string kSwapCube = cornerCube([](int r, int g, int b) { return std::array{b, g, r}; });
+const std::string kIdentityCube = qv::test::identityCube();
+const std::string kSwapCube = qv::test::swapRedBlueCube();
 
 std::thread refusedThread(std::function<void()> /*body*/) {
   throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));

@@ -16,11 +16,11 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/corner_cube.h"
 #include "support/temp_folder.h"
 #include "tools/ofxhost/bundle.h"
 #include "tools/ofxhost/effect.h"
@@ -118,22 +118,6 @@ double differingShare(const RgbaImage& a, const RgbaImage& b) {
     differing += !std::equal(&a.pixels[i], &a.pixels[i] + 3, &b.pixels[i]);
   }
   return double(differing) / double(a.pixels.size() / 4);
-}
-
-// A 3D ".cube" of size 2 whose output at each corner (r, g, b) is `corner(r, g, b)`.
-template <class Corner>
-std::string cornerCube(Corner corner) {
-  std::ostringstream text;
-  text << "LUT_3D_SIZE 2\n";
-  for (int b = 0; b < 2; ++b) {
-    for (int g = 0; g < 2; ++g) {
-      for (int r = 0; r < 2; ++r) {
-        const auto [x, y, z] = corner(r, g, b);
-        text << x << ' ' << y << ' ' << z << '\n';
-      }
-    }
-  }
-  return text.str();
 }
 
 void writeText(const fs::path& path, const std::string& text) {
@@ -267,8 +251,8 @@ TEST_P(HalvixBundle, BlendAmountZeroGivesBackTheInput) {
 // position, and the frame is still swapped. With grain off and nothing graded the frame
 // otherwise comes through within a code or two of rounding.
 TEST_P(HalvixBundle, AnInputLutFromTheLutFolderSwapsColoursAndStaysChosenAcrossARename) {
-  writeText(_lutFolder / "b_keep.cube", cornerCube([](int r, int g, int b) { return std::array{r, g, b}; }));
-  writeText(_lutFolder / "c_swap.cube", cornerCube([](int r, int g, int b) { return std::array{b, g, r}; }));
+  writeText(_lutFolder / "b_keep.cube", qv::test::identityCube());
+  writeText(_lutFolder / "c_swap.cube", qv::test::swapRedBlueCube());
   const RgbaImage input = colourBands(kWidth, kHeight);
   const RgbaImage expected = swappedRedBlue(input);
   constexpr int kRounding = 2;
