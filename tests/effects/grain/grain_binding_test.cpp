@@ -68,10 +68,10 @@ class GrainBindingTest : public ::testing::Test {
     qv::platform::setMessageBoxScript({});
   }
 
-  // Starts the binding's globals with a manager over `files` (stem to text) as they are
-  // when its loader runs.
+  // Starts the binding's globals with a manager over `files` (stem to text) and waits for
+  // its loader, so a test may change `files` afterwards.
   bool startWith(hx::LutLibrary::ThreadStart threadStart) {
-    return hx::grainGlobals().start(binding, {}, [this, threadStart] {
+    const bool started = hx::grainGlobals().start(binding, {}, [this, threadStart] {
       return std::make_shared<hx::GlobalManager>(
           [this](const qv::app::LUTManager::LUTFileVisitor& visit) {
             for (const auto& [stem, text] : files) visit("/luts/" + stem + ".cube", text);
@@ -79,6 +79,8 @@ class GrainBindingTest : public ::testing::Test {
           },
           threadStart);
     });
+    if (hx::GlobalManager* manager = hx::lockGlobalManager().manager) manager->luts().list();
+    return started;
   }
 
   hx::GrainRecord& record() { return *static_cast<hx::GrainRecord*>(data->record); }
