@@ -222,7 +222,7 @@ std::optional<std::wstring> LUTManager::writeTempLUT(std::string_view text) {
   std::error_code error;
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     const fs::path file = *folder / tempLUTName(timeTicks());
-    if (util::WriteNewFile(file, util::TextBytes(text))) return toWide(file);
+    if (util::WritePrivateFile(file, util::TextBytes(text))) return toWide(file);
     if (!fs::exists(fs::symlink_status(file, error))) return std::nullopt;  // not a taken name
   }
   return std::nullopt;

@@ -58,7 +58,8 @@ class LUTManager {
 
   // Writes the text to a new temporary ".cube" file, "Halvix_" + the time in 100 ns units
   // since 1970 + ".cube", and answers its path; nothing when the text is empty, there is no
-  // temporary folder, or the file can't be written. An existing file is never replaced.
+  // temporary folder, or the file can't be written. An existing file is never replaced;
+  // the new one is the user's alone (0600) from its creation on.
   // The file goes to Quorvane/{C9A5D1BE-5312-4AED-8F08-9933CC37E515} in the temporary
   // folder, both levels made for the user alone (0700). The temporary folder is shared by
   // every user, so when either level there is not a real folder of the user's that nobody

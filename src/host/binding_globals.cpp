@@ -22,7 +22,11 @@ bool BindingGlobals::start(const vBase& binding, const std::vector<std::string>&
   // Before any kernel call: a process that renders only on CUDA never makes a CPU device,
   // which would otherwise fill the registry, yet resolves every call's name through it.
   parallelsdk::xCPUDevice::buildKernelMap();
-  _manager->start(host.name);
+  if (!_manager->start(host.name)) {
+    _manager->stop();
+    _manager.reset();
+    return false;
+  }
   helper::Logger::write_header(binding.productCode() + host.code, hostStrings,
                                qv::app::toLogMachine(qv::app::getSystemInfo()));
   helper::Logger::log("start");

@@ -40,7 +40,9 @@ class BindingGlobals {
   // manager with the host's display text and opens the binding's log: a new log file under
   // the binding's product code followed by the host code, whose header carries
   // `hostStrings`, then the event "start". True when this call made the manager; a start
-  // that finds one logs nothing.
+  // that finds one logs nothing. A manager whose start fails is stopped and dropped before
+  // anything else happens, so the binding stays not started (renders find no manager) and
+  // the next start makes a new one.
   bool start(const vBase& binding, const std::vector<std::string>& hostStrings,
              const ManagerMaker& make);
 

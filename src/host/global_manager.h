@@ -12,8 +12,10 @@ namespace pluginroot {
 class vGlobalManager : public std::enable_shared_from_this<vGlobalManager> {
  public:
   virtual ~vGlobalManager() = default;
-  // `hostName` is the host's display text.
-  virtual void start(const std::string& /*hostName*/) {}
+  // `hostName` is the host's display text. False when the manager cannot run (a thread of
+  // its own cannot be started); the binding then drops it, after stop, and a later start
+  // tries again.
+  virtual bool start(const std::string& /*hostName*/) { return true; }
   virtual void stop() {}
 };
 

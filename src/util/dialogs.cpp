@@ -2,11 +2,13 @@
 #include "util/dialogs.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
 #include "platform/dialogs/dialogs.h"
+#include "util/utf16.h"
 
 namespace qv::util {
 namespace {
@@ -32,6 +34,16 @@ std::wstring defaultExtension(const std::vector<FileType>& fileTypes) {
   return found == fileTypes.end() ? std::wstring() : found->extension;
 }
 
+// The system's dialog, or without a script the environment's answer (kDialogAnswerVariable).
+template <class Request>
+std::optional<std::wstring> answer(const Request& request,
+                                   platform::DialogAnswer (*show)(const Request&)) {
+  if (platform::dialogScripted()) return show(request);
+  const char* chosen = std::getenv(kDialogAnswerVariable);
+  if (chosen == nullptr || *chosen == '\0') return show(request);
+  return utf8ToWide(chosen);
+}
+
 }  // namespace
 
 std::optional<std::wstring> ShowSaveFileDialog(platform::WindowHandle owner,
@@ -44,7 +56,7 @@ std::optional<std::wstring> ShowSaveFileDialog(platform::WindowHandle owner,
   request.filter = fileFilter(fileTypes);
   request.title = title;
   request.defaultExtension = defaultExtension(fileTypes);
-  return platform::showSaveFileDialog(request);
+  return answer(request, &platform::showSaveFileDialog);
 }
 
 std::optional<StoredFolder> ShowFolderDialog(platform::WindowHandle owner,
@@ -55,7 +67,7 @@ std::optional<StoredFolder> ShowFolderDialog(platform::WindowHandle owner,
   request.title = title;
   // The stored form is what survives between sessions, so it decides where to open.
   if (current) request.initialFolder = DecodeStoredPath(current->storedPath).value_or(L"");
-  const std::optional<std::wstring> chosen = platform::showFolderDialog(request);
+  const std::optional<std::wstring> chosen = answer(request, &platform::showFolderDialog);
   if (!chosen || chosen->empty()) return std::nullopt;
   std::optional<std::string> stored = EncodeStoredPath(*chosen);
   if (!stored) return std::nullopt;

@@ -2,6 +2,11 @@
 // The save-file dialog and the folder picker as the plug-ins use them. Both are modal
 // over their owner window (null for none; the plug-ins pass none) and answer nothing
 // when the user cancels.
+//
+// This platform's dialogs have no screen: unless a script answers them (platform/dialogs),
+// a non-empty kDialogAnswerVariable in the environment (UTF-8) is the path every dialog
+// answers. That is how a test or the demo chooses for a plug-in loaded as a module of its
+// own, whose copy of these layers it cannot reach; without either, dialogs are cancelled.
 #pragma once
 
 #include <optional>
@@ -13,6 +18,8 @@
 #include "util/base64.h"
 
 namespace qv::util {
+
+inline constexpr const char* kDialogAnswerVariable = "QV_DIALOG_ANSWER";
 
 struct FileType {
   std::wstring name;       // "LUT Files"

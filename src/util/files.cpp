@@ -85,12 +85,13 @@ bool finishFile(int fd, std::span<const std::uint8_t> bytes) {
   return ::close(fd) == 0 && written;
 }
 
-// The file is created here or not at all (O_EXCL), with the permissions any new file of
-// the user gets.
-NewFile writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+// The file is created here or not at all (O_EXCL), with `mode` as the permissions (less
+// the process's umask).
+NewFile writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                     ::mode_t mode = 0666) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == EEXIST ? NewFile::nameTaken : NewFile::failed;
   if (finishFile(fd, bytes)) return NewFile::written;
@@ -205,6 +206,10 @@ std::span<const std::uint8_t> TextBytes(std::string_view text) {
 
 bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   return !path.empty() && writeNewFile(path, bytes) == NewFile::written;
+}
+
+bool WritePrivateFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  return !path.empty() && writeNewFile(path, bytes, 0600) == NewFile::written;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -71,6 +71,9 @@ std::span<const std::uint8_t> TextBytes(std::string_view text);
 // writers can't end up sharing one file; false too when a byte can't be written, and the
 // partial file is then removed. Empty bytes give an empty file.
 bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// As WriteNewFile, readable and writable by the user alone from its creation on (0600):
+// for files in folders other users can see into.
+bool WritePrivateFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Replaces `path` with the bytes in one step: they go to a new file in the same folder
 // (WriteNewFile), which is then renamed over `path`. A rename within one folder swaps the

@@ -342,10 +342,11 @@ TEST_F(LUTManagerTest, ListFileThatIsNoRegularFileOfASensibleSizeListsNothing) {
 
 // ------------------------------------------------------------------ temporary LUT files
 
-TEST_F(LUTManagerTest, TemporaryLUTFolderIsTheUsersAlone) {
+TEST_F(LUTManagerTest, TemporaryLUTFolderAndFileAreTheUsersAlone) {
   const std::optional<std::wstring> file = LUTManager::writeTempLUT("LUT_3D_SIZE 2\n");
   ASSERT_TRUE(file);
   EXPECT_EQ(pathOf(*file).parent_path(), tempLUTFolder());
+  EXPECT_EQ(fs::status(pathOf(*file)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   for (const fs::path& folder : {tempLUTFolder(), tempLUTFolder().parent_path()}) {
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
   }

@@ -102,6 +102,20 @@ TEST_F(BindingGlobalsTest, ABindingWithoutHostLogsUnderItsProductCodeAlone) {
   EXPECT_THAT(logShape(logLines(logFolder("PRB"))), ElementsAre("- PRB", "- start"));
 }
 
+// A manager that cannot start (its thread refused) is rolled back: renders find no manager,
+// no log is opened, and the next start makes a new manager.
+TEST_F(BindingGlobalsTest, AManagerWhoseStartFailsIsDroppedAndTheNextStartTriesAgain) {
+  const ProbeBinding binding(globals, log, host);
+  EXPECT_FALSE(globals.start(binding, {"DVC"}, [this] { return std::make_shared<test::ProbeManager>(log, true); }));
+  EXPECT_EQ(globals.holdShared().manager, nullptr);
+  EXPECT_FALSE(fs::exists(logFolder("PRBOFX")));
+
+  EXPECT_TRUE(globals.start(binding, {"DVC"}, [this] { return std::make_shared<test::ProbeManager>(log); }));
+  EXPECT_NE(globals.holdShared().manager, nullptr);
+  EXPECT_THAT(log.events(), ElementsAre("make manager", "start manager Probe Host", "stop manager",
+                                        "make manager", "start manager Probe Host"));
+}
+
 TEST_F(BindingGlobalsTest, TheFinishReleasesTheCudaDriverBinding) {
   const qv::test::ScopedEnv noDriver{parallelsdk::xCUDAModule::kDriverVariable,
                                      "/nonexistent/libcuda.so.1"};

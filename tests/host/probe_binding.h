@@ -42,12 +42,18 @@ class ProbeLog {
 
 class ProbeManager : public vGlobalManager {
  public:
-  explicit ProbeManager(ProbeLog& log) : _log(log) { _log.add("make manager"); }
-  void start(const std::string& hostName) override { _log.add("start manager " + hostName); }
+  explicit ProbeManager(ProbeLog& log, bool startFails = false) : _log(log), _startFails(startFails) {
+    _log.add("make manager");
+  }
+  bool start(const std::string& hostName) override {
+    _log.add("start manager " + hostName);
+    return !_startFails;
+  }
   void stop() override { _log.add("stop manager"); }
 
  private:
   ProbeLog& _log;
+  bool _startFails;
 };
 
 class ProbeHost : public vHost {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/temp_folder.h"
+#include "tools/demoframes/scene.h"
 #include "tools/png/png_io.h"
 
 namespace qv::demoframes {
@@ -71,6 +72,17 @@ TEST_F(DemoFramesCommands, MakeWritesASequenceThatMeasureAndSideBySideRead) {
   EXPECT_EQ(both->height, 128);
 }
 
+TEST_F(DemoFramesCommands, MakeWritesTheBrightSceneWithoutFlatRegions) {
+  const Result made = runArgs(
+      {"make", folder(), "--frames", "2", "--size", "96x64", "--sigma", "0", "--seed", "1", "--scene", "bright"});
+  ASSERT_EQ(made.exitCode, kExitOk) << made.err;
+  std::string error;
+  const std::optional<png::RgbaImage> frame = png::readPng(file("clean_002.png"), error);
+  ASSERT_TRUE(frame) << error;
+  EXPECT_EQ(frame->pixels, brightFrame(96, 64, 2).pixels);
+  EXPECT_FALSE(std::filesystem::exists(file("flat_regions.txt")));
+}
+
 TEST_F(DemoFramesCommands, BadCommandLinesAreUsageErrors) {
   struct Case {
     std::vector<std::string> args;
@@ -101,6 +113,7 @@ TEST_F(DemoFramesCommands, BadCommandLinesAreUsageErrors) {
       {make({"--seed", "-1"}), "--seed is a number from 0 to 4294967295, not \"-1\""},
       {make({"--seed", "4294967296"}), "not \"4294967296\""},
       {make({"--depth", "byte"}), "unknown option --depth of make"},
+      {make({"--scene", "dark"}), "--scene is patterns or bright, not \"dark\""},
       {make({"--frames"}), "--frames needs a value"},
       {make({"other"}), "unexpected argument \"other\""},
       {{"measure", "a.png"}, "measure needs CLEAN.png and TEST.png"},

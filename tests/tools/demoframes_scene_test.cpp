@@ -5,7 +5,9 @@
 // library's normal distribution draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <set>
 #include <tuple>
 
@@ -107,6 +109,27 @@ TEST(DemoScene, OnlyTheDiscInTheGradientCellMoves) {
     }
   }
   EXPECT_GT(moved, 0);
+}
+
+// What light effects need of the bright scene: full-white sources on a background dark
+// enough for a glow to show, at the smallest size and a large one.
+TEST(DemoBrightScene, HasFullWhiteSourcesOnADarkBackground) {
+  for (const auto& [width, height] : {std::pair{kMinWidth, kMinHeight}, std::pair{kWidth, kHeight}}) {
+    const png::RgbaImage image = brightFrame(width, height, 1);
+    ASSERT_EQ(image.pixels.size(), std::size_t(width) * height * 4);
+    int white = 0;
+    int dark = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const auto [r, g, b] = colourAt(image, x, y);
+        white += r == 255 && g == 255 && b == 255;
+        dark += std::max({r, g, b}) <= 60;
+      }
+    }
+    EXPECT_GT(white, 0) << width;
+    EXPECT_GT(dark, width * height * 3 / 4) << width;
+    EXPECT_NE(image.pixels, brightFrame(width, height, 2).pixels) << "a lamp moves";
+  }
 }
 
 TEST(DemoNoise, HasTheRequestedStandardDeviationAndNoBias) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialogs/dialogs.h"
+#include "support/temp_folder.h"
 
 namespace qv::util {
 namespace {
@@ -39,6 +40,24 @@ class ScriptedDialogs {
 TEST(Dialogs, UnscriptedDialogsAreCancelled) {
   EXPECT_EQ(ShowSaveFileDialog(nullptr, L"grain.cube", {{L"LUT Files", L"cube"}}, L"Save LUT"),
             std::nullopt);
+  EXPECT_EQ(ShowFolderDialog(nullptr, L"LUT Folder", std::nullopt), std::nullopt);
+}
+
+// A plug-in module has its own copy of the dialogs, which a test cannot script: the
+// environment's answer stands in for the user there, and an installed script still comes
+// first.
+TEST(Dialogs, WithoutAScriptTheEnvironmentsAnswerIsChosen) {
+  const std::wstring chosen = L"/home/j\u00fcrgen/Looks/grade.cube";
+  qv::test::ScopedEnv answer{kDialogAnswerVariable, "/home/j\xc3\xbcrgen/Looks/grade.cube"};
+  EXPECT_EQ(ShowSaveFileDialog(nullptr, L"Halvix", {{L"LUT Files", L"cube"}}, L"Save LUT"), chosen);
+  const std::optional<StoredFolder> folder = ShowFolderDialog(nullptr, L"LUT Folder", std::nullopt);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->path, chosen);
+  {
+    ScriptedDialogs dialogs(std::nullopt);
+    EXPECT_EQ(ShowFolderDialog(nullptr, L"LUT Folder", std::nullopt), std::nullopt);
+  }
+  qv::test::ScopedEnv empty{kDialogAnswerVariable, ""};
   EXPECT_EQ(ShowFolderDialog(nullptr, L"LUT Folder", std::nullopt), std::nullopt);
 }
 

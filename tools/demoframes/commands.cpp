@@ -21,7 +21,7 @@
 namespace qv::demoframes {
 
 const char* const kUsage =
-    "usage: demoframes make OUTDIR --frames N --size WxH --sigma S --seed K\n"
+    "usage: demoframes make OUTDIR --frames N --size WxH --sigma S --seed K [--scene patterns|bright]\n"
     "       demoframes measure CLEAN.png TEST.png\n"
     "       demoframes sidebyside A.png B.png OUT.png\n";
 
@@ -48,6 +48,7 @@ struct MakeOptions {
   std::optional<int> height;
   std::optional<double> sigma;
   std::optional<std::uint32_t> seed;
+  bool bright = false;
 };
 
 bool parseMakeOption(MakeOptions& o, const std::string& option, const std::string& value, std::string& error) {
@@ -79,6 +80,12 @@ bool parseMakeOption(MakeOptions& o, const std::string& option, const std::strin
       error = fmt::format("--seed is a number from 0 to 4294967295, not \"{}\"", value);
       return false;
     }
+  } else if (option == "--scene") {
+    if (value != "patterns" && value != "bright") {
+      error = fmt::format("--scene is patterns or bright, not \"{}\"", value);
+      return false;
+    }
+    o.bright = value == "bright";
   } else {
     error = fmt::format("unknown option {} of make", option);
     return false;
@@ -128,14 +135,16 @@ int makeFrames(const std::vector<std::string>& args, std::ostream& err) {
   std::filesystem::create_directories(o->folder, ec);
   if (ec) return failed(err, fmt::format("can't create {}: {}", o->folder.string(), ec.message()));
   for (int frame = 1; frame <= *o->frames; ++frame) {
-    const png::RgbaImage clean = cleanFrame(*o->width, *o->height, frame);
+    const png::RgbaImage clean =
+        o->bright ? brightFrame(*o->width, *o->height, frame) : cleanFrame(*o->width, *o->height, frame);
     if (!png::writePng(o->folder / fmt::format("clean_{:03d}.png", frame), clean, error) ||
         !png::writePng(o->folder / fmt::format("noisy_{:03d}.png", frame), withNoise(clean, *o->sigma, *o->seed, frame),
                        error)) {
       return failed(err, error);
     }
   }
-  if (!writeFlatRegions(o->folder / kFlatRegionsFile, flatPatches(*o->width, *o->height), error)) {
+  // The bright scene has no flat patches to measure noise over.
+  if (!o->bright && !writeFlatRegions(o->folder / kFlatRegionsFile, flatPatches(*o->width, *o->height), error)) {
     return failed(err, error);
   }
   return kExitOk;

@@ -1,13 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 // The command line of demoframes, the frame tool of `make demo`.
 //
-//   demoframes make OUTDIR --frames N --size WxH --sigma S --seed K
+//   demoframes make OUTDIR --frames N --size WxH --sigma S --seed K [--scene patterns|bright]
 //   demoframes measure CLEAN.png TEST.png
 //   demoframes sidebyside A.png B.png OUT.png
 //
 // make writes frames 1 to N of the generated scene (scene.h) as OUTDIR/clean_%03d.png,
 // the same frames with Gaussian noise of standard deviation S (noise.h) as
 // OUTDIR/noisy_%03d.png, and the rectangles of the flat patches as OUTDIR/flat_regions.txt.
+// --scene bright makes the bright scene for light effects instead, without flat regions.
 // measure compares TEST with CLEAN over the flat regions listed next to CLEAN (measure.h)
 // and prints one machine-readable line and one line for people:
 //   sigma=11.982 psnr=26.571

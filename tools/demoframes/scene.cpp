@@ -198,6 +198,34 @@ png::RgbaImage cleanFrame(int width, int height, int frame) {
   return image;
 }
 
+png::RgbaImage brightFrame(int width, int height, int frame) {
+  if (!QV_ASSERT(width >= kMinWidth && height >= kMinHeight && frame >= 0, "A frame the scene fits in")) return {};
+  png::RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+  Canvas canvas(image);
+  // The night sky darkens toward the top; the ground is a dark grey.
+  canvas.paint({0, 0, width, height}, [&](int, int y) {
+    const double t = double(y) / height;
+    return y < height * 2 / 3 ? Rgb{level(8 + 22 * t), level(10 + 26 * t), level(24 + 36 * t)} : grey(22);
+  });
+  const double unit = std::min(width, height) / 64.0;
+  // Lamps: discs at full white.
+  const auto lamp = [&](double cx, double cy, double radius) {
+    const int x0 = std::max(0, int(cx - radius)), x1 = std::min(width - 1, int(cx + radius) + 1);
+    const int y0 = std::max(0, int(cy - radius)), y1 = std::min(height - 1, int(cy + radius) + 1);
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        if (std::hypot(x - cx, y - cy) <= radius) canvas.set(x, y, grey(255));
+      }
+    }
+  };
+  for (int i = 0; i < 4; ++i) lamp(width * (0.15 + 0.2 * i), height * 0.3, 2.0 * unit);
+  lamp(width * 0.1 + frame, height * 0.55, 1.5 * unit);
+  // A lit window and a neon bar.
+  canvas.paint({width * 6 / 10, height * 5 / 10, width / 8, height / 6}, [](int, int) { return Rgb{250, 236, 200}; });
+  canvas.paint({width / 10, height * 8 / 10, width / 3, std::max(2, height / 40)}, [](int, int) { return Rgb{255, 60, 40}; });
+  return image;
+}
+
 std::vector<Rect> flatPatches(int width, int height) {
   std::vector<Rect> rects;
   for (const Patch& p : patchLayout(cell(width, height, 0, 0))) rects.push_back(p.measured);

@@ -25,6 +25,12 @@ inline constexpr int kMinHeight = 64;
 // are a programming error: they give an empty image.
 png::RgbaImage cleanFrame(int width, int height, int frame);
 
+// Frame `frame` of a bright scene for light effects (halation, bloom): a dark night
+// background (no channel above 60) with small sources at full white, a warm window and a
+// red neon bar, whose light a glow spreads into the dark around them. Static apart from a
+// lamp that moves one pixel a frame. The sizes as for cleanFrame.
+png::RgbaImage brightFrame(int width, int height, int frame);
+
 // The part of each flat patch to measure noise over: the patch without a border, where a
 // spatial filter mixes in the patch's surroundings. The same in every frame.
 std::vector<Rect> flatPatches(int width, int height);

@@ -72,6 +72,8 @@ class Session {
 
   // The descriptor of the Filter context, once described.
   Effect* descriptor() { return _contextDescriptor.get(); }
+  // The instance, while it lives.
+  Effect* instance() { return _instance.get(); }
 
  private:
   OfxStatus send(const char* action, const void* handle, PropertySet* args, const std::string& detail,

@@ -1,12 +1,12 @@
 // Copyright Quorvane. All rights reserved.
 #include "effects/noise/noise_processing.h"
 
-#include <mutex>
 #include <optional>
 #include <utility>
 
 #include "compute/cpu_device.h"
 #include "host/context_preparation.h"
+#include "host/frame_processing.h"
 #include "host/frame_statistics.h"
 #include "runner/frame_source.h"
 #include "runner/noise/noise_record.h"
@@ -20,45 +20,12 @@ using helper::Logger;
 using parallelsdk::xDevice;
 using parallelsdk::xImageDesc;
 
-// The result of the run that finished last, for the next run of any instance.
-class ResultSlot {
- public:
-  std::optional<mz::ResultData> copy() const {
-    std::lock_guard lock(_mutex);
-    return _result;
-  }
-
-  void assign(const std::optional<mz::ResultData>& result) {
-    std::lock_guard lock(_mutex);
-    _result = result;
-  }
-
- private:
-  mutable std::mutex _mutex;
-  std::optional<mz::ResultData> _result;
-};
-
-ResultSlot& previousResult() {
-  static ResultSlot slot;
+ResultSlot<mz::ResultData>& previousResult() {
+  static ResultSlot<mz::ResultData> slot;
   return slot;
 }
 
 ContextRecipe noiseRecipe() { return contextRecipe<mz::MZFilterRunner::Context>(makeNoiseContext); }
-
-// Contexts on the job's device, or on a temporary CPU device where the job's memory kind
-// calls for one: always for memory the binding copies to the host first, and for CUDA
-// memory when the CUDA device cannot hold the contexts.
-bool prepareContexts(PreparedJob& job) {
-  const auto onCpuFallback = [&job] {
-    return prepareCpuFallback(job) &&
-           preProcess(job, job.fallbackKey, job.fallbackDevice, job.usePool);
-  };
-  switch (job.memoryKind) {
-    case kMemoryDeviceToHost: return onCpuFallback();
-    case kMemoryDevice: return preProcess(job, job.poolKey, job.device, job.usePool) || onCpuFallback();
-    default: return preProcess(job, job.poolKey, job.device, job.usePool);
-  }
-}
 
 // The record as the run gets it: the finest level kept out of the analysis and the finest
 // level's strengths at full weight, until the run's level plan decides otherwise.
@@ -72,31 +39,6 @@ mz::InputData noiseInput(const vBase& binding, const mz::NoiseRecord& record,
   input.renderEngineHost = binding.renderEngineHost ? 1 : 0;
   input.previewOff = binding.previewOffOnExport ? 1 : 0;
   return input;
-}
-
-// The job's frames in its order, up to the first without pixels.
-std::vector<filter::FrameSource> runnerSources(const std::vector<FrameEntry>& entries) {
-  std::vector<filter::FrameSource> sources;
-  for (const FrameEntry& entry : entries) {
-    if (entry.pixels == nullptr) break;
-    filter::FrameSource source;
-    source.index = entry.index;
-    source.valid = 1;
-    source.desc = entry.desc;
-    source.pixels = entry.pixels;
-    source.deviceMemory = entry.deviceMemory;
-    source.context = entry.context;
-    sources.push_back(std::move(source));
-  }
-  return sources;
-}
-
-filter::FrameSource outputSource(const xImageDesc& desc, void* pixels, std::uint8_t deviceMemory) {
-  filter::FrameSource output;
-  output.desc = desc;
-  output.pixels = pixels;
-  output.deviceMemory = deviceMemory;
-  return output;
 }
 
 // The parameter values a frame was rendered with, in the order of kNoiseStatisticsKeys.
@@ -148,54 +90,26 @@ bool processNoiseFrame(const vBase& binding, const ProcessJob& job, const Render
     Logger::log("render failed: the binding is not started");
     return false;
   }
-  if (record == nullptr) {
-    Logger::log("render failed: no parameters");
-    return false;
-  }
-  StatsClock::time_point start;
-  markStartTime(start);
-
-  PreparedJob prepared(job);
-  if (!prepareContexts(prepared)) {
-    Logger::log("render failed: no processing contexts for the job");
-    return false;
-  }
-  const std::shared_ptr<xDevice> device =
-      prepared.fallbackDevice ? prepared.fallbackDevice : job.device;
-  const std::uint8_t deviceMemory = job.deviceMemory ? 1 : 0;
-  const std::vector<FrameEntry> entries = buildFrameSources(prepared, deviceMemory);
-  void* outputPixels = prepared.fallbackOutput ? prepared.fallbackOutput->data() : job.outputPixels;
-  if (!device || entries.empty() || entries.front().pixels == nullptr || outputPixels == nullptr) {
-    Logger::log("render failed: the job has no device, frames or pixels to process");
-    return false;
-  }
+  const std::unique_ptr<FrameToRun> frame = prepareFrame(job, record, noiseRecipe());
+  if (!frame) return false;
 
   const std::unique_ptr<mz::MZFilterRunner> runner = makeRunner();
   if (!runner) return false;
   runner->input = noiseInput(binding, *static_cast<const mz::NoiseRecord*>(record), extents);
-  runner->sources = runnerSources(entries);
-  runner->output = outputSource(job.outputDesc, outputPixels, deviceMemory);
+  runner->sources = frame->sources;
+  runner->output = frame->output;
 
   const std::optional<mz::ResultData> previous = previousResult().copy();
-  runner->run(runner->result, device, runner->input, previous, runner->sources, runner->output,
-              nullptr);
+  runner->run(runner->result, frame->device, runner->input, previous, runner->sources,
+              runner->output, nullptr);
   previousResult().assign(runner->result);
 
-  recordFrameStatistics(frameStatsHeader(job.outputDesc, *device, job.memoryKind), {},
+  recordFrameStatistics(frameStatsHeader(job.outputDesc, *frame->device, job.memoryKind), {},
                         binding.collectStatistics ? statisticsValues(runner->input)
                                                   : std::vector<std::int32_t>{},
-                        start, {});
+                        frame->start, {});
 
-  // The run could neither render the frame nor show its source: the host's output holds
-  // whatever it held, which must not pass for a rendered frame.
-  if (runner->outcome() == filter::RunOutcome::failed) return false;
-  if (prepared.fallbackDevice && job.device && job.outputPixels != nullptr) {
-    // Exactly the host copy: it holds the output's storage rows, which need not be its
-    // height, so height x pitch bytes could read past it.
-    return job.device->write(prepared.fallbackOutput->data(), job.outputPixels,
-                             prepared.fallbackOutput->size());
-  }
-  return true;
+  return finishFrame(job, *frame, runner->outcome());
 }
 
 }  // namespace pluginroot

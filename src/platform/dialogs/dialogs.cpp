@@ -37,6 +37,12 @@ DialogScript setDialogScript(DialogScript script) {
   return std::exchange(s.script, std::move(script));
 }
 
+bool dialogScripted() {
+  Scripting& s = scripting();
+  std::lock_guard lock(s.mutex);
+  return static_cast<bool>(s.script);
+}
+
 DialogAnswer showSaveFileDialog(const SaveFileDialogRequest& request) { return answer(request); }
 
 DialogAnswer showFolderDialog(const FolderDialogRequest& request) { return answer(request); }

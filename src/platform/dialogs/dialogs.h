@@ -44,6 +44,8 @@ using DialogScript = std::function<DialogAnswer(const DialogRequest&)>;
 // Installs a script for every later dialog and answers the one it replaces; an empty
 // script restores the default answer, cancelled.
 DialogScript setDialogScript(DialogScript script);
+// Whether a script answers the dialogs.
+bool dialogScripted();
 
 DialogAnswer showSaveFileDialog(const SaveFileDialogRequest& request);
 DialogAnswer showFolderDialog(const FolderDialogRequest& request);

@@ -1,0 +1,26 @@
+// Copyright Quorvane. All rights reserved.
+// The Halvix3 OpenFX plug-in's composition root: the grain effect's binding behind the
+// OpenFX adapter, under the grain product's identity, with the grain build's kernels.
+// The host's first enumeration is the plug-in's entry point; it registers all of it with
+// the layers below in one call.
+#include <memory>
+#include <utility>
+
+#include "effects/grain/grain_binding.h"
+#include "host/ofx/registration.h"
+#include "kernels/grain/grain_catalogue.h"
+
+namespace {
+
+std::unique_ptr<pluginroot::vBase> makeGrainBinding(std::weak_ptr<pluginroot::vHost> host) {
+  return std::make_unique<pluginroot::hxBase>(std::move(host));
+}
+
+const qv::OfxPluginBuild kHalvix3{qv::kGrainPlugin, qv::app::kGrainProduct,
+                                  hx::kernels::grainCatalogue(), &makeGrainBinding};
+
+}  // namespace
+
+void OFX::Plugin::getPluginIDs(PluginFactoryArray& ids) {
+  ids.push_back(&qv::registerOfxPlugin(kHalvix3));
+}
