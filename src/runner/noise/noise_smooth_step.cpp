@@ -9,9 +9,9 @@
 #include "compute/pyramid.h"
 #include "kernels/noise/edge_args.h"
 #include "kernels/noise/noise_kernel_names.h"
+#include "runner/gaussian_steps.h"
 #include "runner/kernel_name.h"
 #include "runner/noise/color_statistics.h"
-#include "runner/noise/gaussian_steps.h"
 #include "runner/noise/light_tone_table.h"
 #include "runner/noise/noise_steps.h"
 
@@ -227,14 +227,14 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
   }
   const xImageDesc& size = images->source->desc();
   const xImageArg coarseResult = levelView(context, kCoarseResultTemp, size);
-  queueBicubicUpscale(context, *kernel, levelOf(context.resultPyramid.get(), level + 1),
+  filter::queueBicubicUpscale(context, *kernel, levelOf(context.resultPyramid.get(), level + 1),
                       coarseResult);
   if (level >= kFirstBlurredLevel && tableLevel < kCopyOnlyTableLevel) {
-    queueGaussianBlur(context, kGaussianLumaSuffix, *kernel, coarseResult, kGaussianLumaPixelBytes,
+    filter::queueGaussianBlur(context, filter::kGaussianLumaSuffix, *kernel, coarseResult, filter::kGaussianLumaPixelBytes,
                       kCoarseBlurSigma, 0);
   }
   const xImageArg coarseSource = levelView(context, kCoarseSourceTemp, size);
-  queueBicubicUpscale(context, *kernel, levelOf(context.inputPyramid.get(), level + 1),
+  filter::queueBicubicUpscale(context, *kernel, levelOf(context.inputPyramid.get(), level + 1),
                       coarseSource);
 
   const std::vector<std::uint8_t> settings =
@@ -254,8 +254,8 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
   combine.columns = size.width;
 
   if (level == kSharpenedLevel && record.sharpening > 0) {
-    queueGaussianBlur(context, kGaussianLumaSuffix, *kernel,
-                      xImageArg{images->result, images->result->desc()}, kGaussianLumaPixelBytes,
+    filter::queueGaussianBlur(context, filter::kGaussianLumaSuffix, *kernel,
+                      xImageArg{images->result, images->result->desc()}, filter::kGaussianLumaPixelBytes,
                       sharpenSigma(size, offset), record.sharpening);
   }
   return true;

@@ -1,5 +1,5 @@
 // Copyright Quorvane. All rights reserved.
-#include "runner/noise/gaussian_steps.h"
+#include "runner/gaussian_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "kernels/iir_gauss_coefficients.h"
 #include "kernels/kernel_names.h"
 
-namespace mz {
+namespace filter {
 
 using namespace parallelsdk;
 
@@ -30,12 +30,9 @@ constexpr double kLeastScaledSigma = 0.5;
 constexpr std::int32_t kLeastCpuStrip = 16;
 constexpr std::uint32_t kStripsPerThread = 32;
 
-// Scratch formats: the Gaussian's float rows and the enlargement's 16-byte sums. The
-// enlargement's scratch rows run a little past the destination's; four spare rows cover
-// them.
+// The Gaussian's scratch format. The enlargement's scratch rows run a little past the
+// destination's; four spare rows cover them.
 constexpr std::int32_t kGaussianScratchFormat = 0x100;
-constexpr std::int32_t kUpscaleScratchFormat = 0x20;
-constexpr std::int32_t kUpscalePixelBytes = 16;
 constexpr std::int32_t kUpscaleExtraRows = 4;
 constexpr std::int32_t kScratchNumber = 0;
 
@@ -86,7 +83,7 @@ std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip) {
   return static_cast<std::int32_t>((columns + strip - 1) / strip);
 }
 
-void queueGaussianBlur(filter::vContext& context, std::string_view nameSuffix, xKernel& kernel,
+void queueGaussianBlur(vContext& context, std::string_view nameSuffix, xKernel& kernel,
                        const xImageArg& view, std::int32_t pixelBytes, double sigma,
                        std::int32_t amount) {
   const std::int32_t width = view.desc.width;
@@ -115,25 +112,32 @@ void queueGaussianBlur(filter::vContext& context, std::string_view nameSuffix, x
   up.columns = 1;
 }
 
-void queueBicubicUpscale(filter::vContext& context, xKernel& kernel,
+const TwofoldUpscale kBicubicUpscale{parallelsdk::kernels::kYccUpsample2Stage1Name,
+                                     parallelsdk::kernels::kYccUpsample2Stage2Name, 16, 0x20};
+
+void queueTwofoldUpscale(vContext& context, xKernel& kernel, const TwofoldUpscale& upscale,
                          const std::shared_ptr<xImage>& source, const xImageArg& destination) {
   const xImageDesc sourceDesc = source ? source->desc() : xImageDesc{};
-  const xImageArg scratch =
-      context.tempView(kScratchNumber, scratchDesc(destination.desc.width,
-                                                   destination.desc.height + kUpscaleExtraRows,
-                                                   kUpscalePixelBytes, kUpscaleScratchFormat));
+  const xImageArg scratch = context.tempView(
+      kScratchNumber,
+      scratchDesc(destination.desc.width, destination.desc.height + kUpscaleExtraRows,
+                  upscale.scratchPixelBytes, upscale.scratchFormat));
 
-  xKernelCall& first = kernel.call(parallelsdk::kernels::kYccUpsample2Stage1Name)
+  xKernelCall& first = kernel.call(upscale.firstStage)
                            .argImage(source, true)
                            .argView(destination, false)
                            .argView(scratch, false);
   first.rows = sourceDesc.height + 1;
   first.columns = sourceDesc.width;
-  xKernelCall& second = kernel.call(parallelsdk::kernels::kYccUpsample2Stage2Name)
-                            .argView(scratch, true)
-                            .argView(destination, false);
+  xKernelCall& second =
+      kernel.call(upscale.secondStage).argView(scratch, true).argView(destination, false);
   second.rows = sourceDesc.height + 1;
   second.columns = destination.desc.width;
 }
 
-}  // namespace mz
+void queueBicubicUpscale(vContext& context, xKernel& kernel, const std::shared_ptr<xImage>& source,
+                         const xImageArg& destination) {
+  queueTwofoldUpscale(context, kernel, kBicubicUpscale, source, destination);
+}
+
+}  // namespace filter

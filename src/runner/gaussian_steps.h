@@ -1,7 +1,8 @@
 // Copyright Quorvane. All rights reserved.
-// Two queueing steps of the noise smoothing recursion: a separable recursive Gaussian
-// blur of an image in place, and a 2x bicubic upscale of a coarser pyramid level into a
-// view of a temporary image.
+// Queueing steps the effects' smoothing recursions share: a separable recursive Gaussian
+// blur of an image in place (it sharpens instead with an amount), and a twofold
+// enlargement of a coarser image into a view, bicubic for YCC levels or through any pair of
+// enlargement stages of the same shape (the skin build's one-byte masks).
 //
 // Both only append shared kernels to the run's queue; nothing runs until the run executes
 // it. Both borrow the context's pooled temporary "temp_0" as scratch through a view of
@@ -19,7 +20,7 @@
 #include "kernels/iir_gauss_pixels.h"
 #include "runner/context.h"
 
-namespace mz {
+namespace filter {
 
 // The settings block of the three Gaussian passes: the Young - van Vliet feedbacks and
 // gain, the sharpening amount and the columns one vertical work item covers.
@@ -29,6 +30,9 @@ using GaussianSettings = parallelsdk::kernels::IirGaussSettings;
 // the bytes per pixel of its one-channel float scratch.
 inline constexpr std::string_view kGaussianLumaSuffix = "YccY";
 inline constexpr std::int32_t kGaussianLumaPixelBytes = 4;
+// The family that blurs all four words of a YCC image, with its four-float scratch.
+inline constexpr std::string_view kGaussianYccSuffix = "Ycc";
+inline constexpr std::int32_t kGaussianYccPixelBytes = 16;
 
 // The block for `sigma`. The coefficients are those of the recursive Gaussian for a
 // quarter of sigma, never less than 0.5, so a small sigma still blurs a little rather
@@ -51,14 +55,33 @@ std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip);
 // Queues the three passes of the family `nameSuffix` ("process_gaussianPixel" + suffix +
 // "_H", "_V_down", "_V_up") over the image seen through `view`, writing it in place;
 // `pixelBytes` is the family's scratch pixel size.
-void queueGaussianBlur(filter::vContext& context, std::string_view nameSuffix,
+void queueGaussianBlur(vContext& context, std::string_view nameSuffix,
                        parallelsdk::xKernel& kernel, const parallelsdk::xImageArg& view,
                        std::int32_t pixelBytes, double sigma, std::int32_t amount);
 
-// Queues the two stages of the 2x bicubic enlargement of `source` into `destination`, a
-// view of about twice its size. The launches cover one row more than the source.
-void queueBicubicUpscale(filter::vContext& context, parallelsdk::xKernel& kernel,
+// A twofold enlargement in two launches: the first reads the source and writes the even
+// destination rows and a scratch of `scratchPixelBytes` per destination pixel, the second
+// writes the odd rows from the scratch.
+struct TwofoldUpscale {
+  std::string_view firstStage;
+  std::string_view secondStage;
+  std::int32_t scratchPixelBytes;
+  std::int32_t scratchFormat;
+};
+
+// The bicubic enlargement of YCC images, with 16-byte sums as its scratch.
+extern const TwofoldUpscale kBicubicUpscale;
+
+// Queues the two stages of `upscale` from `source` into `destination`, a view of about
+// twice its size. The launches cover one row more than the source.
+void queueTwofoldUpscale(vContext& context, parallelsdk::xKernel& kernel,
+                         const TwofoldUpscale& upscale,
                          const std::shared_ptr<parallelsdk::xImage>& source,
                          const parallelsdk::xImageArg& destination);
 
-}  // namespace mz
+// queueTwofoldUpscale with kBicubicUpscale.
+void queueBicubicUpscale(vContext& context, parallelsdk::xKernel& kernel,
+                         const std::shared_ptr<parallelsdk::xImage>& source,
+                         const parallelsdk::xImageArg& destination);
+
+}  // namespace filter

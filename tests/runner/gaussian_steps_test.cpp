@@ -1,5 +1,5 @@
 // Copyright Quorvane. All rights reserved.
-#include "runner/noise/gaussian_steps.h"
+#include "runner/gaussian_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@
 #include "kernels/kernel_names.h"
 #include "kernels/twofold_kernels.h"
 #include "kernels/ycc_codec.h"
-#include "runner/noise/queued_calls.h"
 #include "runner/noise/ycc_test_image.h"
+#include "runner/queue_recording.h"
 #include "runner/recording_device.h"
 #include "support/assertion_capture.h"
 #include "util/fnv1a.h"
 
-namespace mz {
+namespace filter {
 namespace {
 
 using namespace parallelsdk;
@@ -109,7 +109,7 @@ TEST(GaussianStrip, EveryColumnIsAWorkItemOffACpuQueue) {
   const auto cpu = std::make_shared<xCPUDevice>(2);
   const std::unique_ptr<xKernel> cpuQueue = cpu->createKernel();
   const std::unique_ptr<xKernel> orphanQueue = std::make_shared<xCPUDevice>(2)->createKernel();
-  const auto gpu = std::make_shared<filter::test::RecordingGpuDevice>();
+  const auto gpu = std::make_shared<test::RecordingGpuDevice>();
   const QueueOnlyKernel gpuQueue{gpu};
   const QueueOnlyKernel otherQueueOnCpu{cpu};
   struct Case {
@@ -143,9 +143,9 @@ class GaussianQueue : public ::testing::Test {
   // Images live on a CPU device; the queue's device is no CPU device, so every column is
   // a work item of its own.
   std::shared_ptr<xCPUDevice> cpu = std::make_shared<xCPUDevice>(1);
-  std::shared_ptr<xDevice> gpu = std::make_shared<filter::test::RecordingGpuDevice>();
+  std::shared_ptr<xDevice> gpu = std::make_shared<test::RecordingGpuDevice>();
   QueueOnlyKernel queue{gpu};
-  filter::vContext context;
+  vContext context;
   std::shared_ptr<xImage> target = std::shared_ptr<xImage>(
       cpu->createImage(qv::test::laidOutDesc(37, 40, 8, kFormatYCC)).release());
 };
@@ -245,7 +245,7 @@ TEST(GaussianQueueWithoutScratch, ReportsThePoolsContractAndQueuesOverNoScratch)
                       kernels::kYccUpsample2Stage2Name};
   const auto cpu = std::make_shared<xCPUDevice>(1);
   QueueOnlyKernel queue{cpu};
-  filter::vContext context;
+  vContext context;
   const auto image = std::shared_ptr<xImage>(
       cpu->createImage(qv::test::laidOutDesc(8, 8, 8, kFormatYCC)).release());
   qv::test::AssertionCapture capture;
@@ -307,7 +307,7 @@ class GaussianRun : public ::testing::Test {
     auto image = std::shared_ptr<xImage>(
         device->createImage(qv::test::laidOutDesc(width, height, 8, kFormatYCC)).release());
     for (std::int32_t r = 0; r < height; ++r) {
-      for (std::int32_t c = 0; c < width; ++c) test::pixelRow(*image, r)[c] = pixel(r, c);
+      for (std::int32_t c = 0; c < width; ++c) mz::test::pixelRow(*image, r)[c] = pixel(r, c);
     }
     return image;
   }
@@ -321,13 +321,13 @@ class GaussianRun : public ::testing::Test {
   };
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(2);
   std::unique_ptr<xKernel> queue = device->createKernel();
-  filter::vContext context;
+  vContext context;
 };
 
 // Luma steps from dark to bright at row 20 and is the same across each row; every column
 // has a colour difference of its own.
 YccPixel stepPixel(std::int32_t r, std::int32_t c) {
-  return test::ycc(r < 20 ? 10000 : 50000, static_cast<std::int16_t>(100 + c), -50);
+  return mz::test::ycc(r < 20 ? 10000 : 50000, static_cast<std::int16_t>(100 + c), -50);
 }
 
 TEST_F(GaussianRun, BlursTheLumaOfEveryColumnAndKeepsTheColourDifferences) {
@@ -341,7 +341,7 @@ TEST_F(GaussianRun, BlursTheLumaOfEveryColumnAndKeepsTheColourDifferences) {
 
   std::int32_t previous = 0;
   for (std::int32_t r = 0; r < 40; ++r) {
-    const YccPixel* row = test::pixelRow(*image, r);
+    const YccPixel* row = mz::test::pixelRow(*image, r);
     const std::int32_t luma = kernels::signedLuma(row[0]);
     EXPECT_GE(luma, previous) << "row " << r;
     previous = luma;
@@ -352,8 +352,8 @@ TEST_F(GaussianRun, BlursTheLumaOfEveryColumnAndKeepsTheColourDifferences) {
       ASSERT_EQ(row[c].cb, -50) << r << ", " << c;
     }
   }
-  const std::int32_t beforeStep = kernels::signedLuma(test::pixelRow(*image, 19)[0]);
-  const std::int32_t afterStep = kernels::signedLuma(test::pixelRow(*image, 20)[0]);
+  const std::int32_t beforeStep = kernels::signedLuma(mz::test::pixelRow(*image, 19)[0]);
+  const std::int32_t afterStep = kernels::signedLuma(mz::test::pixelRow(*image, 20)[0]);
   EXPECT_GT(beforeStep, 10000);
   EXPECT_LT(afterStep, 50000);
 }
@@ -371,8 +371,8 @@ TEST_F(GaussianRun, AnAmountOf192DoublesTheDifferenceFromTheBlur) {
   for (std::int32_t r = 0; r < 40; ++r) {
     for (std::int32_t c = 0; c < 100; c += 33) {
       const std::int32_t original = kernels::signedLuma(stepPixel(r, c));
-      const std::int32_t blur = kernels::signedLuma(test::pixelRow(*blurred, r)[c]);
-      const std::int32_t sharp = kernels::signedLuma(test::pixelRow(*sharpened, r)[c]);
+      const std::int32_t blur = kernels::signedLuma(mz::test::pixelRow(*blurred, r)[c]);
+      const std::int32_t sharp = kernels::signedLuma(mz::test::pixelRow(*sharpened, r)[c]);
       // Stores saturate to the 16-bit magnitude.
       EXPECT_NEAR(sharp, std::clamp(2 * original - blur, -65535, 65535), 1) << r << ", " << c;
       changed = changed || sharp != original;
@@ -382,7 +382,7 @@ TEST_F(GaussianRun, AnAmountOf192DoublesTheDifferenceFromTheBlur) {
 }
 
 TEST_F(GaussianRun, TheUpscaleFillsTheWholeDestinationView) {
-  const YccPixel grey = test::ycc(30000, 1000, -2000);
+  const YccPixel grey = mz::test::ycc(30000, 1000, -2000);
   const auto source = deviceImage(20, 11, [grey](std::int32_t, std::int32_t) { return grey; });
   // The destination is a view of a pooled temporary, as the smoothing uses them.
   const auto pooled = context.tempImage(device, 1, qv::test::laidOutDesc(40, 25, 16, 0x100));
@@ -407,4 +407,4 @@ TEST_F(GaussianRun, TheUpscaleFillsTheWholeDestinationView) {
 }
 
 }  // namespace
-}  // namespace mz
+}  // namespace filter
