@@ -112,9 +112,6 @@ void queueGaussianBlur(vContext& context, std::string_view nameSuffix, xKernel& 
   up.columns = 1;
 }
 
-const TwofoldUpscale kBicubicUpscale{parallelsdk::kernels::kYccUpsample2Stage1Name,
-                                     parallelsdk::kernels::kYccUpsample2Stage2Name, 16, 0x20};
-
 void queueTwofoldUpscale(vContext& context, xKernel& kernel, const TwofoldUpscale& upscale,
                          const std::shared_ptr<xImage>& source, const xImageArg& destination) {
   const xImageDesc sourceDesc = source ? source->desc() : xImageDesc{};

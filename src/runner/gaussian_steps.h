@@ -18,6 +18,7 @@
 
 #include "compute/kernel.h"
 #include "kernels/iir_gauss_pixels.h"
+#include "kernels/kernel_names.h"
 #include "runner/context.h"
 
 namespace filter {
@@ -70,7 +71,9 @@ struct TwofoldUpscale {
 };
 
 // The bicubic enlargement of YCC images, with 16-byte sums as its scratch.
-extern const TwofoldUpscale kBicubicUpscale;
+inline constexpr TwofoldUpscale kBicubicUpscale{parallelsdk::kernels::kYccUpsample2Stage1Name,
+                                                parallelsdk::kernels::kYccUpsample2Stage2Name, 16,
+                                                0x20};
 
 // Queues the two stages of `upscale` from `source` into `destination`, a view of about
 // twice its size. The launches cover one row more than the source.
