@@ -56,9 +56,9 @@ std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip);
 // Queues the three passes of the family `nameSuffix` ("process_gaussianPixel" + suffix +
 // "_H", "_V_down", "_V_up") over the image seen through `view`, writing it in place;
 // `pixelBytes` is the family's scratch pixel size.
-void queueGaussianBlur(vContext& context, std::string_view nameSuffix,
-                       parallelsdk::xKernel& kernel, const parallelsdk::xImageArg& view,
-                       std::int32_t pixelBytes, double sigma, std::int32_t amount);
+void queueGaussianBlur(vContext& context, std::string_view nameSuffix, parallelsdk::xKernel& kernel,
+                       const parallelsdk::xImageArg& view, std::int32_t pixelBytes, double sigma,
+                       std::int32_t amount);
 
 // A twofold enlargement in two launches: the first reads the source and writes the even
 // destination rows and a scratch of `scratchPixelBytes` per destination pixel, the second

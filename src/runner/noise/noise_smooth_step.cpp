@@ -228,14 +228,14 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
   const xImageDesc& size = images->source->desc();
   const xImageArg coarseResult = levelView(context, kCoarseResultTemp, size);
   filter::queueBicubicUpscale(context, *kernel, levelOf(context.resultPyramid.get(), level + 1),
-                      coarseResult);
+                              coarseResult);
   if (level >= kFirstBlurredLevel && tableLevel < kCopyOnlyTableLevel) {
-    filter::queueGaussianBlur(context, filter::kGaussianLumaSuffix, *kernel, coarseResult, filter::kGaussianLumaPixelBytes,
-                      kCoarseBlurSigma, 0);
+    filter::queueGaussianBlur(context, filter::kGaussianLumaSuffix, *kernel, coarseResult,
+                              filter::kGaussianLumaPixelBytes, kCoarseBlurSigma, 0);
   }
   const xImageArg coarseSource = levelView(context, kCoarseSourceTemp, size);
   filter::queueBicubicUpscale(context, *kernel, levelOf(context.inputPyramid.get(), level + 1),
-                      coarseSource);
+                              coarseSource);
 
   const std::vector<std::uint8_t> settings =
       copyComposeSettings(composeSettings(level, offset, record, light.gain, gains));
@@ -255,8 +255,9 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
 
   if (level == kSharpenedLevel && record.sharpening > 0) {
     filter::queueGaussianBlur(context, filter::kGaussianLumaSuffix, *kernel,
-                      xImageArg{images->result, images->result->desc()}, filter::kGaussianLumaPixelBytes,
-                      sharpenSigma(size, offset), record.sharpening);
+                              xImageArg{images->result, images->result->desc()},
+                              filter::kGaussianLumaPixelBytes, sharpenSigma(size, offset),
+                              record.sharpening);
   }
   return true;
 }

@@ -60,8 +60,8 @@ void queueHashSampling(xKernel& kernel, const FrameContext& context,
   if (!buffer) return;
   const std::uint32_t count = sampledBytes(context, *buffer);
   if (count == 0) return;
-  const kernels::GatherSettings settings{static_cast<std::int32_t>(
-      sampleStride(hashedFrameBytes(context.inputImage->desc()), count))};
+  const kernels::GatherSettings settings{
+      static_cast<std::int32_t>(sampleStride(hashedFrameBytes(context.inputImage->desc()), count))};
   xKernelCall& gather = kernel.call(kernels::kStridedGatherName)
                             .argImage(context.inputImage, true)
                             .argBuffer(buffer, false)
@@ -70,8 +70,8 @@ void queueHashSampling(xKernel& kernel, const FrameContext& context,
   gather.columns = 1;
 }
 
-std::vector<ContentHash> computeContentHashes(xKernel& kernel,
-                                              std::span<const std::shared_ptr<FrameContext>> contexts) {
+std::vector<ContentHash> computeContentHashes(
+    xKernel& kernel, std::span<const std::shared_ptr<FrameContext>> contexts) {
   const helper::ScopedDuration scope("[_L_D_[Step Hash calculation]");
   for (const std::shared_ptr<FrameContext>& context : contexts) {
     if (context) queueHashSampling(kernel, *context, context->hashBuffer);

@@ -31,9 +31,15 @@ constexpr std::int32_t kTensorPlanes = 3;
 constexpr std::int32_t kTensorSampleBytes = 4;
 // The model inputs' shapes (width x height) by slot.
 constexpr std::array<std::array<std::int32_t, 2>, kModelInputSlots> kModelInputShapes{{
-    {512, 512}, {512, 288}, {288, 512}, {640, 480},
-    {kFeatureSide, kFeatureSide}, {kFeatureSide, kFeatureSide}, {kFeatureSide, kFeatureSide},
-    {kFeatureSide, kFeatureSide}, {kFeatureSide, kFeatureSide},
+    {512, 512},
+    {512, 288},
+    {288, 512},
+    {640, 480},
+    {kFeatureSide, kFeatureSide},
+    {kFeatureSide, kFeatureSide},
+    {kFeatureSide, kFeatureSide},
+    {kFeatureSide, kFeatureSide},
+    {kFeatureSide, kFeatureSide},
 }};
 // The mask-set entries the mask steps use; the others stay empty.
 constexpr std::initializer_list<std::size_t> kMaskSetEntries = {0, 1, 2, 4, 6, 8, 10};
@@ -97,8 +103,8 @@ bool FrameContext::allocate(const std::shared_ptr<xDevice>& device, const xImage
                             const xImageDesc& /*outputDesc*/) {
   if (!device || !fitsWorkingImages(sourceDesc)) return false;
   filter::resetImage(inputImage, std::make_unique<xImage>(sourceDesc));
-  std::unique_ptr<xPyramid> pyramid = makePyramid(
-      device, sized(sourceDesc, kYccPixelBytes, kFormatYCC), kFramePyramidLevels, 0);
+  std::unique_ptr<xPyramid> pyramid =
+      makePyramid(device, sized(sourceDesc, kYccPixelBytes, kFormatYCC), kFramePyramidLevels, 0);
   if (!pyramid) return false;
   framePyramid = std::move(pyramid);
   hashBuffer = device->createBuffer(kHashBufferBytes);
@@ -173,8 +179,7 @@ bool RunContext::allocate(const std::shared_ptr<xDevice>& device, const xImageDe
   for (std::shared_ptr<xImage>& slot : featureLabels) {
     if (!make(device, slot, plainDesc(kFeatureSide, kFeatureSide, 1, kMaskFormat))) return false;
   }
-  return make(device, personLabels,
-              plainDesc(kPersonLabelSide, kPersonLabelSide, 1, kMaskFormat));
+  return make(device, personLabels, plainDesc(kPersonLabelSide, kPersonLabelSide, 1, kMaskFormat));
 }
 
 bool RunContext::bind(xKernel& kernel, const filter::FrameSource& /*current*/,

@@ -41,8 +41,8 @@ inline constexpr std::int32_t kLevelDataFormat = 0x80;  // edge and orientation 
 inline constexpr std::int32_t kTempFormat = 0x100;      // the pooled temporaries
 
 inline constexpr std::int32_t kFramePyramidLevels = 8;
-inline constexpr std::int32_t kWorkPyramidLevels = 7;   // levels 1 .. 7
-inline constexpr std::int32_t kLevelDataLevels = 8;     // levels 2 .. 9
+inline constexpr std::int32_t kWorkPyramidLevels = 7;  // levels 1 .. 7
+inline constexpr std::int32_t kLevelDataLevels = 8;    // levels 2 .. 9
 inline constexpr std::uint64_t kHashBufferBytes = 4096;
 
 // The pooled temporaries: 0 at frame size, 1 and 2 at half the frame size.
@@ -98,12 +98,12 @@ class RunContext : public filter::vContext {
   // What the level-1 combine reads, set by the smoothing sequence at level 1.
   std::shared_ptr<parallelsdk::xImage> frameUp1Ref;
   std::shared_ptr<parallelsdk::xImage> workUp1Ref;
-  std::shared_ptr<parallelsdk::xImage> frameUp1;  // L1 YCC: frame level 2 enlarged
-  std::shared_ptr<parallelsdk::xImage> workUp1;   // L1 YCC: working level 2 enlarged
-  std::shared_ptr<parallelsdk::xImage> frameUp0;  // L0 YCC: frame level 1 enlarged
-  std::shared_ptr<parallelsdk::xImage> workUp0;   // L0 YCC: working level 1 enlarged
-  std::shared_ptr<parallelsdk::xImage> previewMaskFull;   // L0, 1 byte
-  std::shared_ptr<parallelsdk::xImage> previewMaskSmall;  // L1, 1 byte
+  std::shared_ptr<parallelsdk::xImage> frameUp1;              // L1 YCC: frame level 2 enlarged
+  std::shared_ptr<parallelsdk::xImage> workUp1;               // L1 YCC: working level 2 enlarged
+  std::shared_ptr<parallelsdk::xImage> frameUp0;              // L0 YCC: frame level 1 enlarged
+  std::shared_ptr<parallelsdk::xImage> workUp0;               // L0 YCC: working level 1 enlarged
+  std::shared_ptr<parallelsdk::xImage> previewMaskFull;       // L0, 1 byte
+  std::shared_ptr<parallelsdk::xImage> previewMaskSmall;      // L1, 1 byte
   std::unique_ptr<parallelsdk::xPyramid> workPyramid;         // YCC, levels 1 .. 7
   std::unique_ptr<parallelsdk::xPyramid> edgePyramid;         // 4 bytes, levels 2 .. 9
   std::unique_ptr<parallelsdk::xPyramid> orientationPyramid;  // 4 bytes, levels 2 .. 9

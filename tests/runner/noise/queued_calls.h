@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // Reading what a noise step queued: the recording queue and argument readers of
-// runner/queue_recording.h, and a trace that names every image and table of the window's contexts, so a test compares the queued
-// calls with a table of expected lines.
+// runner/queue_recording.h, and a trace that names every image and table of the window's contexts,
+// so a test compares the queued calls with a table of expected lines.
 //
 // A traced call reads "<public name> <arguments> <rows>x<columns>"; an argument is an
 // image ("f1.edge3": frame 1's edge-strength map of level 3; a written one is marked
@@ -17,10 +17,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
-#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 

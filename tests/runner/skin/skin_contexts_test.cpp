@@ -158,7 +158,8 @@ TEST_F(SkinContexts, TheRunContextHoldsEveryWorkingImageOfTheSequences) {
 }
 
 TEST_F(SkinContexts, AllocationFailsForFramesWithoutPixelsOrWithoutADevice) {
-  for (const xImageDesc& bad : {hostDesc(0, 61, 4, kFormatRGBA), hostDesc(101, 0, 4, kFormatRGBA)}) {
+  for (const xImageDesc& bad :
+       {hostDesc(0, 61, 4, kFormatRGBA), hostDesc(101, 0, 4, kFormatRGBA)}) {
     FrameContext frame;
     RunContext run;
     EXPECT_FALSE(frame.allocate(device, bad, output));
@@ -186,8 +187,7 @@ TEST_F(SkinContexts, BindingWrapsTheFrameInPlaceOverItsStorageRowsOrItsHeight) {
     std::uint64_t bytes;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {1080, 1080u * 7680u},
-           {0, 1000u * 7680u},  // no storage rows: the height counts
+           {1080, 1080u * 7680u}, {0, 1000u * 7680u},  // no storage rows: the height counts
        }) {
     xImageDesc desc = hostDesc(1920, 1000, 4, kFormatRGBA);
     desc.storageRows = c.storageRows;
