@@ -10,6 +10,7 @@
 #include "compute/image.h"
 #include "kernels/iir_gauss_coefficients.h"
 #include "kernels/kernel_names.h"
+#include "runner/images.h"
 
 namespace filter {
 
@@ -35,17 +36,6 @@ constexpr std::uint32_t kStripsPerThread = 32;
 constexpr std::int32_t kGaussianScratchFormat = 0x100;
 constexpr std::int32_t kUpscaleExtraRows = 4;
 constexpr std::int32_t kScratchNumber = 0;
-
-xImageDesc scratchDesc(std::int32_t width, std::int32_t height, std::int32_t pixelBytes,
-                       std::int32_t format) {
-  xImageDesc desc;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = pixelBytes * width;
-  desc.pixelSize = pixelBytes;
-  desc.format = format;
-  return desc;
-}
 
 std::string passName(std::string_view nameSuffix, std::string_view pass) {
   return std::string(kGaussianPrefix).append(nameSuffix).append(pass);
@@ -88,7 +78,7 @@ void queueGaussianBlur(vContext& context, std::string_view nameSuffix, xKernel& 
                        std::int32_t amount) {
   const std::int32_t width = view.desc.width;
   const xImageArg scratch = context.tempView(
-      kScratchNumber, scratchDesc(width, view.desc.height, pixelBytes, kGaussianScratchFormat));
+      kScratchNumber, contiguousDesc(width, view.desc.height, pixelBytes, kGaussianScratchFormat));
   const std::int32_t strip = gaussianStrip(kernel, width);
   const GaussianSettings settings = gaussianSettings(sigma, amount, strip);
   const std::int32_t strips = gaussianStripCount(width, strip);
@@ -117,7 +107,7 @@ void queueTwofoldUpscale(vContext& context, xKernel& kernel, const TwofoldUpscal
   const xImageDesc sourceDesc = source ? source->desc() : xImageDesc{};
   const xImageArg scratch = context.tempView(
       kScratchNumber,
-      scratchDesc(destination.desc.width, destination.desc.height + kUpscaleExtraRows,
+      contiguousDesc(destination.desc.width, destination.desc.height + kUpscaleExtraRows,
                   upscale.scratchPixelBytes, upscale.scratchFormat));
 
   xKernelCall& first = kernel.call(upscale.firstStage)

@@ -44,26 +44,14 @@ constexpr std::array<std::array<std::int32_t, 2>, kModelInputSlots> kModelInputS
 // The mask-set entries the mask steps use; the others stay empty.
 constexpr std::initializer_list<std::size_t> kMaskSetEntries = {0, 1, 2, 4, 6, 8, 10};
 
-// Top-down, one plane, pitch = width x bytes per pixel.
-xImageDesc plainDesc(std::int32_t width, std::int32_t height, std::int32_t pixelBytes,
-                     std::int32_t format) {
-  xImageDesc desc;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = width * pixelBytes;
-  desc.pixelSize = pixelBytes;
-  desc.format = format;
-  return desc;
-}
-
 xImageDesc sized(const xImageDesc& level, std::int32_t pixelBytes, std::int32_t format) {
-  return plainDesc(level.width, level.height, pixelBytes, format);
+  return filter::contiguousDesc(level.width, level.height, pixelBytes, format);
 }
 
 xImageDesc tempDesc(const xImageDesc& level, std::int32_t leastSide) {
-  return plainDesc(std::max(level.width, leastSide),
-                   std::max(level.height, leastSide) + kTempExtraRows, kTempPixelBytes,
-                   kTempFormat);
+  return filter::contiguousDesc(std::max(level.width, leastSide),
+                                std::max(level.height, leastSide) + kTempExtraRows, kTempPixelBytes,
+                                kTempFormat);
 }
 
 // The widest row (a temporary's) and the tallest image must keep an int32 pitch and
@@ -171,15 +159,17 @@ bool RunContext::allocate(const std::shared_ptr<xDevice>& device, const xImageDe
   }
   for (std::size_t slot = 0; slot < kModelInputSlots; ++slot) {
     const auto [width, height] = kModelInputShapes[slot];
-    xImageDesc tensor = plainDesc(width, height, kTensorSampleBytes, kTensorFormat);
+    xImageDesc tensor = filter::contiguousDesc(width, height, kTensorSampleBytes, kTensorFormat);
     tensor.planes = kTensorPlanes;
     tensor.storageRows = height;
     if (!make(device, modelInputs[slot], tensor)) return false;
   }
   for (std::shared_ptr<xImage>& slot : featureLabels) {
-    if (!make(device, slot, plainDesc(kFeatureSide, kFeatureSide, 1, kMaskFormat))) return false;
+    if (!make(device, slot, filter::contiguousDesc(kFeatureSide, kFeatureSide, 1, kMaskFormat)))
+      return false;
   }
-  return make(device, personLabels, plainDesc(kPersonLabelSide, kPersonLabelSide, 1, kMaskFormat));
+  return make(device, personLabels,
+              filter::contiguousDesc(kPersonLabelSide, kPersonLabelSide, 1, kMaskFormat));
 }
 
 bool RunContext::bind(xKernel& kernel, const filter::FrameSource& /*current*/,
