@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 #include "compute/cpu_device.h"
 #include "compute/image.h"
 #include "kernels/skin/skin_compose_args.h"
@@ -25,24 +26,7 @@ using parallelsdk::xCPUDevice;
 using parallelsdk::xImage;
 using parallelsdk::bench::countPixels;
 using parallelsdk::bench::laidOutImage;
-
-// A working image of seeded noise around a luma ramp.
-void fillYcc(xImage& image, unsigned seed) {
-  const parallelsdk::xImageDesc& d = image.desc();
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> noise(-1500, 1500);
-  std::vector<std::int16_t> words(static_cast<std::size_t>(d.pitch / 2) * d.height);
-  for (int y = 0; y < d.height; ++y) {
-    for (int x = 0; x < d.width; ++x) {
-      std::int16_t* p = words.data() + static_cast<std::size_t>(d.pitch / 2) * y + 4 * x;
-      p[0] = static_cast<std::int16_t>(std::clamp(x * 43983 / d.width + noise(random), 0, 43983));
-      p[1] = 0x7FFF;
-      p[2] = static_cast<std::int16_t>(noise(random));
-      p[3] = static_cast<std::int16_t>(noise(random));
-    }
-  }
-  image.write(words.data(), words.size() * 2);
-}
+using vl::bench::fillYcc;
 
 // A mask with skin over the middle and a face in it.
 void fillMask(xImage& image, bool face) {

@@ -12,9 +12,11 @@
 #include <cstdint>
 
 #include "compute/host_device.h"
-#include "kernels/noise/map_pixel.h"
+#include "kernels/map_pixel.h"
 
 namespace mz::kernels {
+
+using parallelsdk::kernels::MapPixel;
 
 // Row r + step (step -1 or +1), or r itself when that row lies outside 0 .. height - 1.
 QV_HD std::int32_t blurNeighbourRow(std::int32_t r, std::int32_t step, std::int32_t height) {

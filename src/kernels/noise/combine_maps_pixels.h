@@ -18,10 +18,12 @@
 
 #include "compute/host_device.h"
 #include "compute/image_desc.h"
-#include "kernels/noise/map_pixel.h"
+#include "kernels/map_pixel.h"
 #include "kernels/noise/orientation_vote.h"
 
 namespace mz::kernels {
+
+using parallelsdk::kernels::MapPixel;
 
 // How one channel of the frames' pixels becomes the output's.
 enum class MapRule : std::int32_t { kFirst, kMedian, kMean, kVote };

@@ -24,12 +24,14 @@
 #include <cstdint>
 
 #include "compute/host_device.h"
-#include "kernels/noise/map_pixel.h"
+#include "kernels/map_pixel.h"
 #include "kernels/noise/temporal_args.h"
 #include "kernels/scalar_math.h"
 #include "kernels/ycc_codec.h"
 
 namespace mz::kernels {
+
+using parallelsdk::kernels::MapPixel;
 
 inline constexpr std::int32_t kTemporalSlots = 6;
 inline constexpr std::int32_t kTemporalLevels = 12;

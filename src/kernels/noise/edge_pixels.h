@@ -27,11 +27,19 @@
 #include "kernels/noise/edge_args.h"
 #include "kernels/noise/level_table_args.h"
 #include "kernels/noise/noise_map_pixels.h"
-#include "kernels/noise/row_window.h"
+#include "kernels/orientation_pixels.h"
+#include "kernels/row_window.h"
 #include "kernels/scalar_math.h"
 #include "kernels/ycc_codec.h"
 
 namespace mz::kernels {
+
+using parallelsdk::kernels::boundedRows;
+using parallelsdk::kernels::clampedRows;
+using parallelsdk::kernels::ColumnRange;
+using parallelsdk::kernels::interiorColumns;
+using parallelsdk::kernels::RowWindow;
+using parallelsdk::kernels::sampleAt;
 
 using parallelsdk::kernels::YccPixel;
 
@@ -99,71 +107,15 @@ QV_HD MapPixel edgePixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
   return out;
 }
 
-// --- Orientation --------------------------------------------------------------------------
+// --- Orientation (kernels/orientation_pixels.h) --------------------------------------------
 
-inline constexpr std::int64_t kMissingSampleTerm = 134217727;  // 2^27 - 1
-inline constexpr std::int64_t kNoDirection = 2147483647;       // no line chosen below it
-inline constexpr std::uint8_t kMinOrientedStrength = 2;
-inline constexpr std::int32_t kRingReach = 2;  // columns and rows a ring sample lies away
-
-// ((centre - sample) >> 1)^2, the shift arithmetic (rounding down).
-QV_HD std::int64_t sampleTerm(std::int32_t centre, std::int32_t sample) {
-  const std::int64_t half = (centre - sample) >> 1;
-  return half * half;
-}
-
-template <bool Checked>
-QV_HD std::int64_t ringTerm(const YccPixel* sample, int channel, std::int32_t centre) {
-  if (Checked && sample == nullptr) return kMissingSampleTerm;
-  return sampleTerm(centre, channelValue(*sample, channel));
-}
-
-// The codes of the lines of least change through (x, centre row) in the first `Channels`
-// channels; 0 where no line's sum is below 2^31 - 1. The two samples of a line serve all
-// channels.
-template <bool Checked, int Channels>
-QV_HD void orientationCodes(const RowWindow<YccPixel, 2>& w, std::int32_t x,
-                            std::uint8_t (&codes)[Channels]) {
-  std::int32_t centre[Channels];
-  std::int64_t best[Channels];
-  for (int c = 0; c < Channels; ++c) {
-    centre[c] = channelValue(w.centre()[x], c);
-    best[c] = kNoDirection;
-    codes[c] = 0;
-  }
-  for (std::int32_t code = 1; code <= kRingDirections; ++code) {
-    const RingOffset o = orientationOffset(code);
-    const YccPixel* first = sampleAt<Checked>(w, x, o.dx, o.dy);
-    const YccPixel* second = sampleAt<Checked>(w, x, -o.dx, -o.dy);
-    for (int c = 0; c < Channels; ++c) {
-      const std::int64_t sum =
-          ringTerm<Checked>(first, c, centre[c]) + ringTerm<Checked>(second, c, centre[c]);
-      if (sum < best[c]) {
-        best[c] = sum;
-        codes[c] = static_cast<std::uint8_t>(code);
-      }
-    }
-  }
-}
-
-// Channels below the oriented strength get code 0. Luma only: the luma code stands in all
-// three channels.
-template <bool Checked, bool Colour>
-QV_HD MapPixel orientationPixel(const RowWindow<YccPixel, 2>& w, std::int32_t x,
-                                     const MapPixel& edges) {
-  constexpr int kChannels = Colour ? kMapChannels : 1;
-  MapPixel out{{0, 0, 0, 0}};
-  bool oriented = false;
-  for (int c = 0; c < kChannels; ++c) oriented = oriented || edges.c[c] >= kMinOrientedStrength;
-  if (!oriented) return out;
-  std::uint8_t codes[kChannels];
-  orientationCodes<Checked, kChannels>(w, x, codes);
-  for (int c = 0; c < kChannels; ++c) {
-    out.c[c] = edges.c[c] < kMinOrientedStrength ? 0 : codes[c];
-  }
-  if (!Colour) out.c[kRedChannel] = out.c[kBlueChannel] = out.c[kLumaChannel];
-  return out;
-}
+using parallelsdk::kernels::kMinOrientedStrength;
+using parallelsdk::kernels::kMissingSampleTerm;
+using parallelsdk::kernels::kNoDirection;
+using parallelsdk::kernels::kRingReach;
+using parallelsdk::kernels::orientationCodes;
+using parallelsdk::kernels::orientationPixel;
+using parallelsdk::kernels::sampleTerm;
 
 // --- Orientation correction ---------------------------------------------------------------
 

@@ -9,10 +9,17 @@
 #include "compute/host_device.h"
 #include "compute/kernel_param.h"
 #include "kernels/body_support.h"
-#include "kernels/noise/row_window.h"
+#include "kernels/row_window.h"
 #include "kernels/scalar_math.h"
 
 namespace mz::kernels {
+
+using parallelsdk::kernels::boundedRows;
+using parallelsdk::kernels::clampedRows;
+using parallelsdk::kernels::ColumnRange;
+using parallelsdk::kernels::interiorColumns;
+using parallelsdk::kernels::RowWindow;
+using parallelsdk::kernels::sampleAt;
 
 using parallelsdk::kernels::columnsBelow;
 

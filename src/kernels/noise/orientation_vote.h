@@ -25,10 +25,11 @@
 #include <cstdint>
 
 #include "compute/host_device.h"
+#include "kernels/map_pixel.h"
 
 namespace mz::kernels {
 
-inline constexpr std::int32_t kRingDirections = 8;
+using parallelsdk::kernels::kRingDirections;
 
 // Steps between two codes on the ring, 0 .. 4: min(|k - c|, 8 - |k - c|), formed as k - c
 // modulo 8 counted the shorter way round, which needs no branch on the codes.

@@ -11,10 +11,17 @@
 #include "compute/kernel_param.h"
 #include "kernels/noise/level_table_args.h"
 #include "kernels/noise/noise_map_pixels.h"
-#include "kernels/noise/row_window.h"
+#include "kernels/row_window.h"
 #include "kernels/ycc_codec.h"
 
 namespace mz::kernels {
+
+using parallelsdk::kernels::boundedRows;
+using parallelsdk::kernels::clampedRows;
+using parallelsdk::kernels::ColumnRange;
+using parallelsdk::kernels::interiorColumns;
+using parallelsdk::kernels::RowWindow;
+using parallelsdk::kernels::sampleAt;
 
 // Long enough for the vector loops to pay, short enough that a chunk's passes stay in the
 // first-level cache.

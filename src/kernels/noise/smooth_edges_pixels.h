@@ -23,10 +23,17 @@
 #include "kernels/noise/edge_args.h"
 #include "kernels/noise/level_table_args.h"
 #include "kernels/noise/noise_map_pixels.h"
-#include "kernels/noise/row_window.h"
+#include "kernels/row_window.h"
 #include "kernels/ycc_codec.h"
 
 namespace mz::kernels {
+
+using parallelsdk::kernels::boundedRows;
+using parallelsdk::kernels::clampedRows;
+using parallelsdk::kernels::ColumnRange;
+using parallelsdk::kernels::interiorColumns;
+using parallelsdk::kernels::RowWindow;
+using parallelsdk::kernels::sampleAt;
 
 using parallelsdk::kernels::YccPixel;
 

@@ -4,26 +4,35 @@
 // row with its public name, its body and the body's signature (declared beside the body).
 // The one list from which the skin catalogue (skin_catalogue.h) and the skin build's PTX
 // module (qv_cuda_ptx) are made, so a public name resolves to the same body on either
-// device. The own keys of families not built yet (the edge analysis and smoothing at
-// func_0 .. func_5, the bilateral grid at func_35 .. func_41) are left free, and so are
-// func_54 .. func_66.
+// device. func_54 .. func_66 are left free.
 #pragma once
 
 #include <array>
 
 #include "compute/catalogue.h"
 #include "kernels/shared_kernels.h"
+#include "kernels/skin/bilateral_grid_kernels.h"
 #include "kernels/skin/mask_upscale_kernels.h"
 #include "kernels/skin/mask_view_kernels.h"
 #include "kernels/skin/preview_mask_kernels.h"
+#include "kernels/skin/skin_combine_levels_kernels.h"
 #include "kernels/skin/skin_compose_kernels.h"
+#include "kernels/skin/skin_edge_kernels.h"
 #include "kernels/skin/skin_kernel_names.h"
+#include "kernels/skin/skin_smooth_edges_kernels.h"
 
 namespace vl::kernels {
 
 namespace pk = parallelsdk::kernels;
 
 inline constexpr auto kSkinOwnKernels = std::to_array<parallelsdk::xKernelRow>({
+    // The edge analysis, directional smoothing and level combine of the pyramid levels.
+    {"func_0", kSkinEdgeName, skinEdgeKernel, kSkinEdgeSignature},
+    {"func_1", kSkinOrientationName, skinOrientationKernel, kSkinOrientationSignature},
+    {"func_2", kSkinMajorityName, skinMajorityKernel, kSkinMajoritySignature},
+    {"func_3", kSkinSmoothEdgesName, skinSmoothEdgesKernel, kSkinSmoothEdgesSignature},
+    {"func_4", kSkinCombineLevelsName, skinCombineLevelsKernel, kSkinCombineLevelsSignature},
+    {"func_5", kSkinCombineLevel1Name, skinCombineLevel1Kernel, kSkinCombineLevelsSignature},
     // The compose into the host's output frame, by the output's suffix.
     {"func_6", "process_vl_combineLevel0_VUYA8", skinComposeKernel_Vuya8, kSkinComposeSignature},
     {"func_7", "process_vl_combineLevel0_VUYA32", skinComposeKernel_VuyaF32, kSkinComposeSignature},
@@ -64,6 +73,14 @@ inline constexpr auto kSkinOwnKernels = std::to_array<parallelsdk::xKernelRow>({
     {"func_32", "process_vl_combineLevel0Mask_ARGB8", maskViewKernel_Argb8, kMaskViewSignature},
     {"func_33", "process_vl_combineLevel0Mask_ARGB15", maskViewKernel_Argb16, kMaskViewSignature},
     {"func_34", "process_vl_combineLevel0Mask_ARGB32", maskViewKernel_ArgbF32, kMaskViewSignature},
+    // The bilateral grid of the finer levels.
+    {"func_35", kGridClearName, gridClearKernel, kGridClearSignature},
+    {"func_36", kGridSplatName, gridSplatKernel, kGridSplatSignature},
+    {"func_37", kGridBlurYName, gridBlurYKernel, kGridBlurSignature},
+    {"func_38", kGridBlurXName, gridBlurXKernel, kGridBlurSignature},
+    {"func_39", kGridBlurRangeName, gridBlurRangeKernel, kGridBlurSignature},
+    {"func_40", kGridNormaliseName, gridNormaliseKernel, kGridNormaliseSignature},
+    {"func_41", kGridSliceName, gridSliceKernel, kGridSliceSignature},
 });
 
 // The shared kernels at the skin build's keys: the recursive Gaussian passes at

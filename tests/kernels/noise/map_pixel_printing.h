@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <ostream>
 
-#include "kernels/noise/map_pixel.h"
+#include "kernels/map_pixel.h"
 #include "support/kernel_harness.h"
 
-namespace mz::kernels {
+namespace parallelsdk::kernels {
 
 inline bool operator==(const MapPixel& a, const MapPixel& b) {
   return a.c[0] == b.c[0] && a.c[1] == b.c[1] && a.c[2] == b.c[2] && a.c[3] == b.c[3];
@@ -19,6 +19,12 @@ inline std::ostream& operator<<(std::ostream& os, const MapPixel& p) {
   return os << "(" << int{p.c[0]} << ", " << int{p.c[1]} << ", " << int{p.c[2]} << ", "
             << int{p.c[3]} << ")";
 }
+
+}  // namespace parallelsdk::kernels
+
+namespace mz::kernels {
+
+using parallelsdk::kernels::MapPixel;
 
 // Pixel m of the image's storage, padding included.
 inline MapPixel& storedPixel(const qv::test::HostImage<MapPixel>& image, std::uint64_t m) {

@@ -12,23 +12,11 @@
 
 #include "compute/kernel_param.h"
 #include "kernels/noise/level_table_args.h"
+#include "kernels/noise/map_pixel_printing.h"
 #include "kernels/noise/noise_map_pixels.h"
 #include "kernels/ycc_codec.h"
 #include "kernels/ycc_printing.h"
 #include "support/kernel_harness.h"
-
-namespace mz::kernels {
-
-inline bool operator==(const MapPixel& a, const MapPixel& b) {
-  return a.c[0] == b.c[0] && a.c[1] == b.c[1] && a.c[2] == b.c[2] && a.c[3] == b.c[3];
-}
-
-inline std::ostream& operator<<(std::ostream& os, const MapPixel& p) {
-  return os << "[" << int{p.c[0]} << ", " << int{p.c[1]} << ", " << int{p.c[2]} << ", "
-            << int{p.c[3]} << "]";
-}
-
-}  // namespace mz::kernels
 
 namespace mz::kernels::test {
 

@@ -8,10 +8,15 @@
 
 #include <string>
 
+#include "kernels/skin/bilateral_grid_args.h"
 #include "kernels/skin/preview_mask_args.h"
+#include "kernels/skin/skin_combine_levels_args.h"
 #include "kernels/skin/skin_compose_args.h"
+#include "kernels/skin/skin_edge_args.h"
 #include "kernels/skin/skin_kernel_names.h"
 #include "kernels/skin/skin_kernel_table.h"
+#include "kernels/skin/skin_level_table_args.h"
+#include "kernels/skin/skin_smooth_edges_args.h"
 #include "support/cuda_table_checks.h"
 
 namespace vl::kernels {
@@ -124,6 +129,79 @@ void enlarge(QueueRun& r, std::string_view stage1, std::string_view stage2, int 
   r.call(stage2, kH + 1, 2 * kW - 1).argImage(temp, true).argImage(target, false);
 }
 
+// The level kernels on a level of width x height: edges, labels and their majority,
+// smoothing and both combines, from pattern levels and tables.
+void levelKernels(QueueRun& r, std::int32_t width, std::int32_t height) {
+  constexpr std::uint64_t kTableBytes = 8 * kLevelTableBins * sizeof(LevelTableEntry);
+  const xImageDesc level = frame(width, height);
+  const xImageDesc map = qv::test::laidOutDesc(width, height, 4, 0x80);
+  const auto source = r.input(level, 21);
+  const auto thresholds = r.inputBuffer(kTableBytes, 22);
+  const auto magnitudes = r.output(map);
+  const auto labels = r.output(map);
+  const auto smoothed = r.output(level);
+  r.call(kSkinEdgeName, height, width)
+      .argImage(source, true)
+      .argImage(magnitudes, false)
+      .argBuffer(thresholds, true)
+      .argBytes(SkinEdgeSettings{3, 1, 1, 1});
+  r.call(kSkinOrientationName, height, width)
+      .argImage(source, true)
+      .argImage(magnitudes, true)
+      .argImage(labels, false)
+      .argBytes(SkinOrientationSettings{3, 1});
+  r.call(kSkinMajorityName, height, width)
+      .argImage(labels, true)
+      .argImage(r.output(map), false)
+      .argBytes(SkinMajoritySettings{2, 1});
+  r.call(kSkinSmoothEdgesName, height, width)
+      .argImage(source, true)
+      .argImage(smoothed, false)
+      .argImage(magnitudes, true)
+      .argImage(r.input(map, 23), true)  // labels of every value, the invalid ones too
+      .argBuffer(thresholds, true)
+      .argBytes(SkinSmoothEdgesSettings{3});
+  SkinLevelCombineSettings combine{};
+  combine.level = 3;
+  combine.baseLevel = 2;
+  combine.pullFromLevel = 2;
+  for (std::string_view name : {kSkinCombineLevelsName, kSkinCombineLevel1Name}) {
+    r.call(name, height, width)
+        .argImage(source, true)
+        .argImage(r.input(level, 24), true)
+        .argImage(smoothed, true)
+        .argImage(r.input(level, 25), true)
+        .argImage(smoothed, false)
+        .argImage(magnitudes, true)
+        .argBuffer(r.inputBuffer(kTableBytes, 26), true)
+        .argBytes(combine);
+  }
+}
+
+// The ten launches of the bilateral step on a pattern level, the blurs over the full
+// grid size.
+void bilateralGrid(QueueRun& r, std::int32_t width, std::int32_t height) {
+  const BilateralGridSettings s = bilateralGridSettings(width, height, 900);
+  const std::int32_t cells = static_cast<std::int32_t>(gridCellCount(s));
+  const xImageDesc gridDesc =
+      qv::test::laidOutDesc(s.gridWidth * s.rangeCells, s.gridHeight, 16, 0x40);
+  const auto a = r.output(gridDesc);
+  const auto b = r.output(gridDesc);
+  const auto source = r.input(frame(width, height), 27);
+  r.call(kGridClearName, cells, 1).argImage(a, false).argImage(b, false);
+  r.call(kGridSplatName, height, width).argImage(source, true).argImage(a, false).argBytes(s);
+  for (std::string_view blur : {kGridBlurYName, kGridBlurXName, kGridBlurRangeName}) {
+    r.call(blur, s.gridHeight, s.gridWidth).argImage(a, true).argImage(b, false).argBytes(s);
+    r.call(blur, s.gridHeight, s.gridWidth).argImage(b, true).argImage(a, false).argBytes(s);
+  }
+  r.call(kGridNormaliseName, cells, 1).argImage(a, false);
+  r.call(kGridSliceName, height, width)
+      .argImage(source, true)
+      .argImage(r.output(frame(width, height)), false)
+      .argImage(a, true)
+      .argBytes(s);
+}
+
 const QueueScenario kScenarios[] = {
     {"compose into VUYA 8-bit",
      [](QueueRun& r) { compose(r, "VUYA8", host(4, kFormatVUYA), kSkinPreviewNone); }},
@@ -165,6 +243,8 @@ const QueueScenario kScenarios[] = {
      [](QueueRun& r) {
        enlarge<8, 16>(r, kMultiMaskUp2Stage1Name, kMultiMaskUp2Stage2Name, 0x20);
      }},
+    {"level kernels", [](QueueRun& r) { levelKernels(r, kWidth, kHeight); }},
+    {"bilateral grid", [](QueueRun& r) { bilateralGrid(r, kWidth, kHeight); }},
 };
 
 using SkinCudaEntriesTest = qv::test::CudaTableTest<kSkinKernels>;
@@ -176,6 +256,27 @@ TEST_F(SkinCudaEntriesTest, TheModuleLoadedIsTheCarriedPtx) {
 
 TEST_F(SkinCudaEntriesTest, QueuesComputeWhatTheCpuDeviceComputes) {
   expectBothDevicesAgree(kScenarios);
+}
+
+// Rows split among all the CPU threads give the bytes one thread gives, the bilateral
+// splat's sums included.
+TEST(SkinLevelKernels, OneThreadAndAllThreadsAgree) {
+  const auto single = std::make_shared<parallelsdk::xCPUDevice>(1);
+  const auto all = std::make_shared<parallelsdk::xCPUDevice>(0);
+  parallelsdk::xCPUDevice::buildKernelMap();
+  const QueueScenario scenarios[] = {
+      {"level kernels", [](QueueRun& r) { levelKernels(r, 203, 117); }},
+      {"bilateral grid", [](QueueRun& r) { bilateralGrid(r, 203, 117); }},
+  };
+  for (const QueueScenario& s : scenarios) {
+    QueueRun one(*single);
+    QueueRun many(*all);
+    s.queue(one);
+    s.queue(many);
+    EXPECT_TRUE(one.execute()) << s.label;
+    EXPECT_TRUE(many.execute()) << s.label;
+    EXPECT_EQ(many.results(), one.results()) << s.label;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // The skin build's catalogue: the names the skin pipeline asks for resolve to its keys,
-// the shared kernels sit at the skin keys, the keys of families not built yet stay free,
-// and every key runs on the CPU.
+// the shared kernels sit at the skin keys, the free keys stay free, and every key runs on
+// the CPU.
 #include "kernels/skin/skin_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +32,38 @@ std::string suffix(std::size_t format) {
   return filter::pixelFormatSuffix(kHostFormats[format].first, kHostFormats[format].second);
 }
 
-TEST(SkinCatalogue, KeysAreDistinctAndTheUnbuiltOnesFree) {
+TEST(SkinCatalogue, KeysAreDistinctAndTheFreeOnesFree) {
   std::set<std::int32_t> keys;
   std::set<std::string_view> names;
   for (const xCatalogueEntry& e : skinCatalogue()) {
     const std::int32_t n = keyNumber(e.key);
-    EXPECT_TRUE(n >= 6 && n <= 121) << e.key;
+    EXPECT_TRUE(n >= 0 && n <= 121) << e.key;
     EXPECT_TRUE(keys.insert(n).second) << e.key;
     EXPECT_TRUE(names.insert(e.publicName).second) << e.publicName;
     EXPECT_NE(e.loop, nullptr) << e.key;
   }
   for (std::int32_t n = 0; n <= 121; ++n) {
-    const bool unbuilt = n < 6 || (n >= 35 && n <= 41) || (n >= 54 && n <= 66);
-    EXPECT_EQ(keys.count(n), unbuilt ? 0u : 1u) << "func_" << n;
+    const bool free = n >= 54 && n <= 66;
+    EXPECT_EQ(keys.count(n), free ? 0u : 1u) << "func_" << n;
   }
+}
+
+TEST(SkinCatalogue, LevelKernelsResolveToTheirKeys) {
+  expectResolved({
+      {"process_vl_edgeDetector", "func_0"},
+      {"process_vl_gradientTempBuffer", "func_1"},
+      {std::string(kSkinMajorityName), "func_2"},
+      {"process_vl_smoothEdges", "func_3"},
+      {"process_vl_combineLevels", "func_4"},
+      {"process_vl_combineLevel1", "func_5"},
+      {"process_vl_bilateralStep0_bufferZero", "func_35"},
+      {"process_vl_bilateralStep1_Downsample", "func_36"},
+      {"process_vl_bilateralStep2_ConvolutionIter0", "func_37"},
+      {"process_vl_bilateralStep2_ConvolutionIter1", "func_38"},
+      {"process_vl_bilateralStep2_ConvolutionIter2", "func_39"},
+      {"process_vl_bilateralStep3_Upsample", "func_40"},
+      {"process_vl_bilateralStep4_Interpolate", "func_41"},
+  });
 }
 
 TEST(SkinCatalogue, OutputFamiliesAreAskedForByTheOutputSuffix) {

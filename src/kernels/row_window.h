@@ -14,7 +14,7 @@
 #include "compute/host_device.h"
 #include "compute/image_desc.h"
 
-namespace mz::kernels {
+namespace parallelsdk::kernels {
 
 template <class Pixel, int Radius>
 struct RowWindow {
@@ -80,4 +80,4 @@ QV_HD const Pixel* sampleAt(const RowWindow<Pixel, Radius>& w, std::int32_t x, s
   }
 }
 
-}  // namespace mz::kernels
+}  // namespace parallelsdk::kernels
