@@ -96,7 +96,7 @@ void BM_SkinLevelSequences(benchmark::State& state) {
 
 // Frame levels 3 and 4 (240 x 136 and 120 x 69), where an eight-level full-HD run places
 // the grid.
-void BM_SkinBilateralGrid(benchmark::State& state) {
+void BM_SkinBilateralGridSequence(benchmark::State& state) {
   LevelBench bench;
   if (!bench.ready) state.SkipWithError("contexts could not be made");
   for (auto _ : state) {
@@ -113,7 +113,7 @@ void BM_SkinBilateralGrid(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SkinLevelSequences)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SkinBilateralGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SkinBilateralGridSequence)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vl
