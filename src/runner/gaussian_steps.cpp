@@ -43,16 +43,20 @@ std::string passName(std::string_view nameSuffix, std::string_view pass) {
 
 }  // namespace
 
-GaussianSettings gaussianSettings(double sigma, std::int32_t amount, std::int32_t strip) {
+template <int Lanes>
+GaussianBlock<Lanes> gaussianSettings(double sigma, std::int32_t amount, std::int32_t strip) {
   const double scaled = sigma * kSigmaScale;
   const parallelsdk::kernels::IirGaussCoefficients c = parallelsdk::kernels::iirGaussCoefficients(
       scaled < kLeastScaledSigma ? kLeastScaledSigma : scaled);
-  GaussianSettings settings{};
-  parallelsdk::kernels::setLane(settings, 0, c);
+  GaussianBlock<Lanes> settings{};
+  for (int lane = 0; lane < Lanes; ++lane) parallelsdk::kernels::setLane(settings, lane, c);
   settings.sharpenAmount = amount;
   settings.bandWidth = strip;
   return settings;
 }
+
+template GaussianBlock<1> gaussianSettings<1>(double, std::int32_t, std::int32_t);
+template GaussianBlock<4> gaussianSettings<4>(double, std::int32_t, std::int32_t);
 
 std::int32_t cpuGaussianStrip(std::int32_t width, std::uint32_t threads) {
   const auto columns = static_cast<std::uint32_t>(std::max(width, 0));
@@ -73,14 +77,19 @@ std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip) {
   return static_cast<std::int32_t>((columns + strip - 1) / strip);
 }
 
-void queueGaussianBlur(vContext& context, std::string_view nameSuffix, xKernel& kernel,
-                       const xImageArg& view, std::int32_t pixelBytes, double sigma,
-                       std::int32_t amount) {
+namespace {
+
+template <int Lanes>
+void queuePasses(vContext& context, std::string_view nameSuffix, xKernel& kernel,
+                 const xImageArg& view, double sigma, std::int32_t amount) {
   const std::int32_t width = view.desc.width;
   const xImageArg scratch = context.tempView(
-      kScratchNumber, contiguousDesc(width, view.desc.height, pixelBytes, kGaussianScratchFormat));
+      kScratchNumber,
+      contiguousDesc(width, view.desc.height,
+                     static_cast<std::int32_t>(sizeof(parallelsdk::kernels::Samples<Lanes>)),
+                     kGaussianScratchFormat));
   const std::int32_t strip = gaussianStrip(kernel, width);
-  const GaussianSettings settings = gaussianSettings(sigma, amount, strip);
+  const GaussianBlock<Lanes> settings = gaussianSettings<Lanes>(sigma, amount, strip);
   const std::int32_t strips = gaussianStripCount(width, strip);
 
   xKernelCall& across = kernel.call(passName(nameSuffix, kHorizontalPass))
@@ -100,6 +109,17 @@ void queueGaussianBlur(vContext& context, std::string_view nameSuffix, xKernel& 
                         .argBytes(settings);
   up.rows = strips;
   up.columns = 1;
+}
+
+}  // namespace
+
+void queueGaussianBlur(vContext& context, const GaussianFamily& family, xKernel& kernel,
+                       const xImageArg& view, double sigma, std::int32_t amount) {
+  if (family.lanes == 4) {
+    queuePasses<4>(context, family.nameSuffix, kernel, view, sigma, amount);
+  } else {
+    queuePasses<1>(context, family.nameSuffix, kernel, view, sigma, amount);
+  }
 }
 
 void queueTwofoldUpscale(vContext& context, xKernel& kernel, const TwofoldUpscale& upscale,

@@ -23,23 +23,31 @@
 
 namespace filter {
 
-// The settings block of the three Gaussian passes: the Young - van Vliet feedbacks and
-// gain, the sharpening amount and the columns one vertical work item covers.
-using GaussianSettings = parallelsdk::kernels::IirGaussSettings;
+// The settings block of the three Gaussian passes over `Lanes` words per pixel: the
+// Young - van Vliet feedbacks and gain of every lane, the sharpening amount and the
+// columns one vertical work item covers.
+template <int Lanes>
+using GaussianBlock = parallelsdk::kernels::IirGaussBlock<Lanes>;
+using GaussianSettings = GaussianBlock<1>;
 
-// The kernel family that blurs the signed luma of a YCC image and keeps its chroma, with
-// the bytes per pixel of its one-channel float scratch.
-inline constexpr std::string_view kGaussianLumaSuffix = "YccY";
-inline constexpr std::int32_t kGaussianLumaPixelBytes = 4;
-// The family that blurs all four words of a YCC image, with its four-float scratch.
-inline constexpr std::string_view kGaussianYccSuffix = "Ycc";
-inline constexpr std::int32_t kGaussianYccPixelBytes = 16;
+// A kernel family of the passes: its name suffix and the words it filters per pixel, which
+// decide its settings block and its float scratch pixel (a float per word).
+struct GaussianFamily {
+  std::string_view nameSuffix;
+  std::int32_t lanes;  // 1 or 4
+};
 
-// The block for `sigma`. The coefficients are those of the recursive Gaussian for a
-// quarter of sigma, never less than 0.5, so a small sigma still blurs a little rather
-// than fading into the identity. amount 0 is a plain blur; above 0 the last pass writes
-// unblurred + (unblurred - blurred) x amount / 192.
-GaussianSettings gaussianSettings(double sigma, std::int32_t amount, std::int32_t strip);
+// Blurs the signed luma of a YCC image and keeps its chroma.
+inline constexpr GaussianFamily kGaussianLuma{"YccY", 1};
+// Blurs all four words of a YCC image.
+inline constexpr GaussianFamily kGaussianYcc{"Ycc", 4};
+
+// The block for `sigma`, every lane alike. The coefficients are those of the recursive
+// Gaussian for a quarter of sigma, never less than 0.5, so a small sigma still blurs a
+// little rather than fading into the identity. amount 0 is a plain blur; above 0 the last
+// pass writes unblurred + (unblurred - blurred) x amount / 192. Made for 1 and 4 lanes.
+template <int Lanes = 1>
+GaussianBlock<Lanes> gaussianSettings(double sigma, std::int32_t amount, std::int32_t strip);
 
 // Columns per vertical work item on a CPU queue of `threads` workers for a view `width`
 // wide: a power of two of at least 16 giving about 32 strips per worker, so a worker walks
@@ -53,12 +61,13 @@ std::int32_t gaussianStrip(const parallelsdk::xKernel& kernel, std::int32_t widt
 // Work items of the vertical passes: ceil(width / strip).
 std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip);
 
-// Queues the three passes of the family `nameSuffix` ("process_gaussianPixel" + suffix +
-// "_H", "_V_down", "_V_up") over the image seen through `view`, writing it in place;
-// `pixelBytes` is the family's scratch pixel size.
-void queueGaussianBlur(vContext& context, std::string_view nameSuffix, parallelsdk::xKernel& kernel,
-                       const parallelsdk::xImageArg& view, std::int32_t pixelBytes, double sigma,
-                       std::int32_t amount);
+// Queues the three passes of `family` ("process_gaussianPixel" + suffix + "_H",
+// "_V_down", "_V_up") over the image seen through `view`, writing it in place, each with
+// the family's own settings block: a block of another size would reach the passes as
+// all-zero settings on the CPU and as a short parameter on a GPU.
+void queueGaussianBlur(vContext& context, const GaussianFamily& family,
+                       parallelsdk::xKernel& kernel, const parallelsdk::xImageArg& view,
+                       double sigma, std::int32_t amount);
 
 // A twofold enlargement in two launches: the first reads the source and writes the even
 // destination rows and a scratch of `scratchPixelBytes` per destination pixel, the second

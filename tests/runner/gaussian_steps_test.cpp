@@ -138,8 +138,9 @@ class GaussianQueue : public ::testing::Test {
   std::shared_ptr<xImage> scratch() { return context.tempImage(cpu, 0, xImageDesc{}); }
 
   DeclaredNames names{kernels::kIirGaussYccLumaHName, kernels::kIirGaussYccLumaVDownName,
-                      kernels::kIirGaussYccLumaVUpName, kernels::kYccUpsample2Stage1Name,
-                      kernels::kYccUpsample2Stage2Name};
+                      kernels::kIirGaussYccLumaVUpName, kernels::kIirGaussYccHName,
+                      kernels::kIirGaussYccVDownName, kernels::kIirGaussYccVUpName,
+                      kernels::kYccUpsample2Stage1Name, kernels::kYccUpsample2Stage2Name};
   // Images live on a CPU device; the queue's device is no CPU device, so every column is
   // a work item of its own.
   std::shared_ptr<xCPUDevice> cpu = std::make_shared<xCPUDevice>(1);
@@ -173,7 +174,7 @@ TEST_F(GaussianQueue, QueuesTheThreePassesOverTheViewWithAFloatScratch) {
   window.width = 30;
   window.height = 25;
   const xImageArg view{target, window};
-  queueGaussianBlur(context, kGaussianLumaSuffix, queue, view, 4, 3.0, 0);
+  queueGaussianBlur(context, kGaussianLuma, queue, view, 3.0, 0);
 
   ASSERT_EQ(queue.calls().size(), 3u);
   const xKernelCall& across = queue.calls().at(0);
@@ -202,14 +203,28 @@ TEST_F(GaussianQueue, QueuesTheThreePassesOverTheViewWithAFloatScratch) {
   EXPECT_EQ(up.rows, 30);
 }
 
-TEST_F(GaussianQueue, TheAmountAndTheScratchPixelSizeReachTheCalls) {
-  queueGaussianBlur(context, kGaussianLumaSuffix, queue, xImageArg{target, target->desc()}, 16, 5.4,
-                    192);
+// The four-word family reads a four-lane block: a one-lane block would reach its passes as
+// all-zero settings on the CPU, which leave the image as it was.
+TEST_F(GaussianQueue, TheFourWordFamilyGetsAFourLaneBlockAndAFourFloatScratch) {
+  queueGaussianBlur(context, kGaussianYcc, queue, xImageArg{target, target->desc()}, 5.4, 192);
   ASSERT_EQ(queue.calls().size(), 3u);
+  EXPECT_EQ(queue.calls().at(0).publicName, kernels::kIirGaussYccHName);
+  EXPECT_EQ(queue.calls().at(1).publicName, kernels::kIirGaussYccVDownName);
+  EXPECT_EQ(queue.calls().at(2).publicName, kernels::kIirGaussYccVUpName);
   EXPECT_EQ(viewArg(queue.calls().at(0), 1, 0).desc, scratchDesc(37, 40, 16, 0x100));
-  const auto block = settingsArg<GaussianSettings>(queue.calls().at(2), 3);
-  EXPECT_EQ(block.sharpenAmount, 192);
-  EXPECT_EQ(block.feedback1[0], gaussianSettings(5.4, 192, 1).feedback1[0]);
+  const GaussianSettings lane = gaussianSettings(5.4, 192, 1);
+  for (const auto& [index, settingsAt] : {std::pair{0, 2u}, {1, 1u}, {2, 3u}}) {
+    const xKernelCall& call = queue.calls().at(index);
+    const auto block = settingsArg<GaussianBlock<4>>(call, settingsAt);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(block.feedback1[k], lane.feedback1[0]) << call.publicName << " lane " << k;
+      EXPECT_EQ(block.feedback2[k], lane.feedback2[0]) << call.publicName << " lane " << k;
+      EXPECT_EQ(block.feedback3[k], lane.feedback3[0]) << call.publicName << " lane " << k;
+      EXPECT_EQ(block.gain[k], lane.gain[0]) << call.publicName << " lane " << k;
+    }
+    EXPECT_EQ(block.sharpenAmount, 192) << call.publicName;
+    EXPECT_EQ(block.bandWidth, 1) << call.publicName;
+  }
 }
 
 TEST_F(GaussianQueue, QueuesTheTwoUpscaleStagesOverOneRowMoreThanTheSource) {
@@ -249,8 +264,7 @@ TEST(GaussianQueueWithoutScratch, ReportsThePoolsContractAndQueuesOverNoScratch)
   const auto image = std::shared_ptr<xImage>(
       cpu->createImage(qv::test::laidOutDesc(8, 8, 8, kFormatYCC)).release());
   qv::test::AssertionCapture capture;
-  queueGaussianBlur(context, kGaussianLumaSuffix, queue, xImageArg{image, image->desc()}, 4, 3.0,
-                    0);
+  queueGaussianBlur(context, kGaussianLuma, queue, xImageArg{image, image->desc()}, 3.0, 0);
   queueBicubicUpscale(context, queue, image, xImageArg{image, image->desc()});
   EXPECT_EQ(capture.messages().size(), 2u);
   for (const auto& report : capture.reports()) EXPECT_EQ(report.condition, "_images.count(key)");
@@ -316,6 +330,9 @@ class GaussianRun : public ::testing::Test {
       {kernels::kIirGaussYccLumaHName, &rowLoopWrapper<kernels::iirGaussMonoBackwardKernel>},
       {kernels::kIirGaussYccLumaVDownName, &rowLoopWrapper<kernels::iirGaussMonoVerticalKernel>},
       {kernels::kIirGaussYccLumaVUpName, &rowLoopWrapper<kernels::iirGaussMonoBlendYccKernel>},
+      {kernels::kIirGaussYccHName, &rowLoopWrapper<kernels::iirGaussQuadHorizontalKernel>},
+      {kernels::kIirGaussYccVDownName, &rowLoopWrapper<kernels::iirGaussQuadVerticalKernel>},
+      {kernels::kIirGaussYccVUpName, &rowLoopWrapper<kernels::iirGaussQuadBlendYccKernel>},
       {kernels::kYccUpsample2Stage1Name, &rowLoopWrapper<kernels::yccUpsample2Stage1Kernel>},
       {kernels::kYccUpsample2Stage2Name, &rowLoopWrapper<kernels::yccUpsample2Stage2Kernel>},
   };
@@ -332,8 +349,7 @@ YccPixel stepPixel(std::int32_t r, std::int32_t c) {
 
 TEST_F(GaussianRun, BlursTheLumaOfEveryColumnAndKeepsTheColourDifferences) {
   const auto image = deviceImage(100, 40, stepPixel);
-  queueGaussianBlur(context, kGaussianLumaSuffix, *queue, xImageArg{image, image->desc()}, 4, 8.0,
-                    0);
+  queueGaussianBlur(context, kGaussianLuma, *queue, xImageArg{image, image->desc()}, 8.0, 0);
   ASSERT_EQ(queue->calls().size(), 3u);
   const std::int32_t strip = cpuGaussianStrip(100, device->threads());
   EXPECT_EQ(queue->calls().at(2).rows, gaussianStripCount(100, strip));
@@ -358,13 +374,48 @@ TEST_F(GaussianRun, BlursTheLumaOfEveryColumnAndKeepsTheColourDifferences) {
   EXPECT_LT(afterStep, 50000);
 }
 
+// Luma and both colour differences step at row 20; each column is the same.
+YccPixel colourStepPixel(std::int32_t r, std::int32_t /*c*/) {
+  return r < 20 ? mz::test::ycc(10000, -3000, 2000) : mz::test::ycc(50000, 3000, -2000);
+}
+
+// Word w of a pixel as the four-word family filters it: signed luma, Cr, Cb.
+std::int32_t wordOf(const YccPixel& p, int w) {
+  return w == 0 ? kernels::signedLuma(p) : (w == 1 ? p.cr : p.cb);
+}
+
+TEST_F(GaussianRun, TheFourWordFamilyBlursTheLumaAndBothColourDifferences) {
+  const auto image = deviceImage(100, 40, colourStepPixel);
+  queueGaussianBlur(context, kGaussianYcc, *queue, xImageArg{image, image->desc()}, 8.0, 0);
+  ASSERT_TRUE(queue->execute());
+
+  for (int w = 0; w < 3; ++w) {
+    const std::int32_t low = wordOf(colourStepPixel(0, 0), w);
+    const std::int32_t high = wordOf(colourStepPixel(39, 0), w);
+    const bool rising = high > low;
+    std::int32_t previous = wordOf(mz::test::pixelRow(*image, 0)[0], w);
+    for (std::int32_t r = 0; r < 40; ++r) {
+      const YccPixel* row = mz::test::pixelRow(*image, r);
+      const std::int32_t value = wordOf(row[0], w);
+      EXPECT_TRUE(rising ? value >= previous : value <= previous) << "word " << w << " row " << r;
+      previous = value;
+      for (std::int32_t c = 0; c < 100; ++c) ASSERT_EQ(wordOf(row[c], w), value) << r << ", " << c;
+    }
+    // The rows either side of the step are drawn toward each other.
+    for (const std::int32_t r : {19, 20}) {
+      const std::int32_t value = wordOf(mz::test::pixelRow(*image, r)[0], w);
+      EXPECT_GT(value, std::min(low, high)) << "word " << w << " row " << r;
+      EXPECT_LT(value, std::max(low, high)) << "word " << w << " row " << r;
+    }
+  }
+}
+
 TEST_F(GaussianRun, AnAmountOf192DoublesTheDifferenceFromTheBlur) {
   const auto blurred = deviceImage(100, 40, stepPixel);
   const auto sharpened = deviceImage(100, 40, stepPixel);
-  queueGaussianBlur(context, kGaussianLumaSuffix, *queue, xImageArg{blurred, blurred->desc()}, 4,
-                    8.0, 0);
-  queueGaussianBlur(context, kGaussianLumaSuffix, *queue, xImageArg{sharpened, sharpened->desc()},
-                    4, 8.0, 192);
+  queueGaussianBlur(context, kGaussianLuma, *queue, xImageArg{blurred, blurred->desc()}, 8.0, 0);
+  queueGaussianBlur(context, kGaussianLuma, *queue, xImageArg{sharpened, sharpened->desc()}, 8.0,
+                    192);
   ASSERT_TRUE(queue->execute());
 
   bool changed = false;

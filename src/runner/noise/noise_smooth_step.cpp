@@ -230,8 +230,8 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
   filter::queueBicubicUpscale(context, *kernel, levelOf(context.resultPyramid.get(), level + 1),
                               coarseResult);
   if (level >= kFirstBlurredLevel && tableLevel < kCopyOnlyTableLevel) {
-    filter::queueGaussianBlur(context, filter::kGaussianLumaSuffix, *kernel, coarseResult,
-                              filter::kGaussianLumaPixelBytes, kCoarseBlurSigma, 0);
+    filter::queueGaussianBlur(context, filter::kGaussianLuma, *kernel, coarseResult,
+                              kCoarseBlurSigma, 0);
   }
   const xImageArg coarseSource = levelView(context, kCoarseSourceTemp, size);
   filter::queueBicubicUpscale(context, *kernel, levelOf(context.inputPyramid.get(), level + 1),
@@ -254,10 +254,9 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
   combine.columns = size.width;
 
   if (level == kSharpenedLevel && record.sharpening > 0) {
-    filter::queueGaussianBlur(context, filter::kGaussianLumaSuffix, *kernel,
+    filter::queueGaussianBlur(context, filter::kGaussianLuma, *kernel,
                               xImageArg{images->result, images->result->desc()},
-                              filter::kGaussianLumaPixelBytes, sharpenSigma(size, offset),
-                              record.sharpening);
+                              sharpenSigma(size, offset), record.sharpening);
   }
   return true;
 }

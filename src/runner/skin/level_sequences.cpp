@@ -169,8 +169,7 @@ bool smoothLevels(const LevelStep& step, std::int32_t i) {
   }
   filter::queueBicubicUpscale(run, step.kernel, step.workLevel(i + 1), coarseWork);
   if (absolute >= kFirstBlurredLevel) {
-    filter::queueGaussianBlur(run, filter::kGaussianYccSuffix, step.kernel, coarseWork,
-                              filter::kGaussianYccPixelBytes,
+    filter::queueGaussianBlur(run, filter::kGaussianYcc, step.kernel, coarseWork,
                               coarseBlurSigma(step.settings, i, level.height, step.plan), 0);
   }
   filter::queueBicubicUpscale(run, step.kernel, step.frameLevel(i + 1), coarseFrame);
@@ -209,17 +208,15 @@ bool combineLevel1(const LevelStep& step) {
                  .argBytes(combineSettings(1, step.plan, step.settings.smoothing)),
              frame1);
   if (step.settings.sharpness > 0 && work1) {
-    filter::queueGaussianBlur(run, filter::kGaussianLumaSuffix, step.kernel,
-                              xImageArg{work1, work1->desc()}, filter::kGaussianLumaPixelBytes,
-                              sharpenSigma(step.settings, step.plan), step.settings.sharpness);
+    filter::queueGaussianBlur(run, filter::kGaussianLuma, step.kernel,
+                              xImageArg{work1, work1->desc()}, sharpenSigma(step.settings, step.plan), step.settings.sharpness);
   }
   const xImageDesc full = yccDesc(step.frameLevel(0));
   filter::queueBicubicUpscale(run, step.kernel, work1, xImageArg{run.workUp0, full});
   filter::queueBicubicUpscale(run, step.kernel, frame1, xImageArg{run.frameUp0, full});
   if (const std::shared_ptr<xImage> coarse = step.workLevel(coarseLevel)) {
-    filter::queueGaussianBlur(run, filter::kGaussianYccSuffix, step.kernel,
-                              xImageArg{coarse, coarse->desc()}, filter::kGaussianYccPixelBytes,
-                              kCoarseLevelSigma, 0);
+    filter::queueGaussianBlur(run, filter::kGaussianYcc, step.kernel,
+                              xImageArg{coarse, coarse->desc()}, kCoarseLevelSigma, 0);
   }
   return true;
 }

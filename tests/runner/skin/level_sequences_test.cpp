@@ -91,8 +91,10 @@ class LevelQueue : public ::testing::Test {
       return written + (first == 1 ? "thresholds" : first == 128 ? "weights" : "?");
     }
     if (const auto* bytes = std::get_if<kArgBytes>(&arg.value)) {
-      // The Gaussian's and the grid's blocks are checked on their own.
-      if (bytes->size() == 32) return "{gauss}";
+      // The Gaussian's and the grid's blocks are checked on their own; a Gaussian block
+      // shows its lane count, which must be the family's.
+      if (bytes->size() == 32) return "{gauss1}";
+      if (bytes->size() == 80) return "{gauss4}";
       if (bytes->size() == 24) return "{grid}";
       std::string text = "{";
       for (std::size_t at = 0; at + 4 <= bytes->size(); at += 4) {
@@ -169,12 +171,13 @@ struct Expected {
   // column is a strip.
   void gaussian(const std::string& family, const std::string& target, std::int32_t level) {
     const Size s = kLevel[level];
-    lines.push_back("process_gaussianPixel" + family + "_H " + target + " >temp0 {gauss} " +
+    const std::string block = family == "Ycc" ? "{gauss4}" : "{gauss1}";
+    lines.push_back("process_gaussianPixel" + family + "_H " + target + " >temp0 " + block + " " +
                     n(s.height) + "x1");
-    lines.push_back("process_gaussianPixel" + family + "_V_down >temp0 {gauss} " + n(s.width) +
-                    "x1");
-    lines.push_back("process_gaussianPixel" + family + "_V_up " + target + " >temp0 >" + target +
-                    " {gauss} " + n(s.width) + "x1");
+    lines.push_back("process_gaussianPixel" + family + "_V_down >temp0 " + block + " " +
+                    n(s.width) + "x1");
+    lines.push_back("process_gaussianPixel" + family + "_V_up " + target + " >temp0 >" + target + " " +
+                    block + " " + n(s.width) + "x1");
   }
   void combine(std::int32_t i, std::int32_t h, const std::string& e) {
     lines.push_back("process_vl_combineLevels P" + n(i) + " temp2 Q" + n(i) + " temp1 >Q" + n(i) +
