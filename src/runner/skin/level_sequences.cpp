@@ -209,7 +209,8 @@ bool combineLevel1(const LevelStep& step) {
              frame1);
   if (step.settings.sharpness > 0 && work1) {
     filter::queueGaussianBlur(run, filter::kGaussianLuma, step.kernel,
-                              xImageArg{work1, work1->desc()}, sharpenSigma(step.settings, step.plan), step.settings.sharpness);
+                              xImageArg{work1, work1->desc()},
+                              sharpenSigma(step.settings, step.plan), step.settings.sharpness);
   }
   const xImageDesc full = yccDesc(step.frameLevel(0));
   filter::queueBicubicUpscale(run, step.kernel, work1, xImageArg{run.workUp0, full});

@@ -176,8 +176,8 @@ struct Expected {
                     n(s.height) + "x1");
     lines.push_back("process_gaussianPixel" + family + "_V_down >temp0 " + block + " " +
                     n(s.width) + "x1");
-    lines.push_back("process_gaussianPixel" + family + "_V_up " + target + " >temp0 >" + target + " " +
-                    block + " " + n(s.width) + "x1");
+    lines.push_back("process_gaussianPixel" + family + "_V_up " + target + " >temp0 >" + target +
+                    " " + block + " " + n(s.width) + "x1");
   }
   void combine(std::int32_t i, std::int32_t h, const std::string& e) {
     lines.push_back("process_vl_combineLevels P" + n(i) + " temp2 Q" + n(i) + " temp1 >Q" + n(i) +
