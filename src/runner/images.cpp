@@ -8,6 +8,17 @@ namespace filter {
 
 using namespace parallelsdk;
 
+xImageDesc contiguousDesc(std::int32_t width, std::int32_t height, std::int32_t pixelBytes,
+                          std::int32_t format) {
+  xImageDesc desc;
+  desc.width = width;
+  desc.height = height;
+  desc.pitch = width * pixelBytes;
+  desc.pixelSize = pixelBytes;
+  desc.format = format;
+  return desc;
+}
+
 std::unique_ptr<xImage> makeImageOnDevice(const std::shared_ptr<xDevice>& device,
                                           const xImageDesc& desc) {
   if (!device) return {};

@@ -19,6 +19,12 @@ class xImage;
 
 namespace filter {
 
+// A top-down image of one plane whose rows follow each other without padding (pitch =
+// width x pixelBytes): how the runs describe their working images and their views of
+// pooled temporaries.
+parallelsdk::xImageDesc contiguousDesc(std::int32_t width, std::int32_t height,
+                                       std::int32_t pixelBytes, std::int32_t format);
+
 // A new image of `desc` whose storage `device` allocates at once; empty without a device
 // or when the allocation fails.
 std::unique_ptr<parallelsdk::xImage> makeImageOnDevice(

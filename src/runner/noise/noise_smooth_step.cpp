@@ -9,9 +9,9 @@
 #include "compute/pyramid.h"
 #include "kernels/noise/edge_args.h"
 #include "kernels/noise/noise_kernel_names.h"
+#include "runner/gaussian_steps.h"
 #include "runner/kernel_name.h"
 #include "runner/noise/color_statistics.h"
-#include "runner/noise/gaussian_steps.h"
 #include "runner/noise/light_tone_table.h"
 #include "runner/noise/noise_steps.h"
 
@@ -227,15 +227,15 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
   }
   const xImageDesc& size = images->source->desc();
   const xImageArg coarseResult = levelView(context, kCoarseResultTemp, size);
-  queueBicubicUpscale(context, *kernel, levelOf(context.resultPyramid.get(), level + 1),
-                      coarseResult);
+  filter::queueBicubicUpscale(context, *kernel, levelOf(context.resultPyramid.get(), level + 1),
+                              coarseResult);
   if (level >= kFirstBlurredLevel && tableLevel < kCopyOnlyTableLevel) {
-    queueGaussianBlur(context, kGaussianLumaSuffix, *kernel, coarseResult, kGaussianLumaPixelBytes,
-                      kCoarseBlurSigma, 0);
+    filter::queueGaussianBlur(context, filter::kGaussianLuma, *kernel, coarseResult,
+                              kCoarseBlurSigma, 0);
   }
   const xImageArg coarseSource = levelView(context, kCoarseSourceTemp, size);
-  queueBicubicUpscale(context, *kernel, levelOf(context.inputPyramid.get(), level + 1),
-                      coarseSource);
+  filter::queueBicubicUpscale(context, *kernel, levelOf(context.inputPyramid.get(), level + 1),
+                              coarseSource);
 
   const std::vector<std::uint8_t> settings =
       copyComposeSettings(composeSettings(level, offset, record, light.gain, gains));
@@ -254,9 +254,9 @@ bool smoothLevel(MZFilterRunner::Context& context, xKernel* kernel,
   combine.columns = size.width;
 
   if (level == kSharpenedLevel && record.sharpening > 0) {
-    queueGaussianBlur(context, kGaussianLumaSuffix, *kernel,
-                      xImageArg{images->result, images->result->desc()}, kGaussianLumaPixelBytes,
-                      sharpenSigma(size, offset), record.sharpening);
+    filter::queueGaussianBlur(context, filter::kGaussianLuma, *kernel,
+                              xImageArg{images->result, images->result->desc()},
+                              sharpenSigma(size, offset), record.sharpening);
   }
   return true;
 }

@@ -15,8 +15,8 @@
 #include "kernels/kernel_names.h"
 #include "kernels/noise/edge_args.h"
 #include "kernels/noise/noise_kernel_names.h"
+#include "runner/gaussian_steps.h"
 #include "runner/noise/color_statistics.h"
-#include "runner/noise/gaussian_steps.h"
 #include "runner/noise/light_tone_table.h"
 #include "runner/noise/noise_steps.h"
 #include "runner/noise/queued_calls.h"
@@ -235,7 +235,7 @@ TEST_F(SmoothStep, EachCallReadsAndWritesTheImagesOfItsLevel) {
     } else if (name == shared::kIirGaussYccLumaHName) {
       const xImageArg view = viewArg(call, 0, 1);
       EXPECT_EQ(view.image.lock(), temp(1)) << index;
-      EXPECT_EQ(settingsArg<GaussianSettings>(call, 2).sharpenAmount, 0) << index;
+      EXPECT_EQ(settingsArg<filter::GaussianSettings>(call, 2).sharpenAmount, 0) << index;
     } else if (name.starts_with(kCombineLevelsPrefix)) {
       ++combined;
       const std::int32_t a = levelIn(context.inputPyramid.get(), imageArg(call, 0, 1));
@@ -582,8 +582,8 @@ TEST(NoiseSmoothStepSharpening, BlursLevelOneAgainstItselfWithASigmaFromTheShort
     ASSERT_NE(sharpen, nullptr) << c.offset;
     EXPECT_EQ(sharpenIndex, combineIndex + 1) << c.offset;
     EXPECT_EQ(viewArg(*sharpen, 0, 1).desc, levelOne->desc()) << c.offset;
-    const auto block = settingsArg<GaussianSettings>(*sharpen, 2);
-    const GaussianSettings expected = gaussianSettings(c.sigma, c.sharpening, 1);
+    const auto block = settingsArg<filter::GaussianSettings>(*sharpen, 2);
+    const filter::GaussianSettings expected = filter::gaussianSettings(c.sigma, c.sharpening, 1);
     EXPECT_EQ(std::memcmp(&block, &expected, sizeof block), 0) << c.offset;
     const xKernelCall& up = queue.calls().at(sharpenIndex + 2);
     EXPECT_EQ(up.publicName, shared::kIirGaussYccLumaVUpName);

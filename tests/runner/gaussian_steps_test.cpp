@@ -1,5 +1,5 @@
 // Copyright Quorvane. All rights reserved.
-#include "runner/noise/gaussian_steps.h"
+#include "runner/gaussian_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@
 #include "kernels/kernel_names.h"
 #include "kernels/twofold_kernels.h"
 #include "kernels/ycc_codec.h"
-#include "runner/noise/queued_calls.h"
 #include "runner/noise/ycc_test_image.h"
+#include "runner/queue_recording.h"
 #include "runner/recording_device.h"
 #include "support/assertion_capture.h"
 #include "util/fnv1a.h"
 
-namespace mz {
+namespace filter {
 namespace {
 
 using namespace parallelsdk;
@@ -109,7 +109,7 @@ TEST(GaussianStrip, EveryColumnIsAWorkItemOffACpuQueue) {
   const auto cpu = std::make_shared<xCPUDevice>(2);
   const std::unique_ptr<xKernel> cpuQueue = cpu->createKernel();
   const std::unique_ptr<xKernel> orphanQueue = std::make_shared<xCPUDevice>(2)->createKernel();
-  const auto gpu = std::make_shared<filter::test::RecordingGpuDevice>();
+  const auto gpu = std::make_shared<test::RecordingGpuDevice>();
   const QueueOnlyKernel gpuQueue{gpu};
   const QueueOnlyKernel otherQueueOnCpu{cpu};
   struct Case {
@@ -138,14 +138,15 @@ class GaussianQueue : public ::testing::Test {
   std::shared_ptr<xImage> scratch() { return context.tempImage(cpu, 0, xImageDesc{}); }
 
   DeclaredNames names{kernels::kIirGaussYccLumaHName, kernels::kIirGaussYccLumaVDownName,
-                      kernels::kIirGaussYccLumaVUpName, kernels::kYccUpsample2Stage1Name,
-                      kernels::kYccUpsample2Stage2Name};
+                      kernels::kIirGaussYccLumaVUpName, kernels::kIirGaussYccHName,
+                      kernels::kIirGaussYccVDownName, kernels::kIirGaussYccVUpName,
+                      kernels::kYccUpsample2Stage1Name, kernels::kYccUpsample2Stage2Name};
   // Images live on a CPU device; the queue's device is no CPU device, so every column is
   // a work item of its own.
   std::shared_ptr<xCPUDevice> cpu = std::make_shared<xCPUDevice>(1);
-  std::shared_ptr<xDevice> gpu = std::make_shared<filter::test::RecordingGpuDevice>();
+  std::shared_ptr<xDevice> gpu = std::make_shared<test::RecordingGpuDevice>();
   QueueOnlyKernel queue{gpu};
-  filter::vContext context;
+  vContext context;
   std::shared_ptr<xImage> target = std::shared_ptr<xImage>(
       cpu->createImage(qv::test::laidOutDesc(37, 40, 8, kFormatYCC)).release());
 };
@@ -173,7 +174,7 @@ TEST_F(GaussianQueue, QueuesTheThreePassesOverTheViewWithAFloatScratch) {
   window.width = 30;
   window.height = 25;
   const xImageArg view{target, window};
-  queueGaussianBlur(context, kGaussianLumaSuffix, queue, view, 4, 3.0, 0);
+  queueGaussianBlur(context, kGaussianLuma, queue, view, 3.0, 0);
 
   ASSERT_EQ(queue.calls().size(), 3u);
   const xKernelCall& across = queue.calls().at(0);
@@ -202,14 +203,28 @@ TEST_F(GaussianQueue, QueuesTheThreePassesOverTheViewWithAFloatScratch) {
   EXPECT_EQ(up.rows, 30);
 }
 
-TEST_F(GaussianQueue, TheAmountAndTheScratchPixelSizeReachTheCalls) {
-  queueGaussianBlur(context, kGaussianLumaSuffix, queue, xImageArg{target, target->desc()}, 16, 5.4,
-                    192);
+// The four-word family reads a four-lane block: a one-lane block would reach its passes as
+// all-zero settings on the CPU, which leave the image as it was.
+TEST_F(GaussianQueue, TheFourWordFamilyGetsAFourLaneBlockAndAFourFloatScratch) {
+  queueGaussianBlur(context, kGaussianYcc, queue, xImageArg{target, target->desc()}, 5.4, 192);
   ASSERT_EQ(queue.calls().size(), 3u);
+  EXPECT_EQ(queue.calls().at(0).publicName, kernels::kIirGaussYccHName);
+  EXPECT_EQ(queue.calls().at(1).publicName, kernels::kIirGaussYccVDownName);
+  EXPECT_EQ(queue.calls().at(2).publicName, kernels::kIirGaussYccVUpName);
   EXPECT_EQ(viewArg(queue.calls().at(0), 1, 0).desc, scratchDesc(37, 40, 16, 0x100));
-  const auto block = settingsArg<GaussianSettings>(queue.calls().at(2), 3);
-  EXPECT_EQ(block.sharpenAmount, 192);
-  EXPECT_EQ(block.feedback1[0], gaussianSettings(5.4, 192, 1).feedback1[0]);
+  const GaussianSettings lane = gaussianSettings(5.4, 192, 1);
+  for (const auto& [index, settingsAt] : {std::pair{0, 2u}, {1, 1u}, {2, 3u}}) {
+    const xKernelCall& call = queue.calls().at(index);
+    const auto block = settingsArg<GaussianBlock<4>>(call, settingsAt);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(block.feedback1[k], lane.feedback1[0]) << call.publicName << " lane " << k;
+      EXPECT_EQ(block.feedback2[k], lane.feedback2[0]) << call.publicName << " lane " << k;
+      EXPECT_EQ(block.feedback3[k], lane.feedback3[0]) << call.publicName << " lane " << k;
+      EXPECT_EQ(block.gain[k], lane.gain[0]) << call.publicName << " lane " << k;
+    }
+    EXPECT_EQ(block.sharpenAmount, 192) << call.publicName;
+    EXPECT_EQ(block.bandWidth, 1) << call.publicName;
+  }
 }
 
 TEST_F(GaussianQueue, QueuesTheTwoUpscaleStagesOverOneRowMoreThanTheSource) {
@@ -245,12 +260,11 @@ TEST(GaussianQueueWithoutScratch, ReportsThePoolsContractAndQueuesOverNoScratch)
                       kernels::kYccUpsample2Stage2Name};
   const auto cpu = std::make_shared<xCPUDevice>(1);
   QueueOnlyKernel queue{cpu};
-  filter::vContext context;
+  vContext context;
   const auto image = std::shared_ptr<xImage>(
       cpu->createImage(qv::test::laidOutDesc(8, 8, 8, kFormatYCC)).release());
   qv::test::AssertionCapture capture;
-  queueGaussianBlur(context, kGaussianLumaSuffix, queue, xImageArg{image, image->desc()}, 4, 3.0,
-                    0);
+  queueGaussianBlur(context, kGaussianLuma, queue, xImageArg{image, image->desc()}, 3.0, 0);
   queueBicubicUpscale(context, queue, image, xImageArg{image, image->desc()});
   EXPECT_EQ(capture.messages().size(), 2u);
   for (const auto& report : capture.reports()) EXPECT_EQ(report.condition, "_images.count(key)");
@@ -307,7 +321,7 @@ class GaussianRun : public ::testing::Test {
     auto image = std::shared_ptr<xImage>(
         device->createImage(qv::test::laidOutDesc(width, height, 8, kFormatYCC)).release());
     for (std::int32_t r = 0; r < height; ++r) {
-      for (std::int32_t c = 0; c < width; ++c) test::pixelRow(*image, r)[c] = pixel(r, c);
+      for (std::int32_t c = 0; c < width; ++c) mz::test::pixelRow(*image, r)[c] = pixel(r, c);
     }
     return image;
   }
@@ -316,24 +330,26 @@ class GaussianRun : public ::testing::Test {
       {kernels::kIirGaussYccLumaHName, &rowLoopWrapper<kernels::iirGaussMonoBackwardKernel>},
       {kernels::kIirGaussYccLumaVDownName, &rowLoopWrapper<kernels::iirGaussMonoVerticalKernel>},
       {kernels::kIirGaussYccLumaVUpName, &rowLoopWrapper<kernels::iirGaussMonoBlendYccKernel>},
+      {kernels::kIirGaussYccHName, &rowLoopWrapper<kernels::iirGaussQuadHorizontalKernel>},
+      {kernels::kIirGaussYccVDownName, &rowLoopWrapper<kernels::iirGaussQuadVerticalKernel>},
+      {kernels::kIirGaussYccVUpName, &rowLoopWrapper<kernels::iirGaussQuadBlendYccKernel>},
       {kernels::kYccUpsample2Stage1Name, &rowLoopWrapper<kernels::yccUpsample2Stage1Kernel>},
       {kernels::kYccUpsample2Stage2Name, &rowLoopWrapper<kernels::yccUpsample2Stage2Kernel>},
   };
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(2);
   std::unique_ptr<xKernel> queue = device->createKernel();
-  filter::vContext context;
+  vContext context;
 };
 
 // Luma steps from dark to bright at row 20 and is the same across each row; every column
 // has a colour difference of its own.
 YccPixel stepPixel(std::int32_t r, std::int32_t c) {
-  return test::ycc(r < 20 ? 10000 : 50000, static_cast<std::int16_t>(100 + c), -50);
+  return mz::test::ycc(r < 20 ? 10000 : 50000, static_cast<std::int16_t>(100 + c), -50);
 }
 
 TEST_F(GaussianRun, BlursTheLumaOfEveryColumnAndKeepsTheColourDifferences) {
   const auto image = deviceImage(100, 40, stepPixel);
-  queueGaussianBlur(context, kGaussianLumaSuffix, *queue, xImageArg{image, image->desc()}, 4, 8.0,
-                    0);
+  queueGaussianBlur(context, kGaussianLuma, *queue, xImageArg{image, image->desc()}, 8.0, 0);
   ASSERT_EQ(queue->calls().size(), 3u);
   const std::int32_t strip = cpuGaussianStrip(100, device->threads());
   EXPECT_EQ(queue->calls().at(2).rows, gaussianStripCount(100, strip));
@@ -341,7 +357,7 @@ TEST_F(GaussianRun, BlursTheLumaOfEveryColumnAndKeepsTheColourDifferences) {
 
   std::int32_t previous = 0;
   for (std::int32_t r = 0; r < 40; ++r) {
-    const YccPixel* row = test::pixelRow(*image, r);
+    const YccPixel* row = mz::test::pixelRow(*image, r);
     const std::int32_t luma = kernels::signedLuma(row[0]);
     EXPECT_GE(luma, previous) << "row " << r;
     previous = luma;
@@ -352,27 +368,62 @@ TEST_F(GaussianRun, BlursTheLumaOfEveryColumnAndKeepsTheColourDifferences) {
       ASSERT_EQ(row[c].cb, -50) << r << ", " << c;
     }
   }
-  const std::int32_t beforeStep = kernels::signedLuma(test::pixelRow(*image, 19)[0]);
-  const std::int32_t afterStep = kernels::signedLuma(test::pixelRow(*image, 20)[0]);
+  const std::int32_t beforeStep = kernels::signedLuma(mz::test::pixelRow(*image, 19)[0]);
+  const std::int32_t afterStep = kernels::signedLuma(mz::test::pixelRow(*image, 20)[0]);
   EXPECT_GT(beforeStep, 10000);
   EXPECT_LT(afterStep, 50000);
+}
+
+// Luma and both colour differences step at row 20; each column is the same.
+YccPixel colourStepPixel(std::int32_t r, std::int32_t /*c*/) {
+  return r < 20 ? mz::test::ycc(10000, -3000, 2000) : mz::test::ycc(50000, 3000, -2000);
+}
+
+// Word w of a pixel as the four-word family filters it: signed luma, Cr, Cb.
+std::int32_t wordOf(const YccPixel& p, int w) {
+  return w == 0 ? kernels::signedLuma(p) : (w == 1 ? p.cr : p.cb);
+}
+
+TEST_F(GaussianRun, TheFourWordFamilyBlursTheLumaAndBothColourDifferences) {
+  const auto image = deviceImage(100, 40, colourStepPixel);
+  queueGaussianBlur(context, kGaussianYcc, *queue, xImageArg{image, image->desc()}, 8.0, 0);
+  ASSERT_TRUE(queue->execute());
+
+  for (int w = 0; w < 3; ++w) {
+    const std::int32_t low = wordOf(colourStepPixel(0, 0), w);
+    const std::int32_t high = wordOf(colourStepPixel(39, 0), w);
+    const bool rising = high > low;
+    std::int32_t previous = wordOf(mz::test::pixelRow(*image, 0)[0], w);
+    for (std::int32_t r = 0; r < 40; ++r) {
+      const YccPixel* row = mz::test::pixelRow(*image, r);
+      const std::int32_t value = wordOf(row[0], w);
+      EXPECT_TRUE(rising ? value >= previous : value <= previous) << "word " << w << " row " << r;
+      previous = value;
+      for (std::int32_t c = 0; c < 100; ++c) ASSERT_EQ(wordOf(row[c], w), value) << r << ", " << c;
+    }
+    // The rows either side of the step are drawn toward each other.
+    for (const std::int32_t r : {19, 20}) {
+      const std::int32_t value = wordOf(mz::test::pixelRow(*image, r)[0], w);
+      EXPECT_GT(value, std::min(low, high)) << "word " << w << " row " << r;
+      EXPECT_LT(value, std::max(low, high)) << "word " << w << " row " << r;
+    }
+  }
 }
 
 TEST_F(GaussianRun, AnAmountOf192DoublesTheDifferenceFromTheBlur) {
   const auto blurred = deviceImage(100, 40, stepPixel);
   const auto sharpened = deviceImage(100, 40, stepPixel);
-  queueGaussianBlur(context, kGaussianLumaSuffix, *queue, xImageArg{blurred, blurred->desc()}, 4,
-                    8.0, 0);
-  queueGaussianBlur(context, kGaussianLumaSuffix, *queue, xImageArg{sharpened, sharpened->desc()},
-                    4, 8.0, 192);
+  queueGaussianBlur(context, kGaussianLuma, *queue, xImageArg{blurred, blurred->desc()}, 8.0, 0);
+  queueGaussianBlur(context, kGaussianLuma, *queue, xImageArg{sharpened, sharpened->desc()}, 8.0,
+                    192);
   ASSERT_TRUE(queue->execute());
 
   bool changed = false;
   for (std::int32_t r = 0; r < 40; ++r) {
     for (std::int32_t c = 0; c < 100; c += 33) {
       const std::int32_t original = kernels::signedLuma(stepPixel(r, c));
-      const std::int32_t blur = kernels::signedLuma(test::pixelRow(*blurred, r)[c]);
-      const std::int32_t sharp = kernels::signedLuma(test::pixelRow(*sharpened, r)[c]);
+      const std::int32_t blur = kernels::signedLuma(mz::test::pixelRow(*blurred, r)[c]);
+      const std::int32_t sharp = kernels::signedLuma(mz::test::pixelRow(*sharpened, r)[c]);
       // Stores saturate to the 16-bit magnitude.
       EXPECT_NEAR(sharp, std::clamp(2 * original - blur, -65535, 65535), 1) << r << ", " << c;
       changed = changed || sharp != original;
@@ -382,7 +433,7 @@ TEST_F(GaussianRun, AnAmountOf192DoublesTheDifferenceFromTheBlur) {
 }
 
 TEST_F(GaussianRun, TheUpscaleFillsTheWholeDestinationView) {
-  const YccPixel grey = test::ycc(30000, 1000, -2000);
+  const YccPixel grey = mz::test::ycc(30000, 1000, -2000);
   const auto source = deviceImage(20, 11, [grey](std::int32_t, std::int32_t) { return grey; });
   // The destination is a view of a pooled temporary, as the smoothing uses them.
   const auto pooled = context.tempImage(device, 1, qv::test::laidOutDesc(40, 25, 16, 0x100));
@@ -407,4 +458,4 @@ TEST_F(GaussianRun, TheUpscaleFillsTheWholeDestinationView) {
 }
 
 }  // namespace
-}  // namespace mz
+}  // namespace filter

@@ -1,5 +1,5 @@
 // Copyright Quorvane. All rights reserved.
-#include "runner/noise/gaussian_steps.h"
+#include "runner/gaussian_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,9 @@
 #include "compute/image.h"
 #include "kernels/iir_gauss_coefficients.h"
 #include "kernels/kernel_names.h"
+#include "runner/images.h"
 
-namespace mz {
+namespace filter {
 
 using namespace parallelsdk;
 
@@ -30,25 +31,11 @@ constexpr double kLeastScaledSigma = 0.5;
 constexpr std::int32_t kLeastCpuStrip = 16;
 constexpr std::uint32_t kStripsPerThread = 32;
 
-// Scratch formats: the Gaussian's float rows and the enlargement's 16-byte sums. The
-// enlargement's scratch rows run a little past the destination's; four spare rows cover
-// them.
+// The Gaussian's scratch format. The enlargement's scratch rows run a little past the
+// destination's; four spare rows cover them.
 constexpr std::int32_t kGaussianScratchFormat = 0x100;
-constexpr std::int32_t kUpscaleScratchFormat = 0x20;
-constexpr std::int32_t kUpscalePixelBytes = 16;
 constexpr std::int32_t kUpscaleExtraRows = 4;
 constexpr std::int32_t kScratchNumber = 0;
-
-xImageDesc scratchDesc(std::int32_t width, std::int32_t height, std::int32_t pixelBytes,
-                       std::int32_t format) {
-  xImageDesc desc;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = pixelBytes * width;
-  desc.pixelSize = pixelBytes;
-  desc.format = format;
-  return desc;
-}
 
 std::string passName(std::string_view nameSuffix, std::string_view pass) {
   return std::string(kGaussianPrefix).append(nameSuffix).append(pass);
@@ -56,16 +43,20 @@ std::string passName(std::string_view nameSuffix, std::string_view pass) {
 
 }  // namespace
 
-GaussianSettings gaussianSettings(double sigma, std::int32_t amount, std::int32_t strip) {
+template <int Lanes>
+GaussianBlock<Lanes> gaussianSettings(double sigma, std::int32_t amount, std::int32_t strip) {
   const double scaled = sigma * kSigmaScale;
   const parallelsdk::kernels::IirGaussCoefficients c = parallelsdk::kernels::iirGaussCoefficients(
       scaled < kLeastScaledSigma ? kLeastScaledSigma : scaled);
-  GaussianSettings settings{};
-  parallelsdk::kernels::setLane(settings, 0, c);
+  GaussianBlock<Lanes> settings{};
+  for (int lane = 0; lane < Lanes; ++lane) parallelsdk::kernels::setLane(settings, lane, c);
   settings.sharpenAmount = amount;
   settings.bandWidth = strip;
   return settings;
 }
+
+template GaussianBlock<1> gaussianSettings<1>(double, std::int32_t, std::int32_t);
+template GaussianBlock<4> gaussianSettings<4>(double, std::int32_t, std::int32_t);
 
 std::int32_t cpuGaussianStrip(std::int32_t width, std::uint32_t threads) {
   const auto columns = static_cast<std::uint32_t>(std::max(width, 0));
@@ -86,14 +77,19 @@ std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip) {
   return static_cast<std::int32_t>((columns + strip - 1) / strip);
 }
 
-void queueGaussianBlur(filter::vContext& context, std::string_view nameSuffix, xKernel& kernel,
-                       const xImageArg& view, std::int32_t pixelBytes, double sigma,
-                       std::int32_t amount) {
+namespace {
+
+template <int Lanes>
+void queuePasses(vContext& context, std::string_view nameSuffix, xKernel& kernel,
+                 const xImageArg& view, double sigma, std::int32_t amount) {
   const std::int32_t width = view.desc.width;
   const xImageArg scratch = context.tempView(
-      kScratchNumber, scratchDesc(width, view.desc.height, pixelBytes, kGaussianScratchFormat));
+      kScratchNumber,
+      contiguousDesc(width, view.desc.height,
+                     static_cast<std::int32_t>(sizeof(parallelsdk::kernels::Samples<Lanes>)),
+                     kGaussianScratchFormat));
   const std::int32_t strip = gaussianStrip(kernel, width);
-  const GaussianSettings settings = gaussianSettings(sigma, amount, strip);
+  const GaussianBlock<Lanes> settings = gaussianSettings<Lanes>(sigma, amount, strip);
   const std::int32_t strips = gaussianStripCount(width, strip);
 
   xKernelCall& across = kernel.call(passName(nameSuffix, kHorizontalPass))
@@ -115,25 +111,40 @@ void queueGaussianBlur(filter::vContext& context, std::string_view nameSuffix, x
   up.columns = 1;
 }
 
-void queueBicubicUpscale(filter::vContext& context, xKernel& kernel,
+}  // namespace
+
+void queueGaussianBlur(vContext& context, const GaussianFamily& family, xKernel& kernel,
+                       const xImageArg& view, double sigma, std::int32_t amount) {
+  if (family.lanes == 4) {
+    queuePasses<4>(context, family.nameSuffix, kernel, view, sigma, amount);
+  } else {
+    queuePasses<1>(context, family.nameSuffix, kernel, view, sigma, amount);
+  }
+}
+
+void queueTwofoldUpscale(vContext& context, xKernel& kernel, const TwofoldUpscale& upscale,
                          const std::shared_ptr<xImage>& source, const xImageArg& destination) {
   const xImageDesc sourceDesc = source ? source->desc() : xImageDesc{};
-  const xImageArg scratch =
-      context.tempView(kScratchNumber, scratchDesc(destination.desc.width,
-                                                   destination.desc.height + kUpscaleExtraRows,
-                                                   kUpscalePixelBytes, kUpscaleScratchFormat));
+  const xImageArg scratch = context.tempView(
+      kScratchNumber,
+      contiguousDesc(destination.desc.width, destination.desc.height + kUpscaleExtraRows,
+                  upscale.scratchPixelBytes, upscale.scratchFormat));
 
-  xKernelCall& first = kernel.call(parallelsdk::kernels::kYccUpsample2Stage1Name)
+  xKernelCall& first = kernel.call(upscale.firstStage)
                            .argImage(source, true)
                            .argView(destination, false)
                            .argView(scratch, false);
   first.rows = sourceDesc.height + 1;
   first.columns = sourceDesc.width;
-  xKernelCall& second = kernel.call(parallelsdk::kernels::kYccUpsample2Stage2Name)
-                            .argView(scratch, true)
-                            .argView(destination, false);
+  xKernelCall& second =
+      kernel.call(upscale.secondStage).argView(scratch, true).argView(destination, false);
   second.rows = sourceDesc.height + 1;
   second.columns = destination.desc.width;
 }
 
-}  // namespace mz
+void queueBicubicUpscale(vContext& context, xKernel& kernel, const std::shared_ptr<xImage>& source,
+                         const xImageArg& destination) {
+  queueTwofoldUpscale(context, kernel, kBicubicUpscale, source, destination);
+}
+
+}  // namespace filter
