@@ -124,7 +124,7 @@ QV_CPU_CLONES QV_BODY void fineGrainGenerateKernel(xParamRange params, xRowSpan 
   });
 }
 
-QV_BODY void grainPlaneScaleKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void grainPlaneScaleKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const PlaneSet source = readInPlanes(reader);
   const PlaneSet target = readOutPlanes(reader);
