@@ -138,7 +138,18 @@ inline void boxBlurRowLanes(const typename In::Pixel* row, std::int32_t length,
   };
   std::int64_t k = 0;
   for (; k < innerBegin; ++k) step(k, boxStepSamples<In, Uniform, true>(row, k, whole, last));
-  for (; k < innerEnd; ++k) step(k, boxStepSamples<In, Uniform, false>(row, k, whole, last));
+  if (k < innerEnd) {
+    // Inside the row, the sample before position k's window is the one that left the
+    // window of position k - 1: each position reads two new samples.
+    BoxStepSamples s = boxStepSamples<In, Uniform, false>(row, k, whole, last);
+    for (;;) {
+      step(k, s);
+      if (++k == innerEnd) break;
+      const BoxLanes before = s.leaving;
+      s = boxStepSamples<In, Uniform, false>(row, k, whole, last);
+      s.before = before;
+    }
+  }
   for (; k < rows; ++k) step(k, boxStepSamples<In, Uniform, true>(row, k, whole, last));
 }
 
