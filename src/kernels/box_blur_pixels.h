@@ -148,24 +148,42 @@ QV_HD void boxBlurRowWindows(const typename In::Pixel* row, std::int32_t length,
   }
 }
 
+// What one call blurs: input row l (null when the row or the output column does not
+// exist, or the row is empty), the samples read from it and each channel's window.
+template <class Pixel>
+struct BoxRowSetup {
+  const Pixel* row;
+  std::int32_t length;
+  BoxWindow window[4];
+  bool uniform;  // one radius for all four channels
+};
+
+template <class In>
+QV_HD BoxRowSetup<typename In::Pixel> boxRowSetup(const TImageInfo& input,
+                                                  const TImageInfo& output, std::int32_t l,
+                                                  const BoxBlurLanes& lanes) {
+  BoxRowSetup<typename In::Pixel> s;
+  s.length = lanes.rowLength < input.desc.width ? lanes.rowLength : input.desc.width;
+  s.row = input.row<typename In::Pixel>(l);
+  if (s.length <= 0 || l >= output.desc.width) s.row = nullptr;
+  for (int c = 0; c < 4; ++c) s.window[c] = boxWindow(lanes.radius[c]);
+  s.uniform = lanes.radius[0] == lanes.radius[1] && lanes.radius[0] == lanes.radius[2] &&
+              lanes.radius[0] == lanes.radius[3];
+  return s;
+}
+
 // Blurs input row l into output column l. Reads rowLength samples of the row (no more than
 // the input holds) and writes output rows 0 .. rowLength - 1 that exist; nothing when the
 // row or the output column does not exist.
 template <class In, class Out>
 QV_HD void boxBlurRowTransposed(const TImageInfo& input, const TImageInfo& output,
                                 std::int32_t l, const BoxBlurLanes& lanes) {
-  const std::int32_t length =
-      lanes.rowLength < input.desc.width ? lanes.rowLength : input.desc.width;
-  const typename In::Pixel* row = input.row<typename In::Pixel>(l);
-  if (length <= 0 || row == nullptr || l >= output.desc.width) return;
-  BoxWindow window[4];
-  for (int c = 0; c < 4; ++c) window[c] = boxWindow(lanes.radius[c]);
-  const bool uniform = lanes.radius[0] == lanes.radius[1] && lanes.radius[0] == lanes.radius[2] &&
-                       lanes.radius[0] == lanes.radius[3];
-  if (uniform) {
-    boxBlurRowWindows<In, Out, true>(row, length, output, l, window, lanes.threshold);
+  const BoxRowSetup<typename In::Pixel> s = boxRowSetup<In>(input, output, l, lanes);
+  if (s.row == nullptr) return;
+  if (s.uniform) {
+    boxBlurRowWindows<In, Out, true>(s.row, s.length, output, l, s.window, lanes.threshold);
   } else {
-    boxBlurRowWindows<In, Out, false>(row, length, output, l, window, lanes.threshold);
+    boxBlurRowWindows<In, Out, false>(s.row, s.length, output, l, s.window, lanes.threshold);
   }
 }
 

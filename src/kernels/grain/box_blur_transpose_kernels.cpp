@@ -1,7 +1,10 @@
 // Copyright Quorvane. All rights reserved.
+// The row blurs run in the vector form of kernels/box_blur_rows.h, compiled for several
+// instruction sets (cpu_clones.h).
 #include "kernels/grain/box_blur_transpose_kernels.h"
 
-#include "kernels/box_blur_pixels.h"
+#include "kernels/box_blur_rows.h"
+#include "kernels/cpu_clones.h"
 
 namespace hx::kernels {
 namespace {
@@ -65,27 +68,27 @@ QV_HD void blurTransposed(xParamRange params, xRowSpan span) {
   const TImageInfo output = reader.outImage();
   const auto settings = reader.value<Settings>();
   reader.finish();
-  pk::boxBlurRowTransposed<Samples, Samples>(input, output, span.row, lanesOf(settings));
+  pk::boxBlurRow<Samples, Samples>(input, output, span.row, lanesOf(settings));
 }
 
 }  // namespace
 
-QV_BODY void boxBlurTransposeKernel_Rgb16(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void boxBlurTransposeKernel_Rgb16(xParamRange p, xRowSpan s) {
   blurTransposed<pk::Box16Samples, BoxBlurSettings>(p, s);
 }
-QV_BODY void boxBlurTransposeKernel_Float(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void boxBlurTransposeKernel_Float(xParamRange p, xRowSpan s) {
   blurTransposed<FloatBoxSamples<false>, BoxBlurSettings>(p, s);
 }
-QV_BODY void boxBlurTransposeKernel_Ycc(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void boxBlurTransposeKernel_Ycc(xParamRange p, xRowSpan s) {
   blurTransposed<YccBoxSamples<false>, BoxBlurSettings>(p, s);
 }
-QV_BODY void boxBlurChannelsTransposeKernel_Rgb16(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void boxBlurChannelsTransposeKernel_Rgb16(xParamRange p, xRowSpan s) {
   blurTransposed<pk::Box16Samples, BoxBlurChannelsSettings>(p, s);
 }
-QV_BODY void boxBlurChannelsTransposeKernel_Ycc(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void boxBlurChannelsTransposeKernel_Ycc(xParamRange p, xRowSpan s) {
   blurTransposed<YccBoxSamples<true>, BoxBlurChannelsSettings>(p, s);
 }
-QV_BODY void boxBlurChannelsTransposeKernel_Float(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void boxBlurChannelsTransposeKernel_Float(xParamRange p, xRowSpan s) {
   blurTransposed<FloatBoxSamples<true>, BoxBlurChannelsSettings>(p, s);
 }
 

@@ -1,11 +1,12 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/grain/color_lut_build_kernels.h"
 
+#include "kernels/cpu_clones.h"
 #include "kernels/grain/color_lut_build_pixels.h"
 
 namespace hx::kernels {
 
-QV_BODY void colorLutBuildKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
+QV_CPU_CLONES QV_BODY void colorLutBuildKernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
   parallelsdk::ParamReader reader(params);
   const auto settings = reader.value<ColorLutSettings>();
   const parallelsdk::TBufferInfo set1 = reader.inBuffer();

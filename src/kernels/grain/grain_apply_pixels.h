@@ -73,12 +73,8 @@ QV_HD std::int32_t halfSum(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>((std::int64_t{a} + b) / 2);
 }
 
-// The grain of source column x (>= 0).
-QV_HD GrainSample grainAt(const GrainRows& g, std::int32_t x) {
-  if (g.width <= 0) return GrainSample{0, 0, 0};
-  // Only an odd frame's last column lies past one period of the planes.
-  const std::int32_t period = 2 * g.width;
-  const std::int32_t px = (x < period ? x : x % period) / 2;
+// The grain of plane column px (0 .. Wp - 1) of rows that have grain.
+QV_HD GrainSample grainAtPlaneColumn(const GrainRows& g, std::int32_t px) {
   const std::int32_t px1 = pk::minInt(px + 1, g.width - 1);
   std::int32_t v[3];
   for (int k = 0; k < 3; ++k) {
@@ -87,13 +83,24 @@ QV_HD GrainSample grainAt(const GrainRows& g, std::int32_t x) {
   return GrainSample{v[0], v[1], v[2]};
 }
 
+// The grain of source column x (>= 0).
+QV_HD GrainSample grainAt(const GrainRows& g, std::int32_t x) {
+  if (g.width <= 0) return GrainSample{0, 0, 0};
+  // Only an odd frame's last column lies past one period of the planes.
+  const std::int32_t period = 2 * g.width;
+  return grainAtPlaneColumn(g, (x < period ? x : x % period) / 2);
+}
+
 // The response table's gain at luma y (0..43983): linear between its points 4096 apart,
-// the last point from 40960 up.
+// the last point from 40960 up. Both values are formed and one chosen, so that a CPU
+// column loop runs without a branch; below 40960 the segment is at most 9, so its limit
+// only keeps the unused interpolation above inside the table.
 QV_HD std::int64_t grainGain(const GrainApplySettings& s, std::int32_t y) {
-  if (y >= 40960) return s.response[10];
-  const std::int32_t i = pk::maxInt(y, 0) >> 12;
+  const std::int32_t i = pk::minInt(pk::maxInt(y, 0) >> 12, 9);
   const std::int32_t f = pk::maxInt(y, 0) & 4095;
-  return (std::int64_t{s.response[i + 1]} * f + std::int64_t{s.response[i]} * (4096 - f)) >> 12;
+  const std::int64_t between =
+      (std::int64_t{s.response[i + 1]} * f + std::int64_t{s.response[i]} * (4096 - f)) >> 12;
+  return y >= 40960 ? std::int64_t{s.response[10]} : between;
 }
 
 // The graded colour with the grain added.
@@ -102,16 +109,11 @@ QV_HD pk::Rgb16 grainedColour(const Rgba16Pixel& graded, const GrainSample& grai
   const pk::YccValues ycc = pk::yccValues(pk::Rgb16{graded.c[0], graded.c[1], graded.c[2]});
   const std::int64_t gain = grainGain(s, ycc.y);
   const bool chroma = s.chromaOff == 0;
-  std::int64_t g0 = grain.luma;
-  std::int64_t g1 = grain.cr;
-  std::int64_t g2 = grain.cb;
-  if (gain != kUnityGain) {
-    g0 = (g0 * gain) >> 7;
-    if (chroma) {
-      g1 = (g1 * gain) >> 7;
-      g2 = (g2 * gain) >> 7;
-    }
-  }
+  // Scaled by gain / 128 whatever the gain: at unity (g x 128) >> 7 is g itself, and the
+  // differences are not read without chroma.
+  const std::int64_t g0 = (std::int64_t{grain.luma} * gain) >> 7;
+  const std::int64_t g1 = (std::int64_t{grain.cr} * gain) >> 7;
+  const std::int64_t g2 = (std::int64_t{grain.cb} * gain) >> 7;
   const auto y = static_cast<std::int32_t>(clampWide(ycc.y + g0, 0, kWhiteLuma));
   const auto c1 =
       chroma ? static_cast<std::int32_t>(clampWide(ycc.v + g1, kLowDifference, kHighDifference))
@@ -126,9 +128,9 @@ QV_HD std::int32_t blendAmount(const GrainApplySettings& s) {
   return pk::maxInt(0, pk::minInt(s.blend, kFullBlend));
 }
 
-// The processed colour mixed with the plain one by m / 128 (m in 0..128).
+// The processed colour mixed with the plain one by m / 128 (m in 0..128); at m = 128 the
+// mix is the processed channel itself ((p x 128) >> 7 with p in 0..65535).
 QV_HD pk::Rgb16 blended(const pk::Rgb16& processed, const Rgba16Pixel& plain, std::int32_t m) {
-  if (m == kFullBlend) return processed;
   const auto mix = [&](std::int32_t p, std::int32_t q) {
     return (p * m + q * (kFullBlend - m)) >> 7;
   };

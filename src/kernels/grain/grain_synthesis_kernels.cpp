@@ -4,6 +4,8 @@
 // wrapped borders and the inner run.
 #include "kernels/grain/grain_synthesis_kernels.h"
 
+#include <cstring>
+
 #include "kernels/body_support.h"
 #include "kernels/cpu_clones.h"
 #include "kernels/grain/grain_synthesis_pixels.h"
@@ -57,6 +59,47 @@ QV_HD std::int32_t planeValue(const TImageInfo& plane, const PlaneIndex& at) {
   const std::int32_t* row = plane.row<std::int32_t>(at.row);
   return row == nullptr ? 0 : row[at.column];
 }
+
+#if !defined(__CUDA_ARCH__)
+constexpr std::int32_t kScaleChunk = 256;
+
+// A plane as one flat array of its elements when its rows follow one another from its first
+// byte, as the planes the pipeline lays out do: element i is then the word planeValue finds
+// at row i / width, column i mod width. Null for any other layout.
+const std::int32_t* flatPlane(const TImageInfo& p) {
+  const parallelsdk::xImageDesc& d = p.desc;
+  if (p.data == 0 || d.x != 0 || d.y != 0 || d.bottomUp != 0 || d.pitch != d.width * kPlaneBytes) {
+    return nullptr;
+  }
+  return reinterpret_cast<const std::int32_t*>(p.data);
+}
+
+// The enlargement's columns on the CPU, for flat source planes: the taps read straight from
+// the flat arrays, in chunks that are written to the row afterwards, so that the compiler
+// vectorises the column loop with gathers. The same per-pixel functions in the same order.
+void scaleFlatColumns(const std::int32_t* const (&flat)[3], const PlaneRows& out,
+                      xRowSpan columns, const ScaleAxis& down, std::int32_t width,
+                      std::int32_t last, float reference, float targetSize) {
+  for (std::int32_t first = columns.firstColumn; first < columns.endColumn; first += kScaleChunk) {
+    const std::int32_t n = pk::minInt(kScaleChunk, columns.endColumn - first);
+    ScaleAxis across[kScaleChunk];
+    ScaleTaps taps[kScaleChunk];
+    for (std::int32_t i = 0; i < n; ++i) {
+      across[i] = scaleAxis(first + i, width, reference, targetSize);
+      taps[i] = scaleTaps(across[i], down, width, last);
+    }
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t* const p = flat[k];
+      std::int32_t value[kScaleChunk];
+      for (std::int32_t i = 0; i < n; ++i) {
+        const ScaleTaps& t = taps[i];
+        value[i] = scaledValue(across[i], down, p[t.i00], p[t.i01], p[t.i10], p[t.i11]);
+      }
+      std::memcpy(out.row[k] + first, value, sizeof(value[0]) * static_cast<std::size_t>(n));
+    }
+  }
+}
+#endif
 
 }  // namespace
 
@@ -124,7 +167,7 @@ QV_CPU_CLONES QV_BODY void fineGrainGenerateKernel(xParamRange params, xRowSpan 
   });
 }
 
-QV_BODY void grainPlaneScaleKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void grainPlaneScaleKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const PlaneSet source = readInPlanes(reader);
   const PlaneSet target = readOutPlanes(reader);
@@ -153,6 +196,15 @@ QV_BODY void grainPlaneScaleKernel(xParamRange params, xRowSpan span) {
   const std::int32_t row0 = static_cast<std::int32_t>(down.first);
   const std::int32_t row1 = static_cast<std::int32_t>(down.second);
   const std::int32_t last = width * height - 1;
+#if !defined(__CUDA_ARCH__)
+  const std::int32_t* const flat[3] = {flatPlane(source.plane[0]), flatPlane(source.plane[1]),
+                                       flatPlane(source.plane[2])};
+  if (flat[0] != nullptr && flat[1] != nullptr && flat[2] != nullptr &&
+      columns.firstColumn >= 0 && columns.endColumn >= 0) {
+    scaleFlatColumns(flat, out, columns, down, width, last, reference, targetSize);
+    return;
+  }
+#endif
   pk::forEachColumn(columns, [&](std::int32_t c) {
     const ScaleAxis across = scaleAxis(c, width, reference, targetSize);
     const ScaleTaps t = scaleTaps(across, down, width, last);

@@ -2,6 +2,7 @@
 #include "kernels/grain/halation_kernels.h"
 
 #include "kernels/body_support.h"
+#include "kernels/cpu_clones.h"
 #include "kernels/grain/halation_pixels.h"
 
 namespace hx::kernels {
@@ -40,7 +41,7 @@ QV_HD void forEachLightPixel(const LightImages& im, xRowSpan span, Light light) 
 
 }  // namespace
 
-QV_BODY void halationInputDownsampleKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void halationInputDownsampleKernel(xParamRange params, xRowSpan span) {
   const pk::SourceAndTarget images = pk::takeSourceAndTarget(params);
   const TImageInfo& source = images.source;
   const TImageInfo& target = images.target;
@@ -55,7 +56,7 @@ QV_BODY void halationInputDownsampleKernel(xParamRange params, xRowSpan span) {
   });
 }
 
-QV_BODY void halationColorKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void halationColorKernel(xParamRange params, xRowSpan span) {
   HalationColorSettings s;
   const LightImages images = takeLightImages(params, s);
   forEachLightPixel(images, span, [&](const Rgba16Pixel& a, const Rgba16Pixel& b, std::int32_t) {
@@ -63,7 +64,7 @@ QV_BODY void halationColorKernel(xParamRange params, xRowSpan span) {
   });
 }
 
-QV_BODY void bloomColorKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void bloomColorKernel(xParamRange params, xRowSpan span) {
   BloomColorSettings s;
   const LightImages images = takeLightImages(params, s);
   const BloomFade fade = bloomFade(images.base.desc.width, images.base.desc.height);
@@ -72,7 +73,7 @@ QV_BODY void bloomColorKernel(xParamRange params, xRowSpan span) {
   });
 }
 
-QV_BODY void rgb16ScaleKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void rgb16ScaleKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo source = reader.inImage();
   const TImageInfo target = reader.outImage();
@@ -86,7 +87,7 @@ QV_BODY void rgb16ScaleKernel(xParamRange params, xRowSpan span) {
       [&](std::int32_t c) { out[c] = scaledRgb(in[c], s.factor); });
 }
 
-QV_BODY void halationBloomApplyKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void halationBloomApplyKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo frame = reader.inImage();
   const TImageInfo core = reader.inImage();
