@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "compute/cpu_device.h"
