@@ -176,8 +176,11 @@ QV_HD Ycc3 fillLit(const Ycc3& v, const SkinMasks& m, const SkinComposeSettings&
       pk::maxInt(pk::maxInt(w.c[1] * (spread + 8) / 32, w.c[2] * (spread + 8) / 64), f.c[3]),
       pk::maxInt((kMaskFull - w.c[3]) * (2 * spread + 16) / 256, f.c[1] * 7 / 8));
   const std::int32_t z = mask <= 0 ? 0 : pk::minInt(mask * 4095 >> 15, 4095);
-  const std::int64_t o = z * z / 8190;
-  const std::int64_t p = 4095 - o;
+  // o + p = 4095, and every product below stays within 32 bits: the lit luma is at most
+  // 1.25 x 43983 (a <= 64, kh <= 128), and a colour difference entering here at most
+  // 32768 + 2 x 65535 (the retouch adds at most the difference of two 16-bit words).
+  const std::int32_t o = z * z / 8190;
+  const std::int32_t p = 4095 - o;
   const std::int32_t a = s.fillLightIntensity / 2;
   const std::int32_t kh = s.fillLightHarshness * 3 / 4 + 32;
 
@@ -187,7 +190,7 @@ QV_HD Ycc3 fillLit(const Ycc3& v, const SkinMasks& m, const SkinComposeSettings&
   const float lit =
       ((128.0f - khf * 0.5f) * static_cast<float>(nc) + static_cast<float>(l) * khf * 0.5f) *
       (static_cast<float>(2 * kh * a) / 65536.0f + 1.0f) / 128.0f;
-  const std::int32_t y = static_cast<std::int32_t>((p * l + o * pk::truncToInt32(lit)) / 4095);
+  const std::int32_t y = (p * l + o * pk::truncToInt32(lit)) / 4095;
 
   const float reduce =
       (1.0f - static_cast<float>(a) / 2048.0f) * (1.0f - static_cast<float>(kh * a) / 32768.0f);
@@ -195,11 +198,13 @@ QV_HD Ycc3 fillLit(const Ycc3& v, const SkinMasks& m, const SkinComposeSettings&
     // The index stays inside the table however far the difference strayed.
     const std::int32_t d = clampRange(c, kLowDifference, kHighDifference);
     const std::int32_t index = pk::truncToInt32(2.0f * static_cast<float>(d) * 43983.0f / 44958.0f);
-    const auto e = static_cast<std::int32_t>(
-        clampWide(std::int64_t{curve.at(index)} * kHighDifference / kLumaWhite, kLowDifference,
-                  kHighDifference));
+    // An entry of any value: beyond +-65536 the scaled entry is past either bound already,
+    // so limiting it there first changes nothing and keeps the product within 32 bits.
+    const std::int32_t entry = clampRange(curve.at(index), -65536, 65536);
+    const std::int32_t e =
+        clampRange(entry * kHighDifference / kLumaWhite, kLowDifference, kHighDifference);
     const float scaled = static_cast<float>(e) * reduce;
-    return static_cast<std::int32_t>((p * c + o * pk::truncToInt32(scaled)) / 4095);
+    return (p * c + o * pk::truncToInt32(scaled)) / 4095;
   };
   return Ycc3{y, colour(v.cr), colour(v.cb)};
 }
