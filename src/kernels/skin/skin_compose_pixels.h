@@ -60,15 +60,20 @@ QV_HD SkinComposeSettings withinRanges(SkinComposeSettings s) {
   return s;
 }
 
-// How much of the retouch a pixel takes, 0..32768, at base luma yBase. The face, hair and
-// skin terms take the largest of the three off, not their sum.
-QV_HD std::int32_t skinWeight(const SkinComposeSettings& s, const SkinMasks& m,
-                              std::int32_t yBase) {
+// What the dark weights of the face mask take off the skin weight at base luma yBase.
+QV_HD std::int32_t baseDarkWeight(const MaskPixel& face, std::int32_t yBase) {
+  return darkFaceArea(face, yBase) + darkDetail(face, yBase);
+}
+
+// How much of the retouch a pixel takes, 0..32768, with `dark` its base dark weight (taken
+// apart, so that the CPU computes the exponentials in a loop of their own). The face, hair
+// and skin terms take the largest of the three off, not their sum.
+QV_HD std::int32_t skinWeightWithDark(const SkinComposeSettings& s, const SkinMasks& m,
+                                      std::int32_t dark) {
   const MaskPixel& p = m.person;
   const MaskPixel& f = m.face;
   std::int32_t w = kMaskFull - (f.c[0] >> 2) - f.c[1] * s.featuresMaskWeight / kWeightFull;
-  w -= darkFaceArea(f, yBase);
-  w -= darkDetail(f, yBase);
+  w -= dark;
   w -= s.peopleMaskWeight * p.c[0] / kWeightFull;
   const std::int32_t hairOrFace = pk::maxInt(p.c[1], f.c[2]);
   const std::int32_t hairOrSkin = pk::maxInt(p.c[1], p.c[2]);
@@ -171,8 +176,11 @@ QV_HD Ycc3 fillLit(const Ycc3& v, const SkinMasks& m, const SkinComposeSettings&
       pk::maxInt(pk::maxInt(w.c[1] * (spread + 8) / 32, w.c[2] * (spread + 8) / 64), f.c[3]),
       pk::maxInt((kMaskFull - w.c[3]) * (2 * spread + 16) / 256, f.c[1] * 7 / 8));
   const std::int32_t z = mask <= 0 ? 0 : pk::minInt(mask * 4095 >> 15, 4095);
-  const std::int64_t o = z * z / 8190;
-  const std::int64_t p = 4095 - o;
+  // o + p = 4095, and every product below stays within 32 bits: the lit luma is at most
+  // 1.25 x 43983 (a <= 64, kh <= 128), and a colour difference entering here at most
+  // 32768 + 2 x 65535 (the retouch adds at most the difference of two 16-bit words).
+  const std::int32_t o = z * z / 8190;
+  const std::int32_t p = 4095 - o;
   const std::int32_t a = s.fillLightIntensity / 2;
   const std::int32_t kh = s.fillLightHarshness * 3 / 4 + 32;
 
@@ -182,7 +190,7 @@ QV_HD Ycc3 fillLit(const Ycc3& v, const SkinMasks& m, const SkinComposeSettings&
   const float lit =
       ((128.0f - khf * 0.5f) * static_cast<float>(nc) + static_cast<float>(l) * khf * 0.5f) *
       (static_cast<float>(2 * kh * a) / 65536.0f + 1.0f) / 128.0f;
-  const std::int32_t y = static_cast<std::int32_t>((p * l + o * pk::truncToInt32(lit)) / 4095);
+  const std::int32_t y = (p * l + o * pk::truncToInt32(lit)) / 4095;
 
   const float reduce =
       (1.0f - static_cast<float>(a) / 2048.0f) * (1.0f - static_cast<float>(kh * a) / 32768.0f);
@@ -190,11 +198,13 @@ QV_HD Ycc3 fillLit(const Ycc3& v, const SkinMasks& m, const SkinComposeSettings&
     // The index stays inside the table however far the difference strayed.
     const std::int32_t d = clampRange(c, kLowDifference, kHighDifference);
     const std::int32_t index = pk::truncToInt32(2.0f * static_cast<float>(d) * 43983.0f / 44958.0f);
-    const auto e = static_cast<std::int32_t>(
-        clampWide(std::int64_t{curve.at(index)} * kHighDifference / kLumaWhite, kLowDifference,
-                  kHighDifference));
+    // An entry of any value: beyond +-65536 the scaled entry is past either bound already,
+    // so limiting it there first changes nothing and keeps the product within 32 bits.
+    const std::int32_t entry = clampRange(curve.at(index), -65536, 65536);
+    const std::int32_t e =
+        clampRange(entry * kHighDifference / kLumaWhite, kLowDifference, kHighDifference);
     const float scaled = static_cast<float>(e) * reduce;
-    return static_cast<std::int32_t>((p * c + o * pk::truncToInt32(scaled)) / 4095);
+    return (p * c + o * pk::truncToInt32(scaled)) / 4095;
   };
   return Ycc3{y, colour(v.cr), colour(v.cb)};
 }
@@ -241,7 +251,9 @@ struct Hsl16 {
   std::int32_t l;
 };
 
-// Hue, saturation and lightness on 16-bit scales (hue 0..65535 around the circle).
+// Hue, saturation and lightness on 16-bit scales (hue 0..65535 around the circle). Every
+// divisor is above 0 (l is 0 or 65535 only for a grey, which returns first) and every
+// quotient within 16 bits.
 QV_HD Hsl16 toHsl(const pk::Rgb16& c) {
   const std::int32_t mx = pk::maxInt(c.r, pk::maxInt(c.g, c.b));
   const std::int32_t mn = pk::minInt(c.r, pk::minInt(c.g, c.b));
@@ -249,14 +261,14 @@ QV_HD Hsl16 toHsl(const pk::Rgb16& c) {
   if (mx == mn) return Hsl16{0, 0, l};
   const std::int32_t d = mx - mn;
   std::int32_t s = 0;
-  if (mx + mn >= 2) s = l > 32767 ? d * 32768 / (65535 - l) : d * 32768 / l;
+  if (mx + mn >= 2) s = pk::exactQuotient(d * 32768, l > 32767 ? 65535 - l : l);
   std::int32_t h;
   if (mx == c.r) {
-    h = (c.g - c.b) * 10922 / d + (c.g < c.b ? 65535 : 0);
+    h = pk::exactQuotient((c.g - c.b) * 10922, d) + (c.g < c.b ? 65535 : 0);
   } else if (mx == c.g) {
-    h = (c.b - c.r) * 10922 / d + 21845;
+    h = pk::exactQuotient((c.b - c.r) * 10922, d) + 21845;
   } else {
-    h = (c.r - c.g) * 10922 / d + 43690;
+    h = pk::exactQuotient((c.r - c.g) * 10922, d) + 43690;
   }
   return Hsl16{h, s, l};
 }
