@@ -2,6 +2,7 @@
 #include "kernels/noise/combine_sources_kernels.h"
 
 #include "kernels/body_support.h"
+#include "kernels/cpu_clones.h"
 #include "kernels/noise/combine_sources_pixels.h"
 
 namespace mz::kernels {
@@ -12,7 +13,7 @@ using parallelsdk::kernels::maxInt;
 using parallelsdk::kernels::minInt;
 using parallelsdk::kernels::YccPixel;
 
-QV_BODY void combineSources7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
+QV_CPU_CLONES QV_BODY void combineSources7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo current = reader.inImage();
   TImageInfo slots[kTemporalSlots];
@@ -37,7 +38,7 @@ QV_BODY void combineSources7Kernel(parallelsdk::xParamRange params, parallelsdk:
   const TemporalThresholds thresholds = temporalThresholds(settings.level);
   const parallelsdk::xRowSpan columns{span.row, span.firstColumn,
                                       maxInt(minInt(span.endColumn, width), 0)};
-  parallelsdk::kernels::forEachColumn(columns, [&](std::int32_t x) {
+  parallelsdk::kernels::forEachColumnCounted(columns, [&](std::int32_t x) {
     YccPixel neighbours[kTemporalSlots];
     for (int k = 0; k < kTemporalSlots; ++k) neighbours[k] = slotRow[k][x];
     out[x] = combineSourcesPixel(in[x], neighbours, edge[x], thresholds, settings.pairWeight);
