@@ -58,7 +58,8 @@ inline void countElementsBody(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TBufferInfo counters = reader.outBuffer();
   reader.finish();
-  const auto first = static_cast<std::uint32_t>(span.row) * static_cast<std::uint32_t>(span.endColumn);
+  const auto first =
+      static_cast<std::uint32_t>(span.row) * static_cast<std::uint32_t>(span.endColumn);
   for (std::int32_t c = span.firstColumn; c < span.endColumn; ++c) {
     const std::uint32_t m = first + static_cast<std::uint32_t>(c);
     if (m < static_cast<std::uint32_t>(counters.size / 4)) counters.as<std::int32_t>()[m] += 1;

@@ -20,13 +20,13 @@ QV_HD std::uint64_t minPixels(std::uint64_t a, std::uint64_t b) { return a < b ?
 #if !defined(__CUDA_ARCH__)
 // The CPU form of the flat walk over units begin .. end - 1, all below the stored pixels:
 // storage row by storage row, so that a row's pixels are one counted loop (which the
-// compiler vectorises) and its padding is skipped with one division per row instead of
-// one per unit. The same units are combined, in the same order.
+// compiler vectorises) and its padding is skipped without a division per unit. The same
+// units are combined, in the same order.
 template <int N, MapRule Luma, MapRule Colour>
 void combineUnits(const MapPixel* const (&in)[N], MapPixel* out, const MapRowLayout& layout,
                   std::uint64_t begin, std::uint64_t end) {
   if (layout.unitsPerRow == 0) return;
-  const std::uint64_t pixels = layout.width < layout.unitsPerRow ? layout.width : layout.unitsPerRow;
+  const std::uint64_t pixels = minPixels(layout.width, layout.unitsPerRow);
   for (std::uint64_t rowStart = begin - begin % layout.unitsPerRow; rowStart < end;
        rowStart += layout.unitsPerRow) {
     const std::uint64_t first = rowStart > begin ? rowStart : begin;
@@ -63,7 +63,8 @@ QV_HD void combineMapsBody(xParamRange params, xRowSpan span) {
   if (span.row >= 0 && span.firstColumn >= 0 && span.firstColumn <= span.endColumn &&
       base + static_cast<std::uint64_t>(span.endColumn) <= std::uint64_t{1} << 32) {
     const std::uint64_t end = minPixels(base + static_cast<std::uint64_t>(span.endColumn), stored);
-    combineUnits<N, Luma, Colour>(in, out, layout, base + static_cast<std::uint64_t>(span.firstColumn), end);
+    const std::uint64_t begin = base + static_cast<std::uint64_t>(span.firstColumn);
+    combineUnits<N, Luma, Colour>(in, out, layout, begin, end);
     return;
   }
 #endif

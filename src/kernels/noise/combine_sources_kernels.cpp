@@ -36,7 +36,9 @@ void combineChunk(const SourceRows& rows, const TemporalThresholds& t,
       pull[k] = truncatedQuotient(rows.edges[first + k].c[c], t.pullDivisor);
     }
     for (int slot = 0; slot < kTemporalSlots; ++slot) {
-      for (std::int32_t k = 0; k < n; ++k) x[slot][k] = temporalChannel(rows.slots[slot][first + k], c);
+      for (std::int32_t k = 0; k < n; ++k) {
+        x[slot][k] = temporalChannel(rows.slots[slot][first + k], c);
+      }
     }
     for (std::int32_t k = 0; k < n; ++k) {
       std::int32_t values[kTemporalSlots];
@@ -62,7 +64,8 @@ using parallelsdk::kernels::maxInt;
 using parallelsdk::kernels::minInt;
 using parallelsdk::kernels::YccPixel;
 
-QV_CPU_CLONES QV_BODY void combineSources7Kernel(parallelsdk::xParamRange params, parallelsdk::xRowSpan span) {
+QV_CPU_CLONES QV_BODY void combineSources7Kernel(parallelsdk::xParamRange params,
+                                                 parallelsdk::xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo current = reader.inImage();
   TImageInfo slots[kTemporalSlots];
