@@ -20,9 +20,11 @@
 // call; the loop itself is reached through one pointer per chunk.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -42,28 +44,40 @@ struct xCatalogueEntry {
   xRowLoop loop;
 };
 
-// Runs Body once per row of [rowBegin, rowEnd) over the whole launch width. Cancellation
-// is polled only at rows whose low four bits are all set (15, 31, 47, ... counted from
-// launch row 0): a byte of 1 there stops the chunk before that row. Rows already run keep
-// their output; the executor learns of the stop from the byte itself.
-template <xKernelBody Body>
+// Runs Body over rows [rowBegin, rowEnd) of the whole launch width. Cancellation is
+// polled only at rows whose low four bits are all set (15, 31, 47, ... counted from launch
+// row 0): a byte of 1 there stops the chunk before that row. Rows already run keep their
+// output; the executor learns of the stop from the byte itself.
+//
+// A body of flat elements (xSpanUse::perElement) handles element row x columns + column,
+// so the rows between two polls (the whole chunk without a cancel byte) are one call over
+// the same elements as row 0's columns; any other body is called once per row.
+template <xKernelBody Body, xSpanUse Span = xSpanUse::perPixel>
 void rowLoopWrapper(std::span<const xKernelParam> params, std::int32_t rowBegin,
                     std::int32_t rowEnd, std::pair<std::uint32_t, std::uint32_t> size,
                     const xCPUDevice::KernelInfo& info) {
   const xParamRange range{params.data(), params.data() + params.size()};
   const auto columns = static_cast<std::int32_t>(size.second);
-  for (std::int32_t row = rowBegin; row < rowEnd; ++row) {
+  for (std::int32_t row = rowBegin; row < rowEnd;) {
     if ((row & 15) == 15 && info.cancel != nullptr &&
         info.cancel->load(std::memory_order_relaxed) == 1) {
       return;
     }
-    Body(range, xRowSpan{row, 0, columns});
+    // Up to the next row that polls.
+    const std::int32_t end = info.cancel != nullptr ? std::min(rowEnd, (row + 1) | 15) : rowEnd;
+    const std::int64_t lastElement = std::int64_t{end} * columns;
+    if (Span == xSpanUse::perElement && lastElement <= std::numeric_limits<std::int32_t>::max()) {
+      Body(range, xRowSpan{0, row * columns, static_cast<std::int32_t>(lastElement)});
+    } else {
+      for (std::int32_t r = row; r < end; ++r) Body(range, xRowSpan{r, 0, columns});
+    }
+    row = end;
   }
 }
 
-template <xKernelBody Body>
+template <xKernelBody Body, xSpanUse Span = xSpanUse::perPixel>
 constexpr xCatalogueEntry kernelEntry(std::string_view key, std::string_view publicName) {
-  return xCatalogueEntry{key, publicName, &rowLoopWrapper<Body>};
+  return xCatalogueEntry{key, publicName, &rowLoopWrapper<Body, Span>};
 }
 
 // One row of a build's kernel table.
@@ -161,7 +175,7 @@ template <const auto& Table>
 constexpr auto catalogueEntries() {
   return []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<xCatalogueEntry, sizeof...(I)>{
-        kernelEntry<Table[I].body>(Table[I].key, Table[I].publicName)...};
+        kernelEntry<Table[I].body, Table[I].signature.span>(Table[I].key, Table[I].publicName)...};
   }(std::make_index_sequence<std::size(Table)>{});
 }
 

@@ -139,6 +139,46 @@ TEST(RowLoop, CancellationIsPolledAtRowsWithTheLowFourBitsSet) {
   for (const auto& c : cases) EXPECT_EQ(rowsRun(c.begin, c.end, c.byte), c.rows) << c.what;
 }
 
+// The elements a chunk of the row loop of a flat body handles in a launch of `columns`
+// columns, each as often as it was handled.
+std::vector<int> elementsRun(std::int32_t begin, std::int32_t end, std::int32_t columns,
+                             std::optional<std::uint8_t> byte) {
+  std::array<std::int32_t, 192> counters = {};
+  const std::vector<xKernelParam> params = {xKernelParam(
+      std::in_place_index<kParamOutBuffer>,
+      TBufferInfo{reinterpret_cast<std::uint64_t>(counters.data()), sizeof counters, 0})};
+  std::atomic<std::uint8_t> cancel{byte.value_or(0)};
+  const xCPUDevice::KernelInfo info{byte ? &cancel : nullptr};
+  rowLoopWrapper<test::countElementsBody, xSpanUse::perElement>(
+      params, begin, end, {64, static_cast<std::uint32_t>(columns)}, info);
+  std::vector<int> elements;
+  for (int m = 0; m < 192; ++m) {
+    for (int k = 0; k < counters[m]; ++k) elements.push_back(m);
+  }
+  return elements;
+}
+
+TEST(RowLoop, FlatBodiesHandleTheElementsOfTheRowsRunOnce) {
+  struct Case {
+    const char* what;
+    std::int32_t begin, end, columns;
+    std::optional<std::uint8_t> byte;
+    std::vector<int> elements;
+  };
+  const Case cases[] = {
+      {"no cancel pointer, one column", 0, 40, 1, std::nullopt, range(0, 39)},
+      {"three columns: rows 2 .. 5", 2, 6, 3, std::nullopt, range(6, 17)},
+      {"stops before row 15", 0, 40, 1, 1, range(0, 14)},
+      {"three columns, stops before row 15", 10, 40, 3, 1, range(30, 44)},
+      {"counted from launch row 0, not from the chunk", 17, 40, 2, 1, range(34, 61)},
+      {"a byte of 2 is no cancel", 0, 40, 2, 2, range(0, 79)},
+      {"an empty chunk calls nothing", 5, 5, 3, std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(elementsRun(c.begin, c.end, c.columns, c.byte), c.elements) << c.what;
+  }
+}
+
 TEST(RowLoop, SpanCoversTheLaunchWidthFromColumnZero) {
   std::array<std::uint32_t, 8 * 3> pixels;
   pixels.fill(0xFFFFFFFF);

@@ -52,6 +52,20 @@ inline void countRowsBody(xParamRange params, xRowSpan span) {
   if (span.row < counters.size / 4) counters.as<std::int32_t>()[span.row] += 1;
 }
 
+// A body of flat elements (output buffer of 32-bit counters): counter[m] += 1 for every
+// element m = row x columns + column of its span.
+inline void countElementsBody(xParamRange params, xRowSpan span) {
+  ParamReader reader(params);
+  const TBufferInfo counters = reader.outBuffer();
+  reader.finish();
+  const auto first =
+      static_cast<std::uint32_t>(span.row) * static_cast<std::uint32_t>(span.endColumn);
+  for (std::int32_t c = span.firstColumn; c < span.endColumn; ++c) {
+    const std::uint32_t m = first + static_cast<std::uint32_t>(c);
+    if (m < static_cast<std::uint32_t>(counters.size / 4)) counters.as<std::int32_t>()[m] += 1;
+  }
+}
+
 // (output buffer log, 32-bit value id), launched with one row: appends id to the log,
 // whose first element counts the entries, so the log shows the order calls ran in.
 inline void stampBody(xParamRange params, xRowSpan) {

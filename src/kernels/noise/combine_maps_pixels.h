@@ -7,7 +7,8 @@
 // their truncated mean. Orientation codes combine by a circular vote over the candidates
 // 1 .. 8 (orientation_vote.h), the lower code winning a tie and 0 resulting when no frame
 // has a direction. A channel that is not combined keeps the first frame's byte. The
-// medians are compare-and-swap networks and the vote sums packed support from a table.
+// medians are compare-and-swap networks; the vote sums packed support from a table on the
+// device and is plain arithmetic on the CPU (orientation_vote.h).
 //
 // The kernels walk a map's storage as a flat array of 4-byte units (every frame's map of
 // one level shares one layout) and combine only the units that are pixels: the padding at
@@ -93,7 +94,12 @@ QV_HD std::uint8_t meanOf(const std::uint8_t (&v)[N]) {
 // code has a direction.
 template <int N>
 QV_HD std::uint8_t voteOf(const std::uint8_t (&codes)[N]) {
+#if defined(__CUDA_ARCH__)
   return voteWinner(summedSupport(codes), 0);
+#else
+  // The CPU's loops over many pixels vectorise the vote without its table.
+  return plainVote(codes, 0);
+#endif
 }
 
 template <int N, MapRule Rule>

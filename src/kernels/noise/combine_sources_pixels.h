@@ -92,6 +92,19 @@ QV_HD std::int32_t dissimilarity(std::int32_t a, std::int32_t b, std::int32_t di
   return static_cast<std::int32_t>((n * reciprocal) >> 40);
 }
 
+// (x0 pull + (255 - pull) a) / 255 truncated toward zero, for pull 0 .. 255 and a within
+// 32 bits. On the CPU in double, which is exact here and which the row loop vectorises
+// where a 64-bit division it does not: the numerator is an integer below 2^40 and the
+// quotient lies between x0 and a, within 32 bits (truncatedQuotient in row_passes.h).
+QV_HD std::int32_t pulledBack(std::int32_t x0, std::int32_t pull, std::int64_t a) {
+  const std::int64_t n = static_cast<std::int64_t>(x0) * pull + (255 - pull) * a;
+#if defined(__CUDA_ARCH__)
+  return static_cast<std::int32_t>(n / 255);
+#else
+  return static_cast<std::int32_t>(static_cast<double>(n) / 255.0);
+#endif
+}
+
 // One channel: x0 the current value, x[k] slot k + 1's, pull the edge pull 0 .. 255.
 QV_HD std::int32_t combineTemporalChannel(std::int32_t x0, const std::int32_t (&x)[kTemporalSlots],
                                           std::int32_t divisor, std::uint32_t reciprocal,
@@ -115,7 +128,7 @@ QV_HD std::int32_t combineTemporalChannel(std::int32_t x0, const std::int32_t (&
   }
   const float mean = (static_cast<float>(255 * x0) - valueSum) / (255.0f - weightSum);
   const std::int64_t a = parallelsdk::kernels::truncToInt32(mean);
-  return static_cast<std::int32_t>((static_cast<std::int64_t>(x0) * pull + (255 - pull) * a) / 255);
+  return pulledBack(x0, pull, a);
 }
 
 // The current pixel combined with its six slots; alpha stays the current pixel's.

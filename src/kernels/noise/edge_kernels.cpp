@@ -139,6 +139,47 @@ void orientInterior(const RowWindow<YccPixel, 2>& w, const MapPixel* edge, Colum
     }
   }
 }
+
+// Channel c of centre-row columns first .. first + n - 1, each with a column on either
+// side, as correctRun votes them, in plain arithmetic (orientation_vote.h): per candidate,
+// each column's support from its three codes, then each block's from its three columns.
+void correctChunk(const RowWindow<MapPixel, 1>& w, int c, std::int32_t first, std::int32_t n,
+                  MapPixel* out) {
+  constexpr int kRows = 3;
+  std::uint8_t codes[kRows][kPassColumns + 2];
+  for (int r = 0; r < kRows; ++r) {
+    const MapPixel* row = w.rows[r] + first - 1;
+    for (std::int32_t i = 0; i < n + 2; ++i) codes[r][i] = row[i].c[c];
+  }
+  const std::uint8_t* centre = codes[1] + 1;
+  std::int32_t column[kPassColumns + 2];
+  std::int32_t best[kPassColumns];
+  for (std::int32_t i = 0; i < n; ++i) best[i] = 0;
+  for (std::int32_t k = 1; k <= kRingDirections; ++k) {
+    for (std::int32_t i = 0; i < n + 2; ++i) {
+      column[i] = voteScore(k, codes[0][i]) + voteScore(k, codes[1][i]) + voteScore(k, codes[2][i]);
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t support = column[i] + column[i + 1] + column[i + 2];
+      best[i] = maxInt(best[i], rankedSupport(k, support, centre[i]));
+    }
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    out[first + i].c[c] = centre[i] == 0 ? 0 : rankedWinner(best[i]);
+  }
+}
+
+// correctedRow's CPU form: the copy, then the votes in chunks.
+void correctRowInChunks(const RowWindow<MapPixel, 1>& w, ColumnRange columns,
+                        std::int32_t width, bool colour, MapPixel* out) {
+  for (std::int32_t x = columns.begin; x < columns.end; ++x) out[x] = w.centre()[x];
+  const ColumnRange inner{maxInt(columns.begin, 1), minInt(columns.end, width - 1)};
+  const int channels = colour ? kMapChannels : 1;
+  for (std::int32_t x = inner.begin; x < inner.end; x += kPassColumns) {
+    const std::int32_t n = minInt(kPassColumns, inner.end - x);
+    for (int c = 0; c < channels; ++c) correctChunk(w, c, x, n, out);
+  }
+}
 #endif
 
 template <bool Colour>
@@ -267,7 +308,11 @@ QV_CPU_CLONES QV_BODY void gradientCorrectionKernel(xParamRange params, xRowSpan
                [&](const RowWindow<MapPixel, 1>& w, xRowSpan columns, std::int32_t width,
                    MapPixel* out) {
                  const ColumnRange range{maxInt(columns.firstColumn, 0), columns.endColumn};
+#if defined(__CUDA_ARCH__)
                  correctedRow(w, range, width, colour, out);
+#else
+                 correctRowInChunks(w, range, width, colour, out);
+#endif
                });
 }
 

@@ -144,4 +144,35 @@ QV_HD std::uint8_t voteWinner(const CandidateFields& support, std::int32_t favou
   return static_cast<std::uint8_t>(kRingDirections - (field & (kRingDirections - 1)));
 }
 
+// --- The vote in plain arithmetic ---------------------------------------------------------
+// The same winner as voteWinner, candidate by candidate: the largest over k of
+// rankedSupport(k, summed voteScore(k, code), favoured) names it. No table and no branch,
+// so that CPU loops over many pixels vectorise it.
+
+// Candidate k's field of the packed vote: its support x 16 plus its rank in a tie, as
+// tieRanks ranks it (a favoured code outside 1 .. 8 favours none).
+QV_HD constexpr std::int32_t rankedSupport(std::int32_t k, std::int32_t support,
+                                           std::int32_t favoured) {
+  return (support << kRankBits) + kRingDirections - k + (k == favoured ? kRingDirections : 0);
+}
+
+// The winner named by the largest field: 0 when its support is 0.
+QV_HD constexpr std::uint8_t rankedWinner(std::int32_t best) {
+  const std::int32_t code = kRingDirections - (best & (kRingDirections - 1));
+  return static_cast<std::uint8_t>((best >> kRankBits) == 0 ? 0 : code);
+}
+
+// voteWinner(summedSupport(codes), favoured) in plain arithmetic.
+template <int N>
+QV_HD std::uint8_t plainVote(const std::uint8_t (&codes)[N], std::int32_t favoured) {
+  std::int32_t best = 0;
+  for (std::int32_t k = 1; k <= kRingDirections; ++k) {
+    std::int32_t support = 0;
+    for (int i = 0; i < N; ++i) support += voteScore(k, codes[i]);
+    const std::int32_t field = rankedSupport(k, support, favoured);
+    best = field > best ? field : best;
+  }
+  return rankedWinner(best);
+}
+
 }  // namespace mz::kernels

@@ -232,15 +232,21 @@ std::vector<xKernelParam> mapParams(const std::vector<HostImage<MapPixel>>& fram
 const MapPixel kUntouchedPixel{
     {qv::test::kUntouched, qv::test::kUntouched, qv::test::kUntouched, qv::test::kUntouched}};
 
+// Every stored unit of the combined map by the plain rules; the padding untouched.
+std::vector<MapPixel> plainResult(const Member& m, const std::vector<HostImage<MapPixel>>& frames) {
+  std::vector<MapPixel> want;
+  for (int p = 0; p < storedPixelCount(frames[0]); ++p) {
+    std::vector<MapPixel> at;
+    for (const auto& f : frames) at.push_back(storedPixel(f, p));
+    want.push_back(isPadding(p) ? kUntouchedPixel : plainCombine(m, at));
+  }
+  return want;
+}
+
 TEST(CombineMaps, EveryMemberFollowsThePlainRulesOnEveryPixelAndLeavesThePadding) {
   for (const Member& m : kMembers) {
     const auto frames = seededFrames(m, 20240 + m.frames);
-    std::vector<MapPixel> want;
-    for (int p = 0; p < storedPixelCount(frames[0]); ++p) {
-      std::vector<MapPixel> at;
-      for (const auto& f : frames) at.push_back(storedPixel(f, p));
-      want.push_back(isPadding(p) ? kUntouchedPixel : plainCombine(m, at));
-    }
+    const std::vector<MapPixel> want = plainResult(m, frames);
     HostImage<MapPixel> target(kWidth, kHeight);
     const int launchRows = storedPixelCount(target);
     runBody(m.body, mapParams(frames, target), launchRows, 1);
@@ -251,6 +257,27 @@ TEST(CombineMaps, EveryMemberFollowsThePlainRulesOnEveryPixelAndLeavesThePadding
     runBody(m.body, mapParams(frames, frames[0]), launchRows, 1);
     for (int p = 0; p < launchRows; ++p) {
       ASSERT_EQ(storedPixel(frames[0], p), want[p]) << m.name << " in place, pixel " << p;
+    }
+  }
+}
+
+// The CPU row loop hands a flat body many elements in one span, as row 0's columns.
+TEST(CombineMaps, SpansOfManyElementsFollowThePlainRules) {
+  for (const Member& m : kMembers) {
+    const auto frames = seededFrames(m, 31337 + m.frames);
+    const std::vector<MapPixel> want = plainResult(m, frames);
+    const int units = storedPixelCount(frames[0]);
+    for (int piece : {units, 7, 3}) {
+      HostImage<MapPixel> spans(kWidth, kHeight);
+      const std::vector<xKernelParam> params = mapParams(frames, spans);
+      const parallelsdk::xParamRange range{params.data(), params.data() + params.size()};
+      for (int first = 0; first < units; first += piece) {
+        m.body(range, parallelsdk::xRowSpan{0, first, std::min(first + piece, units)});
+      }
+      for (int p = 0; p < units; ++p) {
+        ASSERT_EQ(storedPixel(spans, p), want[p])
+            << m.name << ", spans of " << piece << ", unit " << p;
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kernels/noise/combine_sources_pixels.h"
@@ -334,11 +335,11 @@ YccPixel plainPixel(const YccPixel& c, const YccPixel (&s)[6], const MapPixel& k
 }
 
 // Each image is read through its own descriptor: slot 2 and the edge map have wider rows,
-// slot 4 lies bottom-up in its storage.
+// slot 4 lies bottom-up in its storage. The wider level's rows span several of the CPU
+// loop's chunks.
 TEST(CombineSources, WholeLevelFollowsThePlainFormula) {
-  constexpr int kW = 6;
   constexpr int kH = 4;
-  for (const std::int32_t level : {2, 3, 6, 9}) {
+  for (const auto& [kW, level] : {std::pair{6, 2}, {6, 3}, {6, 6}, {6, 9}, {300, 3}}) {
     Window w(kW, kH);
     w.slots[1] = HostImage<YccPixel>(kW + 3, kH);
     w.edges = HostImage<MapPixel>(kW + 5, kH);
@@ -371,7 +372,7 @@ TEST(CombineSources, WholeLevelFollowsThePlainFormula) {
     for (int r = 0; r < kH; ++r) {
       for (int x = 0; x < kW; ++x) {
         ASSERT_EQ(w.current.at(r, x), want[r * kW + x])
-            << "level " << level << " at " << r << "," << x;
+            << "width " << kW << ", level " << level << " at " << r << "," << x;
       }
     }
   }

@@ -137,6 +137,10 @@ MapImage referenceOrientation(const YccImage& in, const MapImage& edges, bool co
 
 int distance(int m, int v) { return std::min(std::abs(m - v), 8 - std::abs(m - v)); }
 
+// A byte above 8 votes as the code of 1 .. 8 it equals modulo 8.
+int direction(int byte) { return byte == 0 ? 0 : (byte - 1) % 8 + 1; }
+
+// A centre above 8 favours no code: the highest score wins, a tie the lower code.
 MapImage referenceCorrection(const MapImage& in, bool colour) {
   MapImage out(in.width(), in.height());
   for (int y = 0; y < in.height(); ++y) {
@@ -151,14 +155,14 @@ MapImage referenceCorrection(const MapImage& in, bool colour) {
             for (int dy = -1; dy <= 1; ++dy) {
               const int r = (y + dy < 0 || y + dy >= in.height()) ? y : y + dy;
               for (int dx = -1; dx <= 1; ++dx) {
-                const int v = in.at(r, x + dx).c[c];
+                const int v = direction(in.at(r, x + dx).c[c]);
                 if (v != 0) s += (8 - distance(cand, v)) * (8 - distance(cand, v));
               }
             }
             return s;
           };
-          int result = k;
-          int best = score(k);
+          int result = k <= 8 ? k : 0;
+          int best = k <= 8 ? score(k) : 0;
           for (int cand = 1; cand <= 8; ++cand) {
             if (score(cand) > best) {
               best = score(cand);
@@ -692,6 +696,14 @@ TEST(NoiseGradientCorrection, WholeImagesMatchTheFormula) {
                    << size.width << " x " << size.height << (colour ? ", colour" : ", luma only"));
       expectSameImage(correct(in, colour), referenceCorrection(in, colour));
     }
+  }
+}
+
+TEST(NoiseGradientCorrection, StrayBytesVoteAsTheirCodesOnEveryColumn) {
+  const MapImage in = seededMap(43, 300, 5, 255, 5);
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "luma only");
+    expectSameImage(correct(in, colour), referenceCorrection(in, colour));
   }
 }
 
