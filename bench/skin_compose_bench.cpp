@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // The skin compose on full-HD and UHD frames into 8-bit and float RGBA on the CPU device
-// with all cores (mode 0), with every stage on: a face in the masks, shine reduction, the
+// with all cores (mode 0), and on full-HD frames on one core (mode 1), which a loaded
+// machine disturbs less, with every stage on: a face in the masks, shine reduction, the
 // fill light through an identity tone curve and the colour stage through neutral tables.
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,8 @@ BENCHMARK(BM_SkinCompose)
     ->Args({1920, 1080, 16, 0})
     ->Args({3840, 2160, 4, 0})
     ->Args({3840, 2160, 16, 0})
+    ->Args({1920, 1080, 4, 1})
+    ->Args({1920, 1080, 16, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // What the CPU row loops of the noise analysis and smoothing share when they run a row's
 // interior in passes over chunks of columns, each pass a loop the compiler vectorises: the
-// chunk length, an exact quotient in double, the table entries of a chunk's pixels, and a chunk's window rows split into
+// chunk length, the table entries of a chunk's pixels, and a chunk's window rows split into
 // one plane of channel values per row and channel, so that every sample at a fixed offset
 // is a plain load. CPU only: the device computes a pixel per thread.
 #pragma once
@@ -12,6 +12,7 @@
 #include "kernels/noise/level_table_args.h"
 #include "kernels/noise/noise_map_pixels.h"
 #include "kernels/row_window.h"
+#include "kernels/scalar_math.h"
 #include "kernels/ycc_codec.h"
 
 namespace mz::kernels {
@@ -27,14 +28,7 @@ using parallelsdk::kernels::sampleAt;
 // first-level cache.
 inline constexpr std::int32_t kPassColumns = 128;
 
-// a / b truncated towards zero, for integers a and b != 0 held exactly in double with
-// |a| < 2^53 and a quotient within 32 bits: an exact quotient that is not an integer lies
-// at least 1 / |b| short of the next integer away from zero, and rounding it to double
-// moves it by at most |a / b| 2^-53, which is less, so truncation takes the same integer.
-// A division the compiler vectorises, where integer division is scalar.
-inline std::int32_t truncatedQuotient(double a, double b) {
-  return static_cast<std::int32_t>(a / b);
-}
+using parallelsdk::kernels::truncatedQuotient;
 
 // The table entries of centre-row columns first .. first + n - 1, from each pixel's luma.
 inline void levelEntries(const parallelsdk::TBufferInfo& table, std::int32_t level,

@@ -2,6 +2,7 @@
 #include "kernels/skin/skin_compose_kernels.h"
 
 #include "kernels/body_support.h"
+#include "kernels/cpu_clones.h"
 #include "kernels/preview_geometry.h"
 #include "kernels/rgb16_output_stores.h"
 #include "kernels/skin/skin_compose_pixels.h"
@@ -42,18 +43,110 @@ struct ComposeRow {
     return CoarsePixel{true, ycc3(coarse[c])};
   }
 
+  QV_HD SkinMasks masksAt(std::int32_t f) const {
+    return SkinMasks{person.at(f / 2), wide.at(f / 2), face.at(f / 2)};
+  }
+
+  // The retouched pixel before shine, fill light and colour, with `dark` its base dark
+  // weight.
+  QV_HD Ycc3 retouchedAt(std::int32_t f, const SkinMasks& m, std::int32_t dark) const {
+    return retouched(ycc3(source[f]), ycc3(base[f]), ycc3(smooth[f]),
+                     skinWeightWithDark(settings, m, dark), settings.smoothing);
+  }
+
+  QV_HD Ycc3 shineAt(std::int32_t f, const Ycc3& v, const SkinMasks& m) const {
+    return settings.reduceShine > 0 ? shineReduced(v, m, settings.reduceShine, coarseAt(f)) : v;
+  }
+
+  QV_HD Ycc3 fillAt(const Ycc3& v, const SkinMasks& m) const {
+    return fillLightRuns(settings, curve) ? fillLit(v, m, settings, curve) : v;
+  }
+
+  QV_HD pk::Rgb16 colourAt(const pk::Rgb16& rgb, const SkinMasks& m) const {
+    return settings.toneColorOn != 0 ? toneAndColour(rgb, m, settings.toneColorMaskUse, tables)
+                                     : rgb;
+  }
+
   QV_HD pk::Rgb16 processed(std::int32_t f) const {
-    const SkinComposeSettings& s = settings;
-    const Ycc3 base3 = ycc3(base[f]);
-    const SkinMasks m{person.at(f / 2), wide.at(f / 2), face.at(f / 2)};
-    Ycc3 v =
-        retouched(ycc3(source[f]), base3, ycc3(smooth[f]), skinWeight(s, m, base3.y), s.smoothing);
-    if (s.reduceShine > 0) v = shineReduced(v, m, s.reduceShine, coarseAt(f));
-    if (fillLightRuns(s, curve)) v = fillLit(v, m, s, curve);
-    const pk::Rgb16 rgb = toRgb16(v);
-    return s.toneColorOn != 0 ? toneAndColour(rgb, m, s.toneColorMaskUse, tables) : rgb;
+    const SkinMasks m = masksAt(f);
+    const Ycc3 v = retouchedAt(f, m, baseDarkWeight(m.face, pk::signedLuma(base[f])));
+    return colourAt(toRgb16(fillAt(shineAt(f, v, m), m)), m);
   }
 };
+
+#if !defined(__CUDA_ARCH__)
+// The CPU row loop of the processed view, in passes over chunks of columns: the masks,
+// the base dark weights (the exponentials, only where a face channel asks), the retouch,
+// the shine, the fill light, the conversion to RGB, the colour and the stores, each a loop
+// of its own, so the table reads and divisions of many pixels are in flight at once and the
+// integer passes vectorise. The same per-pixel functions in the same order as `processed`,
+// so the same results.
+constexpr std::int32_t kPassColumns = 128;
+
+// A chunk's three masks, one plane per mask and channel, so that the passes read them with
+// plain loads.
+struct ChunkMasks {
+  std::uint16_t c[3][4][kPassColumns];
+
+  void fill(const ComposeRow& row, std::int32_t first, std::int32_t n) {
+    for (std::int32_t k = 0; k < n; ++k) {
+      const SkinMasks m = row.masksAt(first + k);
+      for (int ch = 0; ch < 4; ++ch) {
+        c[0][ch][k] = m.person.c[ch];
+        c[1][ch][k] = m.wide.c[ch];
+        c[2][ch][k] = m.face.c[ch];
+      }
+    }
+  }
+
+  SkinMasks at(std::int32_t k) const {
+    SkinMasks m;
+    for (int ch = 0; ch < 4; ++ch) {
+      m.person.c[ch] = c[0][ch][k];
+      m.wide.c[ch] = c[1][ch][k];
+      m.face.c[ch] = c[2][ch][k];
+    }
+    return m;
+  }
+};
+
+template <class Store>
+void composeInPasses(const ComposeRow& row, typename Store::Pixel* out, std::int32_t first,
+                     std::int32_t n) {
+  ChunkMasks m;
+  std::int32_t dark[kPassColumns];
+  Ycc3 v[kPassColumns];
+  pk::Rgb16 c[kPassColumns];
+  m.fill(row, first, n);
+  for (std::int32_t k = 0; k < n; ++k) {
+    dark[k] = baseDarkWeight(m.at(k).face, pk::signedLuma(row.base[first + k]));
+  }
+  for (std::int32_t k = 0; k < n; ++k) v[k] = row.retouchedAt(first + k, m.at(k), dark[k]);
+  if (row.settings.reduceShine > 0) {
+    for (std::int32_t k = 0; k < n; ++k) v[k] = row.shineAt(first + k, v[k], m.at(k));
+  }
+  if (fillLightRuns(row.settings, row.curve)) {
+    for (std::int32_t k = 0; k < n; ++k) v[k] = row.fillAt(v[k], m.at(k));
+  }
+  for (std::int32_t k = 0; k < n; ++k) c[k] = toRgb16(v[k]);
+  if (row.settings.toneColorOn != 0) {
+    for (std::int32_t k = 0; k < n; ++k) c[k] = row.colourAt(c[k], m.at(k));
+  }
+  for (std::int32_t k = 0; k < n; ++k) {
+    out[first + k] = Store::store(c[k], pk::unpackYcc(row.source[first + k]).a);
+  }
+}
+
+// The processed view's columns of the span below `shown`, in chunks.
+template <class Store>
+void composeRowInPasses(const ComposeRow& row, typename Store::Pixel* out, xRowSpan span,
+                        std::int32_t shown) {
+  const std::int32_t end = pk::minInt(span.endColumn, shown);
+  for (std::int32_t i = span.firstColumn; i < end; i += kPassColumns) {
+    composeInPasses<Store>(row, out, i, pk::minInt(kPassColumns, end - i));
+  }
+}
+#endif
 
 template <class Store>
 QV_HD void composeBody(xParamRange params, xRowSpan span) {
@@ -85,6 +178,12 @@ QV_HD void composeBody(xParamRange params, xRowSpan span) {
   }
   const std::int32_t sources =
       pk::minInt(in.source.desc.width, pk::minInt(in.base.desc.width, in.smooth.desc.width));
+#if !defined(__CUDA_ARCH__)
+  if (s.previewMode == pk::kViewProcessed && span.firstColumn >= 0) {
+    composeRowInPasses<Store>(row, out, span, pk::minInt(sources, in.output.desc.width));
+    return;
+  }
+#endif
   pk::writeViewRow<Store>(
       s.previewMode, s.splitOffset, in.output, span, sources, out,
       [&](std::int32_t f) { return toRgb16(ycc3(row.source[f])); },
@@ -94,37 +193,37 @@ QV_HD void composeBody(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-QV_BODY void skinComposeKernel_Vuya8(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_Vuya8(xParamRange p, xRowSpan s) {
   composeBody<pk::OutVuya8Store>(p, s);
 }
-QV_BODY void skinComposeKernel_VuyaF32(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_VuyaF32(xParamRange p, xRowSpan s) {
   composeBody<pk::OutVuyaFloatStore>(p, s);
 }
-QV_BODY void skinComposeKernel_Bgra8(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_Bgra8(xParamRange p, xRowSpan s) {
   composeBody<pk::OutBgra8Store>(p, s);
 }
-QV_BODY void skinComposeKernel_BgraF16(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_BgraF16(xParamRange p, xRowSpan s) {
   composeBody<pk::OutBgraHalfStore>(p, s);
 }
-QV_BODY void skinComposeKernel_BgraF32(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_BgraF32(xParamRange p, xRowSpan s) {
   composeBody<pk::OutBgraFloatStore>(p, s);
 }
-QV_BODY void skinComposeKernel_Rgba8(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_Rgba8(xParamRange p, xRowSpan s) {
   composeBody<pk::OutRgba8Store>(p, s);
 }
-QV_BODY void skinComposeKernel_RgbaF16a(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_RgbaF16a(xParamRange p, xRowSpan s) {
   composeBody<pk::OutRgbaHalfStore>(p, s);
 }
-QV_BODY void skinComposeKernel_RgbaF32(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_RgbaF32(xParamRange p, xRowSpan s) {
   composeBody<pk::OutRgbaFloatStore>(p, s);
 }
-QV_BODY void skinComposeKernel_Argb8(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_Argb8(xParamRange p, xRowSpan s) {
   composeBody<pk::OutArgb8Store>(p, s);
 }
-QV_BODY void skinComposeKernel_Argb16(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_Argb16(xParamRange p, xRowSpan s) {
   composeBody<pk::OutArgb15Store>(p, s);
 }
-QV_BODY void skinComposeKernel_ArgbF32(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void skinComposeKernel_ArgbF32(xParamRange p, xRowSpan s) {
   composeBody<pk::OutArgbFloatStore>(p, s);
 }
 

@@ -60,15 +60,20 @@ QV_HD SkinComposeSettings withinRanges(SkinComposeSettings s) {
   return s;
 }
 
-// How much of the retouch a pixel takes, 0..32768, at base luma yBase. The face, hair and
-// skin terms take the largest of the three off, not their sum.
-QV_HD std::int32_t skinWeight(const SkinComposeSettings& s, const SkinMasks& m,
-                              std::int32_t yBase) {
+// What the dark weights of the face mask take off the skin weight at base luma yBase.
+QV_HD std::int32_t baseDarkWeight(const MaskPixel& face, std::int32_t yBase) {
+  return darkFaceArea(face, yBase) + darkDetail(face, yBase);
+}
+
+// How much of the retouch a pixel takes, 0..32768, with `dark` its base dark weight (taken
+// apart, so that the CPU computes the exponentials in a loop of their own). The face, hair
+// and skin terms take the largest of the three off, not their sum.
+QV_HD std::int32_t skinWeightWithDark(const SkinComposeSettings& s, const SkinMasks& m,
+                                      std::int32_t dark) {
   const MaskPixel& p = m.person;
   const MaskPixel& f = m.face;
   std::int32_t w = kMaskFull - (f.c[0] >> 2) - f.c[1] * s.featuresMaskWeight / kWeightFull;
-  w -= darkFaceArea(f, yBase);
-  w -= darkDetail(f, yBase);
+  w -= dark;
   w -= s.peopleMaskWeight * p.c[0] / kWeightFull;
   const std::int32_t hairOrFace = pk::maxInt(p.c[1], f.c[2]);
   const std::int32_t hairOrSkin = pk::maxInt(p.c[1], p.c[2]);
@@ -241,7 +246,9 @@ struct Hsl16 {
   std::int32_t l;
 };
 
-// Hue, saturation and lightness on 16-bit scales (hue 0..65535 around the circle).
+// Hue, saturation and lightness on 16-bit scales (hue 0..65535 around the circle). Every
+// divisor is above 0 (l is 0 or 65535 only for a grey, which returns first) and every
+// quotient within 16 bits.
 QV_HD Hsl16 toHsl(const pk::Rgb16& c) {
   const std::int32_t mx = pk::maxInt(c.r, pk::maxInt(c.g, c.b));
   const std::int32_t mn = pk::minInt(c.r, pk::minInt(c.g, c.b));
@@ -249,14 +256,14 @@ QV_HD Hsl16 toHsl(const pk::Rgb16& c) {
   if (mx == mn) return Hsl16{0, 0, l};
   const std::int32_t d = mx - mn;
   std::int32_t s = 0;
-  if (mx + mn >= 2) s = l > 32767 ? d * 32768 / (65535 - l) : d * 32768 / l;
+  if (mx + mn >= 2) s = pk::exactQuotient(d * 32768, l > 32767 ? 65535 - l : l);
   std::int32_t h;
   if (mx == c.r) {
-    h = (c.g - c.b) * 10922 / d + (c.g < c.b ? 65535 : 0);
+    h = pk::exactQuotient((c.g - c.b) * 10922, d) + (c.g < c.b ? 65535 : 0);
   } else if (mx == c.g) {
-    h = (c.b - c.r) * 10922 / d + 21845;
+    h = pk::exactQuotient((c.b - c.r) * 10922, d) + 21845;
   } else {
-    h = (c.r - c.g) * 10922 / d + 43690;
+    h = pk::exactQuotient((c.r - c.g) * 10922, d) + 43690;
   }
   return Hsl16{h, s, l};
 }

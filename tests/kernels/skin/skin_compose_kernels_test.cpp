@@ -1,13 +1,15 @@
 // Copyright Quorvane. All rights reserved.
 // The skin compose: the retouch weight's worked values, the source passing through every
-// host format at zero strength, the before/after views on a full-HD-wide row, and an
-// output smaller than the frame.
+// host format at zero strength, the before/after views on a full-HD-wide row, an output
+// smaller than the frame, and rows the CPU computes in chunks of columns giving what the
+// same pixels give one column at a time.
 #include "kernels/skin/skin_compose_kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,109 @@ TEST(SkinCompose, AnOutputSmallerThanTheFrameIsNotOverrun) {
       EXPECT_TRUE(out.untouched(1, c)) << mode << " column " << c;
     }
     EXPECT_FALSE(out.untouched(1, 4)) << mode;
+  }
+}
+
+// --- Rows in chunks ---------------------------------------------------------------------
+
+// A frame wider than two chunks of the CPU's row passes, of seeded pixels and masks with
+// every stage of the compose reached, and its tables: a curve near the identity and colour
+// tables of small offsets.
+struct SeededCompose {
+  static constexpr std::int32_t kWidth = 301;
+  static constexpr std::int32_t kHeight = 3;
+  ComposeFrame frame{kWidth, kHeight};
+  std::vector<std::int32_t> curve = std::vector<std::int32_t>(kToneCurveEntries);
+  std::vector<std::int32_t> tables[3];
+
+  SeededCompose() {
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> luma(-2000, 46000), difference(-9000, 9000), mask(0, 32768),
+        offset(-2000, 2000);
+    const auto pixel = [&] { return ycc(luma(random), difference(random), difference(random)); };
+    for (std::int32_t r = 0; r < kHeight; ++r) {
+      for (std::int32_t c = 0; c < kWidth; ++c) {
+        frame.set(r, c, pixel(), pixel(), pixel());
+        frame.coarse.at(r, c) = pixel();
+      }
+    }
+    for (HostImage<Mask>* m : {&frame.person, &frame.wide, &frame.face}) {
+      for (std::int32_t r = 0; r < m->height(); ++r) {
+        for (std::int32_t c = 0; c < m->width(); ++c) {
+          for (auto& channel : m->at(r, c).c) channel = static_cast<std::uint16_t>(mask(random));
+        }
+      }
+    }
+    for (std::int32_t i = 0; i < kToneCurveEntries; ++i)
+      curve[i] = i - kToneCurveZero + offset(random);
+    for (auto& t : tables) {
+      t.resize(kColorTableEntries);
+      for (auto& e : t) e = offset(random);
+    }
+  }
+
+  // The compose over the frame with every stage on, the body run for `spans` of each row.
+  HostImage<pk::HostPixel<std::uint8_t>> run(
+      const std::vector<parallelsdk::xRowSpan>& spans) const {
+    SkinComposeSettings s = strength(96);
+    s.faceCount = 1;
+    s.fillLightOn = 1;
+    s.fillLightSpread = 64;
+    s.fillLightIntensity = 64;
+    s.fillLightHarshness = 32;
+    s.faceMaskWeight = 32;
+    s.featuresMaskWeight = 128;
+    s.skinMaskWeight = 64;
+    s.hairMaskWeight = 64;
+    s.peopleMaskWeight = 64;
+    s.coarseLevel = 0;
+    s.reduceShine = 64;
+    s.toneColorOn = 1;
+    s.toneColorMaskUse = 64;
+    HostImage<pk::HostPixel<std::uint8_t>> out(kWidth, kHeight);
+    const std::vector<parallelsdk::xKernelParam> params = {inImage(frame.source),
+                                                           inImage(frame.base),
+                                                           inImage(frame.smooth),
+                                                           inImage(frame.coarse),
+                                                           outImage(out),
+                                                           inImage(frame.person),
+                                                           inImage(frame.wide),
+                                                           inImage(frame.face),
+                                                           qv::test::bufferParam(curve),
+                                                           qv::test::bufferParam(tables[0]),
+                                                           qv::test::bufferParam(tables[1]),
+                                                           qv::test::bufferParam(tables[2]),
+                                                           bytesParam(s)};
+    const parallelsdk::xParamRange range{params.data(), params.data() + params.size()};
+    const parallelsdk::xKernelBody body = skinBody(std::string(kComposePrefix) + "RGBA8");
+    for (std::int32_t r = 0; r < kHeight; ++r) {
+      for (parallelsdk::xRowSpan span : spans) {
+        span.row = r;
+        body(range, span);
+      }
+    }
+    return out;
+  }
+};
+
+TEST(SkinCompose, RowsInChunksGiveWhatSingleColumnsGive) {
+  const SeededCompose seeded;
+  const std::int32_t w = SeededCompose::kWidth;
+  std::vector<parallelsdk::xRowSpan> columns;
+  for (std::int32_t c = 0; c < w; ++c) columns.push_back(parallelsdk::xRowSpan{0, c, c + 1});
+  const auto byColumn = seeded.run(columns);
+  const std::vector<std::vector<parallelsdk::xRowSpan>> splits = {
+      {{0, 0, w}}, {{0, 0, 77}, {0, 77, 200}, {0, 200, w}}, {{0, 0, 128}, {0, 128, w + 9}}};
+  for (std::size_t k = 0; k < splits.size(); ++k) {
+    const auto inChunks = seeded.run(splits[k]);
+    for (std::int32_t r = 0; r < SeededCompose::kHeight; ++r) {
+      for (std::int32_t c = 0; c < w; ++c) {
+        const auto& a = inChunks.at(r, c).c;
+        const auto& b = byColumn.at(r, c).c;
+        ASSERT_TRUE(std::equal(std::begin(a), std::end(a), std::begin(b)))
+            << "split " << k << " pixel " << c << "," << r;
+      }
+    }
   }
 }
 
