@@ -44,17 +44,11 @@ std::int32_t composeCoarseLevel(const FrameContext& frame, const LevelPlan& plan
 kernels::SkinComposeSettings composeSettings(const SkinParameterRecord& settings,
                                              std::int32_t faceCount, std::int32_t coarseLevel) {
   kernels::SkinComposeSettings s{};
-  s.smoothing = settings.smoothing;
-  s.faceCount = faceCount;
+  setMaskWeights(s, settings, faceCount);
   s.fillLightOn = settings.fillLightOn;
   s.fillLightSpread = settings.fillSpread;
   s.fillLightIntensity = settings.fillIntensity;
   s.fillLightHarshness = settings.fillHarshness;
-  s.faceMaskWeight = settings.faceMask;
-  s.featuresMaskWeight = settings.faceFeatures;
-  s.skinMaskWeight = settings.skinMask;
-  s.hairMaskWeight = settings.hairMask;
-  s.peopleMaskWeight = settings.peopleMask;
   s.coarseLevel = coarseLevel;
   s.reduceShine = settings.reduceShine;
   s.maskViewMode = 0;

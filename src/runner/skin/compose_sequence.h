@@ -26,6 +26,19 @@ namespace vl {
 // 3 for more.
 std::int32_t composeCoarseLevel(const FrameContext& frame, const LevelPlan& plan);
 
+// What the compose and the preview mask both take from the effective settings: the
+// smoothing, the face count and the five mask weights.
+template <class Settings>
+void setMaskWeights(Settings& s, const SkinParameterRecord& settings, std::int32_t faceCount) {
+  s.smoothing = settings.smoothing;
+  s.faceCount = faceCount;
+  s.faceMaskWeight = settings.faceMask;
+  s.featuresMaskWeight = settings.faceFeatures;
+  s.skinMaskWeight = settings.skinMask;
+  s.hairMaskWeight = settings.hairMask;
+  s.peopleMaskWeight = settings.peopleMask;
+}
+
 // The compose's settings block from the effective settings.
 kernels::SkinComposeSettings composeSettings(const SkinParameterRecord& settings,
                                              std::int32_t faceCount, std::int32_t coarseLevel);

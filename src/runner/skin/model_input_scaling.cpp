@@ -112,7 +112,7 @@ void scaleToModelInput(RunContext& run, xKernel& kernel, const xImageArg& source
 std::shared_ptr<xImage> prepareModelInput(const ModelInputRequest& request, RunContext& run,
                                           const xPyramid* pyramid, xKernel* kernel) {
   if (kernel == nullptr || pyramid == nullptr || pyramid->levels().empty()) return nullptr;
-  const std::shared_ptr<xImage> base = pyramid->levels().front();
+  const std::shared_ptr<xImage> base = pyramid->level(0);
   if (!base) return nullptr;
   const InputRegion region =
       clampedRegion(request.region, base->desc().width, base->desc().height);

@@ -6,6 +6,7 @@
 #include "compute/pyramid.h"
 #include "kernels/skin/skin_kernel_names.h"
 #include "runner/gaussian_steps.h"
+#include "runner/skin/compose_sequence.h"
 #include "runner/skin/compose_steps.h"
 #include "runner/skin/mask_upscale_step.h"
 #include "runner/skin/skin_run_settings.h"
@@ -17,13 +18,7 @@ using namespace parallelsdk;
 kernels::SkinPreviewMaskSettings previewMaskSettings(const SkinParameterRecord& settings,
                                                      std::int32_t faceCount) {
   kernels::SkinPreviewMaskSettings s{};
-  s.smoothing = settings.smoothing;
-  s.faceCount = faceCount;
-  s.faceMaskWeight = settings.faceMask;
-  s.featuresMaskWeight = settings.faceFeatures;
-  s.skinMaskWeight = settings.skinMask;
-  s.hairMaskWeight = settings.hairMask;
-  s.peopleMaskWeight = settings.peopleMask;
+  setMaskWeights(s, settings, faceCount);
   return s;
 }
 

@@ -19,6 +19,7 @@
 #include "compute/image.h"
 #include "runner/queue_recording.h"
 #include "runner/skin/level_sequences.h"
+#include "uniform_frame_run.h"
 
 namespace vl {
 namespace {
@@ -55,18 +56,12 @@ SkinParameterRecord distinctRecord() {
 
 class ComposeQueue : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const xImageDesc source = hostDesc(320, 240, 4, kFormatRGBA);
-    ASSERT_TRUE(frame.allocate(device, source, source));
-    ASSERT_TRUE(run.allocate(device, source, source));
-    table = buildLevelTable(distinctRecord());
-  }
-
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(1);
   QueueOnlyKernel queue{device};
-  FrameContext frame;
-  RunContext run;
-  SkinLevelTable table;
+  test::SkinContexts contexts{device};
+  FrameContext& frame = contexts.frame;
+  RunContext& run = contexts.run;
+  SkinLevelTable table = buildLevelTable(distinctRecord());
 };
 
 TEST_F(ComposeQueue, QueuesOneLaunchOverTheFrameWithItsTablesAndSettings) {
@@ -156,11 +151,9 @@ TEST_F(ComposeQueue, RefusesWithoutQueueTablesOrAWholeOutput) {
 
 TEST(ComposeSequence, RefusesWhenTheDeviceIsGone) {
   auto device = std::make_shared<xCPUDevice>(1);
-  const xImageDesc source = hostDesc(320, 240, 4, kFormatRGBA);
-  FrameContext frame;
-  RunContext run;
-  ASSERT_TRUE(frame.allocate(device, source, source));
-  ASSERT_TRUE(run.allocate(device, source, source));
+  test::SkinContexts contexts{device};
+  FrameContext& frame = contexts.frame;
+  RunContext& run = contexts.run;
   QueueOnlyKernel queue{device};
   const SkinLevelTable table = buildLevelTable(SkinParameterRecord{});
   device.reset();
@@ -171,33 +164,10 @@ TEST(ComposeSequence, RefusesWhenTheDeviceIsGone) {
 // A uniform frame through the level sequences and the compose, with empty masks: the output
 // is the frame again within the 8-bit round trip through the working format.
 TEST(ComposeSequenceRun, AUniformFrameWithEmptyMasksComposesToItself) {
-  constexpr std::int32_t kWidth = 320;
-  constexpr std::int32_t kHeight = 240;
-  const std::uint8_t pixel[4] = {180, 130, 110, 255};
-  auto device = std::make_shared<xCPUDevice>(2);
-  const xImageDesc desc = hostDesc(kWidth, kHeight, 4, kFormatRGBA);
-  FrameContext frame;
-  RunContext run;
-  ASSERT_TRUE(frame.allocate(device, desc, desc));
-  ASSERT_TRUE(run.allocate(device, desc, desc));
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
-  for (std::size_t p = 0; p < bytes.size(); ++p) bytes[p] = pixel[p % 4];
-  const std::shared_ptr<xBuffer> input = device->createBuffer(bytes.data(), bytes.size());
-  const std::vector<std::uint8_t> untouched(bytes.size(), 0xCD);
-  const std::shared_ptr<xBuffer> output = device->createBuffer(untouched.data(), untouched.size());
-  const auto source = [&](const std::shared_ptr<xBuffer>& pixels) {
-    filter::FrameSource s;
-    s.valid = 1;
-    s.desc = desc;
-    s.pixels = pixels->data();
-    s.deviceMemory = 1;
-    return s;
-  };
-  const std::unique_ptr<xKernel> queue = device->createKernel();
-  ASSERT_TRUE(frame.prepare(*queue, source(input), {}, 0));
-  ASSERT_TRUE(run.bind(*queue, source(input), source(output)));
-  ASSERT_TRUE(frame.prepare(*queue, source(input), {}, 8));
-
+  test::UniformFrameRun r({180, 130, 110, 255});
+  FrameContext& frame = r.frame;
+  RunContext& run = r.run;
+  xKernel* queue = r.queue.get();
   SkinParameterRecord settings;
   settings.fineDetails = 25;
   settings.strength = 75;
@@ -216,15 +186,15 @@ TEST(ComposeSequenceRun, AUniformFrameWithEmptyMasksComposesToItself) {
   frame.faceCount = 1;
   const SkinLevelTable table = buildLevelTable(settings);
   const LevelPlan plan{6, 0};
-  ASSERT_TRUE(runEdgeDetection(frame, run, queue.get(), settings, table, plan));
-  ASSERT_TRUE(runSmoothLevels(frame, run, queue.get(), settings, table, plan));
-  ASSERT_TRUE(runCombineLevel1(frame, run, queue.get(), settings, table, plan));
-  ASSERT_TRUE(runCombineLevel0(frame, run, queue.get(), settings, table, plan));
+  ASSERT_TRUE(runEdgeDetection(frame, run, queue, settings, table, plan));
+  ASSERT_TRUE(runSmoothLevels(frame, run, queue, settings, table, plan));
+  ASSERT_TRUE(runCombineLevel1(frame, run, queue, settings, table, plan));
+  ASSERT_TRUE(runCombineLevel0(frame, run, queue, settings, table, plan));
   ASSERT_TRUE(queue->execute());
 
-  const auto* out = static_cast<const std::uint8_t*>(output->data());
+  const std::uint8_t* out = r.output();
   std::size_t off = 0;
-  for (std::size_t p = 0; p < bytes.size(); ++p) off += std::abs(out[p] - bytes[p]) > 1;
+  for (std::size_t p = 0; p < r.bytes.size(); ++p) off += std::abs(out[p] - r.bytes[p]) > 1;
   EXPECT_EQ(off, 0u) << "first pixel " << int(out[0]) << "," << int(out[1]) << ","
                      << int(out[2]) << "," << int(out[3]);
 }

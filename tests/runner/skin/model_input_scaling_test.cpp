@@ -20,6 +20,7 @@
 #include "compute/image.h"
 #include "runner/queue_recording.h"
 #include "runner/skin/skin_run_settings.h"
+#include "uniform_frame_run.h"
 
 namespace vl {
 namespace {
@@ -131,12 +132,6 @@ TEST(ModelInputLevel, IsTheCoarsestLevelStillAsLargeAsTheTarget) {
 // Contexts of a 320 x 240 frame on the CPU device; frame levels 320x240, 160x121, 80x61 ...
 class ModelInputQueue : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const xImageDesc source = hostDesc(320, 240, 4, kFormatRGBA);
-    ASSERT_TRUE(frame.allocate(device, source, source));
-    ASSERT_TRUE(run.allocate(device, source, source));
-  }
-
   std::shared_ptr<xImage> prepare(const ModelInputRequest& request) {
     return prepareModelInput(request, run, frame.framePyramid.get(), &queue);
   }
@@ -149,8 +144,9 @@ class ModelInputQueue : public ::testing::Test {
 
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(1);
   QueueOnlyKernel queue{device};
-  FrameContext frame;
-  RunContext run;
+  test::SkinContexts contexts{device};
+  FrameContext& frame = contexts.frame;
+  RunContext& run = contexts.run;
 };
 
 void expectWindow(const xImageDesc& desc, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -257,11 +253,9 @@ TEST_F(ModelInputQueue, RefusesWhatLeavesNothingToScale) {
 
 TEST(ModelInputScaling, RefusesWhenTheDeviceIsGone) {
   auto device = std::make_shared<xCPUDevice>(1);
-  const xImageDesc source = hostDesc(320, 240, 4, kFormatRGBA);
-  FrameContext frame;
-  RunContext run;
-  ASSERT_TRUE(frame.allocate(device, source, source));
-  ASSERT_TRUE(run.allocate(device, source, source));
+  test::SkinContexts contexts{device};
+  FrameContext& frame = contexts.frame;
+  RunContext& run = contexts.run;
   QueueOnlyKernel queue{device};
   device.reset();
   EXPECT_EQ(prepareModelInput({kFaceInputSlot, std::nullopt, {640, 480}, 0, 0, "Face3"}, run,
@@ -272,40 +266,18 @@ TEST(ModelInputScaling, RefusesWhenTheDeviceIsGone) {
 
 // The face tensor of a uniform frame, scaled on the CPU.
 TEST(ModelInputScaling, FillsThePictureAndLeavesTheBarsZero) {
-  constexpr std::int32_t kWidth = 320;
-  constexpr std::int32_t kHeight = 240;
   const std::uint8_t rgb[3] = {180, 130, 110};
-  auto device = std::make_shared<xCPUDevice>(2);
-  const xImageDesc desc = hostDesc(kWidth, kHeight, 4, kFormatRGBA);
-  FrameContext frame;
-  RunContext run;
-  ASSERT_TRUE(frame.allocate(device, desc, desc));
-  ASSERT_TRUE(run.allocate(device, desc, desc));
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
-  for (std::size_t p = 0; p < bytes.size(); p += 4) {
-    bytes[p] = rgb[0];
-    bytes[p + 1] = rgb[1];
-    bytes[p + 2] = rgb[2];
-    bytes[p + 3] = 255;
-  }
-  const std::shared_ptr<xBuffer> pixels = device->createBuffer(bytes.data(), bytes.size());
-  filter::FrameSource frameSource;
-  frameSource.valid = 1;
-  frameSource.desc = desc;
-  frameSource.pixels = pixels->data();
-  frameSource.deviceMemory = 1;
-  const std::unique_ptr<xKernel> queue = device->createKernel();
-  ASSERT_TRUE(frame.prepare(*queue, frameSource, {}, 0));
-  ASSERT_TRUE(frame.prepare(*queue, frameSource, {}, 8));
+  test::UniformFrameRun r({rgb[0], rgb[1], rgb[2], 255});
+  RunContext& run = r.run;
   // Whatever the last frame left in the tensor must not survive in the bars.
   const std::vector<std::uint8_t> stale(
       static_cast<std::size_t>(run.modelInputs[kFaceInputSlot]->desc().pitch) * 480 * 3, 0x5A);
   run.modelInputs[kFaceInputSlot]->write(stale.data(), stale.size());
   const std::shared_ptr<xImage> tensor = prepareModelInput(
       {kFaceInputSlot, std::nullopt, {640, 480}, 0, 60, kFaceModelInfix}, run,
-      frame.framePyramid.get(), queue.get());
+      r.frame.framePyramid.get(), r.queue.get());
   ASSERT_NE(tensor, nullptr);
-  ASSERT_TRUE(queue->execute());
+  ASSERT_TRUE(r.queue->execute());
 
   const auto* data = static_cast<const float*>(tensor->storage()->data());
   const std::size_t plane = static_cast<std::size_t>(640) * 480;

@@ -18,6 +18,7 @@
 #include "compute/image.h"
 #include "runner/queue_recording.h"
 #include "runner/skin/skin_run_settings.h"
+#include "uniform_frame_run.h"
 
 namespace vl {
 namespace {
@@ -46,22 +47,11 @@ SkinParameterRecord previewRecord(std::int32_t preview) {
 
 class PreviewQueue : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const xImageDesc source = hostDesc(320, 240, 4, kFormatBGRA);
-    ASSERT_TRUE(frame.allocate(device, source, source));
-    ASSERT_TRUE(run.allocate(device, source, source));
-  }
-
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& [index, call] : queue.calls()) out.push_back(call.publicName);
-    return out;
-  }
-
   std::shared_ptr<xCPUDevice> device = std::make_shared<xCPUDevice>(1);
   QueueOnlyKernel queue{device};
-  FrameContext frame;
-  RunContext run;
+  test::SkinContexts contexts{device, kFormatBGRA};
+  FrameContext& frame = contexts.frame;
+  RunContext& run = contexts.run;
 };
 
 TEST_F(PreviewQueue, QueuesTheMaskItsEnlargementAndTheView) {
@@ -120,7 +110,7 @@ TEST_F(PreviewQueue, RunsWithoutMasksOnThePlaceholder) {
   const xKernelCall& mask = queue.calls().at(0);
   EXPECT_EQ(imageArg(mask, 1, 1), emptyImage(queue));
   EXPECT_EQ(imageArg(mask, 2, 1), emptyImage(queue));
-  EXPECT_EQ(names().size(), 4u);
+  EXPECT_EQ(queue.calls().size(), 4u);
 }
 
 TEST_F(PreviewQueue, RefusesAndQueuesNothing) {
@@ -137,41 +127,18 @@ TEST_F(PreviewQueue, RefusesAndQueuesNothing) {
 // A uniform frame previewed over black on the CPU: every output pixel is written, and all
 // alike, since nothing in a uniform frame tells one pixel from another.
 TEST(PreviewSequenceRun, DrawsAUniformMaskIntoTheWholeOutput) {
-  constexpr std::int32_t kWidth = 320;
-  constexpr std::int32_t kHeight = 240;
-  auto device = std::make_shared<xCPUDevice>(2);
-  const xImageDesc desc = hostDesc(kWidth, kHeight, 4, kFormatRGBA);
-  FrameContext frame;
-  RunContext run;
-  ASSERT_TRUE(frame.allocate(device, desc, desc));
-  ASSERT_TRUE(run.allocate(device, desc, desc));
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
-  const std::uint8_t pixel[4] = {200, 150, 120, 255};
-  for (std::size_t p = 0; p < bytes.size(); ++p) bytes[p] = pixel[p % 4];
-  const std::shared_ptr<xBuffer> input = device->createBuffer(bytes.data(), bytes.size());
-  const std::vector<std::uint8_t> untouched(bytes.size(), 0xCD);
-  const std::shared_ptr<xBuffer> output = device->createBuffer(untouched.data(), untouched.size());
-  const auto source = [&](const std::shared_ptr<xBuffer>& pixels) {
-    filter::FrameSource s;
-    s.valid = 1;
-    s.desc = desc;
-    s.pixels = pixels->data();
-    s.deviceMemory = 1;
-    return s;
-  };
-  const std::unique_ptr<xKernel> queue = device->createKernel();
-  ASSERT_TRUE(frame.prepare(*queue, source(input), {}, 0));
-  ASSERT_TRUE(run.bind(*queue, source(input), source(output)));
-  ASSERT_TRUE(frame.prepare(*queue, source(input), {}, 8));
+  test::UniformFrameRun r({200, 150, 120, 255});
   SkinParameterRecord settings = previewRecord(2);
   settings.viewMode = 0;
-  ASSERT_TRUE(createPreviewMask(frame, run, queue.get(), settings));
-  ASSERT_TRUE(queue->execute());
-  const auto* out = static_cast<const std::uint8_t*>(output->data());
+  ASSERT_TRUE(createPreviewMask(r.frame, r.run, r.queue.get(), settings));
+  ASSERT_TRUE(r.queue->execute());
+  const std::uint8_t* out = r.output();
   std::size_t unlike = 0;
-  for (std::size_t p = 4; p < bytes.size(); ++p) unlike += out[p] != out[p % 4];
+  for (std::size_t p = 4; p < r.bytes.size(); ++p) unlike += out[p] != out[p % 4];
   EXPECT_EQ(unlike, 0u);
-  EXPECT_FALSE(out[0] == 0xCD && out[1] == 0xCD && out[2] == 0xCD) << "written";
+  EXPECT_FALSE(out[0] == test::kUnwritten && out[1] == test::kUnwritten &&
+               out[2] == test::kUnwritten)
+      << "written";
 }
 
 }  // namespace
