@@ -2,6 +2,7 @@
 #include "runner/skin/mask_sequences.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -181,25 +182,12 @@ void gaussianBlurMask(RunContext& run, xKernel& kernel, const xImageArg& source,
   const xImageArg temp = run.tempView(
       kMaskTemp, filter::contiguousDesc(width, source.desc.height, kFloat4Bytes, kTensorFormat));
 
-  xKernelCall& across = kernel
-                            .call(eightBitSource ? pk::kIirGaussMask8Stage1Name
-                                                 : pk::kIirGaussMask16Stage1Name)
-                            .argView(source, true)
-                            .argView(temp, false)
-                            .argBytes(settings);
-  across.rows = source.desc.height;
-  across.columns = 1;
-  xKernelCall& down =
-      kernel.call(pk::kIirGaussMaskStage2Name).argView(temp, false).argBytes(settings);
-  down.rows = strips;
-  down.columns = 1;
-  xKernelCall& up = kernel.call(pk::kIirGaussMaskStage3Name)
-                        .argView(source, true)
-                        .argView(temp, false)
-                        .argView(destination, false)
-                        .argBytes(settings);
-  up.rows = strips;
-  up.columns = 1;
+  filter::queueGaussianPasses(
+      kernel,
+      {eightBitSource ? pk::kIirGaussMask8Stage1Name : pk::kIirGaussMask16Stage1Name,
+       pk::kIirGaussMaskStage2Name, pk::kIirGaussMaskStage3Name},
+      source, temp, destination,
+      std::span(reinterpret_cast<const std::uint8_t*>(&settings), sizeof settings), strips);
 }
 
 void upscaleMask2x(RunContext& run, xKernel& kernel, const std::shared_ptr<xImage>& source,
