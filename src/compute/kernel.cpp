@@ -80,6 +80,13 @@ std::shared_ptr<xImage> xKernel::namedImage(bool zeroFill, const std::string& ke
   return image;
 }
 
+std::shared_ptr<xImage> xKernel::keepNamedImage(const std::string& key,
+                                                std::shared_ptr<xImage> image) {
+  if (const auto found = _images.find(key); found != _images.end()) return found->second;
+  if (image) _images.emplace(key, image);
+  return image;
+}
+
 std::shared_ptr<xImage> xKernel::tempImageAt(std::int32_t number, const xImageDesc& desc) {
   return namedImage(false, "temp_" + std::to_string(number), desc);
 }

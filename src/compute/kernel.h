@@ -110,6 +110,10 @@ class xKernel {
   // and the device is gone or cannot make the image.
   std::shared_ptr<xImage> namedImage(bool zeroFill, const std::string& key,
                                      const xImageDesc& desc);
+  // Keeps `image` under `key` unless the key holds one already; the image the key holds
+  // (null when both are null).
+  std::shared_ptr<xImage> keepNamedImage(const std::string& key, std::shared_ptr<xImage> image);
+  std::size_t namedImageCount() const { return _images.size(); }
   // The queue's scratch image "temp_<number>", not zero-filled.
   std::shared_ptr<xImage> tempImageAt(std::int32_t number, const xImageDesc& desc);
 

@@ -92,23 +92,12 @@ void queuePasses(vContext& context, std::string_view nameSuffix, xKernel& kernel
   const GaussianBlock<Lanes> settings = gaussianSettings<Lanes>(sigma, amount, strip);
   const std::int32_t strips = gaussianStripCount(width, strip);
 
-  xKernelCall& across = kernel.call(passName(nameSuffix, kHorizontalPass))
-                            .argView(view, true)
-                            .argView(scratch, false)
-                            .argBytes(settings);
-  across.rows = view.desc.height;
-  across.columns = 1;
-  xKernelCall& down =
-      kernel.call(passName(nameSuffix, kDownPass)).argView(scratch, false).argBytes(settings);
-  down.rows = strips;
-  down.columns = 1;
-  xKernelCall& up = kernel.call(passName(nameSuffix, kUpPass))
-                        .argView(view, true)
-                        .argView(scratch, false)
-                        .argView(view, false)
-                        .argBytes(settings);
-  up.rows = strips;
-  up.columns = 1;
+  const std::string across = passName(nameSuffix, kHorizontalPass);
+  const std::string down = passName(nameSuffix, kDownPass);
+  const std::string up = passName(nameSuffix, kUpPass);
+  queueGaussianPasses(kernel, {across, down, up}, view, scratch, view,
+                      std::span(reinterpret_cast<const std::uint8_t*>(&settings), sizeof settings),
+                      strips);
 }
 
 }  // namespace
@@ -120,6 +109,26 @@ void queueGaussianBlur(vContext& context, const GaussianFamily& family, xKernel&
   } else {
     queuePasses<1>(context, family.nameSuffix, kernel, view, sigma, amount);
   }
+}
+
+void queueGaussianPasses(xKernel& kernel, const GaussianPassNames& names,
+                         const xImageArg& source, const xImageArg& scratch,
+                         const xImageArg& destination, std::span<const std::uint8_t> settings,
+                         std::int32_t strips) {
+  xKernelCall& across =
+      kernel.call(names.across).argView(source, true).argView(scratch, false).argBytes(settings);
+  across.rows = source.desc.height;
+  across.columns = 1;
+  xKernelCall& down = kernel.call(names.down).argView(scratch, false).argBytes(settings);
+  down.rows = strips;
+  down.columns = 1;
+  xKernelCall& up = kernel.call(names.up)
+                        .argView(source, true)
+                        .argView(scratch, false)
+                        .argView(destination, false)
+                        .argBytes(settings);
+  up.rows = strips;
+  up.columns = 1;
 }
 
 void queueTwofoldUpscale(vContext& context, xKernel& kernel, const TwofoldUpscale& upscale,

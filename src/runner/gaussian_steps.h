@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "compute/kernel.h"
@@ -68,6 +69,21 @@ std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip);
 void queueGaussianBlur(vContext& context, const GaussianFamily& family,
                        parallelsdk::xKernel& kernel, const parallelsdk::xImageArg& view,
                        double sigma, std::int32_t amount);
+
+// The three passes of a chain by name: across every row of `source` into `scratch`, down
+// the scratch's columns in place, and up them into `destination` (which may be the
+// source), each with the `settings` block; the vertical passes run over `strips` work
+// items.
+struct GaussianPassNames {
+  std::string_view across;
+  std::string_view down;
+  std::string_view up;
+};
+void queueGaussianPasses(parallelsdk::xKernel& kernel, const GaussianPassNames& names,
+                         const parallelsdk::xImageArg& source,
+                         const parallelsdk::xImageArg& scratch,
+                         const parallelsdk::xImageArg& destination,
+                         std::span<const std::uint8_t> settings, std::int32_t strips);
 
 // A twofold enlargement in two launches: the first reads the source and writes the even
 // destination rows and a scratch of `scratchPixelBytes` per destination pixel, the second

@@ -159,6 +159,22 @@ TEST_F(KernelCallTest, NamedImagesLiveWithTheQueue) {
   EXPECT_EQ(kernel->tempImageAt(4, desc), nullptr);  // nothing can make a new one
 }
 
+TEST_F(KernelCallTest, KeptImagesAreCountedAndTheFirstUnderAKeyStays) {
+  xImageDesc desc;
+  desc.width = 2;
+  desc.height = 2;
+  desc.pixelSize = 4;
+  desc.pitch = laidOutPitch(2, 4);
+  EXPECT_EQ(kernel->namedImageCount(), 0u);
+  std::weak_ptr<xImage> first = kernel->keepNamedImage("kept", device->createImage(desc));
+  ASSERT_FALSE(first.expired()) << "kept although the caller holds no reference";
+  const std::shared_ptr<xImage> other = device->createImage(desc);
+  EXPECT_EQ(kernel->keepNamedImage("kept", other), first.lock());
+  EXPECT_EQ(kernel->keepNamedImage("none", nullptr), nullptr);
+  kernel->tempImageAt(0, desc);
+  EXPECT_EQ(kernel->namedImageCount(), 2u);
+}
+
 TEST_F(KernelCallTest, KeptBuffersLiveWithTheQueue) {
   const std::uint32_t table[3] = {7, 8, 9};
   std::weak_ptr<xBuffer> uploaded = uploadKernelTable(*kernel, table, sizeof table);
