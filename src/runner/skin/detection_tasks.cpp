@@ -47,11 +47,19 @@ std::optional<filter::FrameKey> frameKey(const std::vector<filter::FrameSource>&
   return filter::FrameKey{window[i].index, hashes[i].value};
 }
 
-// Faces of face set 0 that the slots hold.
-std::size_t trackedFaces(const MaskContext& masks) {
-  if (masks.faceCounts.empty() || masks.faceSets.empty()) return 0;
+// Faces of face set `set` that its slots hold.
+std::size_t trackedFaces(const MaskContext& masks, std::size_t set = 0) {
+  if (set >= masks.faceCounts.size() || set >= masks.faceSets.size()) return 0;
   return static_cast<std::size_t>(std::clamp<std::int32_t>(
-      masks.faceCounts[0], 0, static_cast<std::int32_t>(kFaceSlots)));
+      masks.faceCounts[set], 0, static_cast<std::int32_t>(kFaceSlots)));
+}
+
+// The masks' output and working sizes: the current frame halved once and twice.
+bool maskSizes(const FrameContext& current, xImageDesc& output, xImageDesc& working) {
+  if (!current.inputImage) return false;
+  output = parallelsdk::halfSize(current.inputImage->desc());
+  working = parallelsdk::halfSize(output);
+  return true;
 }
 
 // The person label of one pixel over the window's maps.
@@ -272,13 +280,9 @@ model::ModelOutput votePersonLabels(const PersonLabelMap& map, std::int32_t wind
 }
 
 bool uploadFeatureLabels(RunContext& run, MaskContext& masks, std::int32_t setCount) {
-  const std::size_t sets = std::min({static_cast<std::size_t>(std::max(setCount, 0)),
-                                     masks.faceCounts.size(), masks.faceSets.size()});
   constexpr std::size_t kMapBytes = std::size_t{kFeatureMapSide} * kFeatureMapSide;
-  for (std::size_t s = 0; s < sets; ++s) {
-    const auto faces = static_cast<std::size_t>(
-        std::clamp<std::int32_t>(masks.faceCounts[s], 0, static_cast<std::int32_t>(kFaceSlots)));
-    for (std::size_t j = 0; j < faces; ++j) {
+  for (std::size_t s = 0; s < static_cast<std::size_t>(std::max(setCount, 0)); ++s) {
+    for (std::size_t j = 0; j < trackedFaces(masks, s); ++j) {
       FaceSlot& slot = masks.faceSets[s][j];
       if (!holdsLabels(slot.featureOutput, kMapBytes)) continue;
       slot.featureMilliseconds = slot.featureOutput.runMilliseconds;
@@ -320,9 +324,9 @@ bool uploadPersonLabels(const PersonLabelMap& map, RunContext& run, MaskContext&
 
 bool buildPersonMasks(DetectionRun& s) {
   MaskContext& masks = *s.persons.masks;
-  if (!s.current.inputImage) return false;
-  const xImageDesc l1 = parallelsdk::halfSize(s.current.inputImage->desc());
-  const xImageDesc l2 = parallelsdk::halfSize(l1);
+  xImageDesc l1;
+  xImageDesc l2;
+  if (!maskSizes(s.current, l1, l2)) return false;
   MaskImages pair;
   if (!masks.personLabelImages.empty() && masks.personLabelImages[0]) {
     const float f = static_cast<float>(s.settings.feathering);
@@ -352,9 +356,9 @@ bool buildPersonMasks(DetectionRun& s) {
 
 bool buildFaceMasks(DetectionRun& s) {
   MaskContext& masks = *s.features.masks;
-  if (!s.current.inputImage) return false;
-  const xImageDesc l1 = parallelsdk::halfSize(s.current.inputImage->desc());
-  const xImageDesc l2 = parallelsdk::halfSize(l1);
+  xImageDesc l1;
+  xImageDesc l2;
+  if (!maskSizes(s.current, l1, l2)) return false;
   const std::size_t faces = trackedFaces(masks);
   s.current.faceCount = static_cast<std::int32_t>(faces);
   const float f = static_cast<float>(s.settings.feathering);
