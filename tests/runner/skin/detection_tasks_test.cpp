@@ -307,6 +307,18 @@ TEST_F(DetectionTasks, OnTheirThreadsAndOnTheCallerGiveTheSameResults) {
   expectDetections(masksOnly);
 }
 
+// A single face keeps its own mask: nothing is combined into it.
+TEST_F(DetectionTasks, OneFaceIsNotCombined) {
+  RunFixture f(models);
+  f.masks->faceCounts = {1};
+  DetectionRun state = f.state();
+  ASSERT_TRUE(runDetectionSerial(state));
+  EXPECT_EQ(f.frame.faceCount, 1);
+  ASSERT_EQ(f.run.faceMasks[0], f.run.halfSet[2]);
+  EXPECT_TRUE(RunFixture::wordsOf(*f.run.faceMasks[0]) == f.faceMaskWords[0]);
+  EXPECT_EQ(f.masks->faceSets[0][1].featureOutput.labels, nullptr);
+}
+
 // Starts that succeed `allowed` times, from any thread, then fail as the system does.
 class CountedStarts {
  public:
