@@ -25,6 +25,11 @@ class WorkerPool {
 
   bool share(std::uint32_t helpers, xSharedWork& work);
 
+  ThreadStart currentStart() {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    return _start;
+  }
+
   ThreadStart exchangeStart(ThreadStart start) {
     ThreadStart previous = nullptr;
     {
@@ -226,6 +231,14 @@ bool runTasks(std::uint64_t count, std::uint32_t workers,
   if (count == 0) return true;
   Tasks tasks(count, task);
   return shareWork(static_cast<std::uint32_t>(std::clamp<std::uint64_t>(workers, 1, count)), tasks);
+}
+
+std::thread startTaskThread(std::function<void()> body) {
+  try {
+    return pool().currentStart()(std::move(body));
+  } catch (const std::system_error&) {
+    return {};
+  }
 }
 
 ThreadStart exchangeThreadStart(ThreadStart start) { return pool().exchangeStart(start); }

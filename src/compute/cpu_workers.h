@@ -55,6 +55,12 @@ bool runOnWorkers(std::uint32_t count, const std::function<void()>& work);
 bool runTasks(std::uint64_t count, std::uint32_t workers,
               const std::function<void(std::uint64_t)>& task);
 
+// Starts `body` on a thread of its own beside the workers, for one long task that waits on
+// other work (a model run) and may itself hand work to the pool, which a worker may not.
+// The thread is started the way the workers are (exchangeThreadStart), and the caller joins
+// it. When it cannot be started the returned thread is not joinable and `body` is not run.
+std::thread startTaskThread(std::function<void()> body);
+
 // How a worker thread is started: the running thread, or std::system_error when it cannot
 // be started. std::thread's constructor, unless a test stands in a start that fails.
 using ThreadStart = std::thread (*)(std::function<void()> body);

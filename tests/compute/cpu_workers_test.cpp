@@ -70,6 +70,28 @@ TEST(RunTasks, AWorkerThatCannotStartRunsNothingAndReportsFalse) {
   EXPECT_EQ(runs, 12);
 }
 
+// A task thread runs beside the workers and may hand work to them itself; one that cannot
+// be started runs nothing and hands back a thread there is nothing to join.
+TEST(StartTaskThread, RunsItsTaskBesideTheWorkersOrNothing) {
+  std::atomic<int> rows{0};
+  std::thread::id ranOn;
+  std::thread task = startTaskThread([&] {
+    ranOn = std::this_thread::get_id();
+    EXPECT_TRUE(runTasks(8, 4, [&](std::uint64_t) { ++rows; }));
+  });
+  ASSERT_TRUE(task.joinable());
+  task.join();
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  EXPECT_EQ(rows, 8);
+
+  const qv::test::LimitedThreadStarts none(0);
+  bool ran = false;
+  std::thread refused;
+  EXPECT_NO_THROW(refused = startTaskThread([&] { ran = true; }));
+  EXPECT_FALSE(refused.joinable());
+  EXPECT_FALSE(ran);
+}
+
 // Workers are started when work first needs them and kept: later work that needs no more
 // of them starts none.
 TEST(RunTasks, WorkersAreStartedOnceAndKeptForLaterWork) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 
 #include "runner/spline.h"
 
@@ -325,6 +326,18 @@ SkinLevelTable buildLevelTable(const SkinParameterRecord& record) {
   return {.entryCount = static_cast<std::int64_t>(kEntries),
           .thresholds = std::make_shared<const std::vector<SkinLevelEntry>>(std::move(thresholds)),
           .detailWeights = std::make_shared<const std::vector<SkinLevelEntry>>(std::move(weights))};
+}
+
+LevelTableHolder levelTable(const std::optional<LevelTableHolder>& previous,
+                            const SkinParameterRecord& record) {
+  const auto inputs = [](const SkinParameterRecord& r) {
+    return std::tie(r.fineDetails, r.baseDetail, r.strength, r.portraitLevel);
+  };
+  if (previous && previous->table.thresholds && previous->table.detailWeights &&
+      inputs(previous->builtFrom) == inputs(record)) {
+    return *previous;
+  }
+  return {.builtFrom = record, .table = buildLevelTable(record)};
 }
 
 }  // namespace vl

@@ -4,7 +4,7 @@
 // per-level, per-luma thresholds and detail weights of the pyramid smoothing.
 //
 // The tables are shared, immutable once built: a run's result keeps them for the next
-// frame, which reuses the tone curve and the colour tables while their keys stay the same.
+// frame, which reuses each table while the settings it is built from stay the same.
 // Integer arithmetic truncates toward zero; the curves are cubic splines in double
 // precision (runner/spline.h). The kernels own the device layout of each table; these are
 // the host-side values they are uploaded from.
@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "runner/skin/skin_record.h"
@@ -87,5 +88,18 @@ struct SkinLevelTable {
 // The edge thresholds and detail weights of every level and luma bin, from the record's
 // fineDetails, baseDetail, strength and portraitLevel.
 SkinLevelTable buildLevelTable(const SkinParameterRecord& record);
+
+// A level table with the effective record it was built from.
+struct LevelTableHolder {
+  SkinParameterRecord builtFrom;
+  SkinLevelTable table;
+};
+
+// The previous table when its record agrees with `record` in every setting the table is
+// built from (fineDetails, baseDetail, strength, portraitLevel), else a new one. The
+// portrait level follows the detected faces frame by frame, so it is part of the key even
+// while no control changes.
+LevelTableHolder levelTable(const std::optional<LevelTableHolder>& previous,
+                            const SkinParameterRecord& record);
 
 }  // namespace vl

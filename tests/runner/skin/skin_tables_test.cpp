@@ -234,5 +234,43 @@ TEST(SkinLevelTable, ThresholdsRampOverTheDarkBins) {
   }
 }
 
+// The table is kept for the next frame only while nothing it is built from changes: each of
+// its four inputs changed alone gives a new table with that input's values, and a setting
+// it does not read keeps the old one.
+TEST(SkinLevelTable, IsRebuiltWhenAnyOfItsInputsChanges) {
+  const SkinParameterRecord base = levelSettings(57);
+  const LevelTableHolder first = levelTable(std::nullopt, base);
+  ASSERT_NE(first.table.thresholds, nullptr);
+  EXPECT_EQ(first.builtFrom, base);
+
+  struct Case {
+    const char* name;
+    std::int32_t SkinParameterRecord::*field;
+    bool rebuilt;
+  };
+  const Case cases[] = {
+      {"fineDetails", &SkinParameterRecord::fineDetails, true},
+      {"baseDetail", &SkinParameterRecord::baseDetail, true},
+      {"strength", &SkinParameterRecord::strength, true},
+      {"portraitLevel", &SkinParameterRecord::portraitLevel, true},
+      {"smoothing", &SkinParameterRecord::smoothing, false},
+      {"warmth", &SkinParameterRecord::warmth, false},
+      {"fillIntensity", &SkinParameterRecord::fillIntensity, false},
+  };
+  for (const Case& c : cases) {
+    SkinParameterRecord changed = base;
+    changed.*c.field += 7;
+    const LevelTableHolder next = levelTable(first, changed);
+    EXPECT_EQ(next.table.thresholds != first.table.thresholds, c.rebuilt) << c.name;
+    const SkinLevelTable expected = buildLevelTable(c.rebuilt ? changed : base);
+    EXPECT_EQ(*next.table.thresholds, *expected.thresholds) << c.name;
+    EXPECT_EQ(*next.table.detailWeights, *expected.detailWeights) << c.name;
+  }
+  EXPECT_EQ(levelTable(first, base).table.detailWeights, first.table.detailWeights);
+  // A holder whose arrays are missing is no table to reuse.
+  const LevelTableHolder hollow{.builtFrom = base, .table = {}};
+  EXPECT_NE(levelTable(hollow, base).table.thresholds, nullptr);
+}
+
 }  // namespace
 }  // namespace vl
