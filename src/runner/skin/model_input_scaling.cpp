@@ -15,7 +15,6 @@ namespace pk = parallelsdk::kernels;
 
 namespace {
 
-constexpr ModelSize kHumanModelSizes[] = {{512, 512}, {512, 288}, {288, 512}};
 constexpr std::int32_t kScaleTemp = 0;
 constexpr std::int32_t kFloat4Bytes = 16;
 
@@ -50,10 +49,6 @@ std::int32_t chooseHumanVariant(std::int32_t frameWidth, std::int32_t frameHeigh
   if (4 * h < 3 * w) return 1;
   if (3 * h < 4 * w) return 0;
   return 2;
-}
-
-ModelSize humanModelSize(std::int32_t variant) {
-  return kHumanModelSizes[std::clamp(variant, 0, 2)];
 }
 
 std::optional<Letterbox> letterbox(std::int32_t frameWidth, std::int32_t frameHeight,

@@ -45,7 +45,6 @@ struct ModelSize {
 // The person model's variant for a frame: 1 (512 x 288) for frames wider than 4:3, else 0
 // (512 x 512) for frames wider than 3:4, else 2 (288 x 512).
 std::int32_t chooseHumanVariant(std::int32_t frameWidth, std::int32_t frameHeight);
-ModelSize humanModelSize(std::int32_t variant);
 
 // A frame of w x h centred in a model input of W x H: left = max(0, (W - H w / h) / 2),
 // top = max(0, (H - W h / w) / 2), integer quotients; the picture lies inside the bars.

@@ -19,6 +19,7 @@
 #include "compute/cpu_device.h"
 #include "compute/image.h"
 #include "runner/queue_recording.h"
+#include "runner/skin/human_detector.h"
 #include "runner/skin/skin_run_settings.h"
 #include "uniform_frame_run.h"
 
@@ -102,7 +103,8 @@ TEST(HumanVariant, FollowsTheFrameAspect) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(chooseHumanVariant(c.width, c.height), c.variant) << c.width << "x" << c.height;
-    EXPECT_EQ(humanModelSize(c.variant), c.size);
+    const model::HumanModelSize size = model::humanModelSize(c.variant);
+    EXPECT_EQ((ModelSize{size.width, size.height}), c.size);
   }
 }
 
