@@ -79,11 +79,13 @@ QV_HD Samples<Lanes> unsharp(const Samples<Lanes>& source, const Samples<Lanes>&
 
 // trunc(v) limited to lo..hi (bounds of at most 2^24 in magnitude, exact as floats); NaN
 // gives 0 limited likewise.
+// The choice is made among floats and converted once, so a CPU row loop runs it without
+// branches; every value converted lies within the bounds.
 QV_HD std::int32_t saturatedTrunc(float v, std::int32_t lo, std::int32_t hi) {
-  if (v >= static_cast<float>(hi)) return hi;
-  if (v > static_cast<float>(lo)) return static_cast<std::int32_t>(v);
-  if (v == v) return lo;
-  return lo > 0 ? lo : (hi < 0 ? hi : 0);
+  const float top = static_cast<float>(hi);
+  const float bottom = static_cast<float>(lo);
+  const float unordered = static_cast<float>(lo > 0 ? lo : (hi < 0 ? hi : 0));
+  return static_cast<std::int32_t>(v >= top ? top : (v > bottom ? v : (v == v ? bottom : unordered)));
 }
 
 // --- Pixel formats ---------------------------------------------------------------------
@@ -246,12 +248,26 @@ QV_HD ColumnBand iirBand(std::int32_t band, std::int32_t bandWidth, std::int32_t
                     static_cast<std::int32_t>(end < width ? end : width)};
 }
 
+// One row of the column recursion, pixel by pixel: row[j] from itself and the three rows
+// filtered before it, for the band's columns (the first row is its own three predecessors).
+template <int Lanes>
+struct IirColumnStep {
+  QV_HD void operator()(const IirGaussBlock<Lanes>& s, Samples<Lanes>* row,
+                        const Samples<Lanes>* y1, const Samples<Lanes>* y2,
+                        const Samples<Lanes>* y3, ColumnBand band) const {
+    for (std::int32_t j = band.first; j < band.end; ++j) {
+      row[j] = iirStep(s, row[j], y1[j], y2[j], y3[j]);
+    }
+  }
+};
+
 // The recursion along the columns of a band of the working image, in place, row after row
 // (downward from row 0, or upward from the last row); the rows before the first repeat
-// it as already filtered. After each row, rowDone(i, row) sees the filtered row.
-template <int Lanes, bool Downward, class RowDone>
+// it as already filtered. Each row is filtered by rowStep (an IirColumnStep or a form with
+// the same results); after each row, rowDone(i, row) sees the filtered row.
+template <int Lanes, bool Downward, class RowStep, class RowDone>
 QV_HD void iirColumnPass(const IirGaussBlock<Lanes>& s, const TImageInfo& work, ColumnBand band,
-                         RowDone rowDone) {
+                         RowStep rowStep, RowDone rowDone) {
   const std::int32_t height = work.desc.height;
   if (band.first >= band.end || height <= 0) return;
   const std::int32_t start = Downward ? 0 : height - 1;
@@ -262,9 +278,7 @@ QV_HD void iirColumnPass(const IirGaussBlock<Lanes>& s, const TImageInfo& work, 
   Samples<Lanes>* y3 = y1;
   for (std::int32_t i = start; i >= 0 && i < height; i += step) {
     Samples<Lanes>* row = work.row<Samples<Lanes>>(i);
-    for (std::int32_t j = band.first; j < band.end; ++j) {
-      row[j] = iirStep(s, row[j], y1[j], y2[j], y3[j]);
-    }
+    rowStep(s, row, y1, y2, y3, band);
     rowDone(i, row);
     y3 = y2;
     y2 = y1;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kernels/iir_gauss_coefficients.h"
@@ -654,6 +655,54 @@ TEST(IirGaussVertical, SharedComputationsAgree) {
   agree(std::integral_constant<int, 1>{}, {iirGaussMonoVerticalKernel, iirGaussMonoVerticalBKernel});
   agree(std::integral_constant<int, 4>{},
         {iirGaussQuadVerticalKernel, iirGaussQuadVerticalBKernel, iirGaussQuadVerticalCKernel});
+}
+
+// The downward pass down each column, bit for bit, against the single-precision recursion
+// in the order the passes use, ((f1 y1 + f2 y2) + f3 y3) + g x, with the rows above the
+// first repeating it (as it is for its own step, as filtered for the steps after): bands of whole sixteen-float chunks, of chunks and leftover pixels,
+// and a last band cut short by the image's edge.
+TEST(IirGaussVertical, DownwardPassIsTheSinglePrecisionRecursion) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> value(-40000.0f, 40000.0f);
+  const auto check = [&](auto lanesTag, xKernelBody body, int width, std::int32_t bandWidth) {
+    constexpr int kLanes = decltype(lanesTag)::value;
+    constexpr int kHeight = 7;
+    HostImage<Samples<kLanes>> work(width, kHeight);
+    for (int r = 0; r < kHeight; ++r) {
+      for (int c = 0; c < width; ++c) {
+        for (float& v : work.at(r, c).c) v = value(random);
+      }
+    }
+    IirGaussBlock<kLanes> s{};
+    for (int lane = 0; lane < kLanes; ++lane) {
+      setLane(s, lane, iirGaussCoefficients(1.5 + lane));  // every lane its own
+    }
+    s.bandWidth = bandWidth;
+    const HostImage<Samples<kLanes>> start = work;
+    runBody(body, {outImage(work), bytesParam(s)}, bandsOf(width, bandWidth), 1);
+    for (int c = 0; c < width; ++c) {
+      for (int lane = 0; lane < kLanes; ++lane) {
+        float y1 = start.at(0, c).c[lane];
+        float y2 = y1;
+        float y3 = y1;
+        for (int r = 0; r < kHeight; ++r) {
+          const float x = start.at(r, c).c[lane];
+          const float y = s.feedback1[lane] * y1 + s.feedback2[lane] * y2 +
+                          s.feedback3[lane] * y3 + s.gain[lane] * x;
+          ASSERT_EQ(std::memcmp(&work.at(r, c).c[lane], &y, sizeof(float)), 0)
+              << kLanes << " lanes, width " << width << ", band " << bandWidth << " at " << r
+              << "," << c << " lane " << lane;
+          y3 = r == 0 ? y : y2;
+          y2 = r == 0 ? y : y1;
+          y1 = y;
+        }
+      }
+    }
+  };
+  for (const auto& [width, bandWidth] : {std::pair{64, 32}, {45, 21}, {50, 16}}) {
+    check(std::integral_constant<int, 1>{}, iirGaussMonoVerticalKernel, width, bandWidth);
+    check(std::integral_constant<int, 4>{}, iirGaussQuadVerticalKernel, width, bandWidth);
+  }
 }
 
 // --- The horizontal pass of 16-bit RGB ----------------------------------------------------
