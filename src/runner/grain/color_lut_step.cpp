@@ -158,6 +158,10 @@ const CubeLut* usableInputLut(const CubeLut* lut) {
   return s;
 }
 
+::hx::ColorLutSettings runCubeSettings(const GrainColorParams& p, const CubeLut* usableLut) {
+  return colorLutSettings(p, kRunCubeSize, ::hx::kernels::kGradedOnly, usableLut);
+}
+
 bool calcColorLut(const ColorLutRunBuffers* run, xKernel* kernel, const GrainColorParams& p,
                   const HXLUT& lut, const CubeLut* inputLut, CubeLut* grid) {
   if (kernel == nullptr || (run == nullptr && grid == nullptr)) return false;
@@ -186,7 +190,7 @@ bool calcColorLut(const ColorLutRunBuffers* run, xKernel* kernel, const GrainCol
 
   parallelsdk::xKernelCall& call =
       kernel->call(::hx::kColorLutBuildName)
-          .argBytes(colorLutSettings(p, n, run ? ::hx::kernels::kGradedOnly : p.blendAmount, usable))
+          .argBytes(run ? runCubeSettings(p, usable) : colorLutSettings(p, n, p.blendAmount, usable))
           .argBuffer(tableA, true)
           .argBuffer(tableB, true)
           .argBuffer(lutTable, true)

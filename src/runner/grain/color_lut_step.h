@@ -46,6 +46,10 @@ struct ColorLutRunBuffers {
 ::hx::ColorLutSettings colorLutSettings(const GrainColorParams& p, std::int32_t size,
                                         std::int32_t mix, const CubeLut* inputLut);
 
+// The settings of the run's cube: kRunCubeSize points, graded values only, with the input
+// LUT that usableInputLut gives.
+::hx::ColorLutSettings runCubeSettings(const GrainColorParams& p, const CubeLut* usableLut);
+
 // The input LUT when its table holds what its size asks and its domain is proper, else null.
 const CubeLut* usableInputLut(const CubeLut* inputLut);
 

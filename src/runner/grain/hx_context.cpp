@@ -73,6 +73,7 @@ bool HXContext::allocate(const std::shared_ptr<xDevice>& device, const xImageDes
   toneTableA = device->createBuffer(::hx::kGradingSetBytes);
   toneTableB = device->createBuffer(::hx::kGradingSetBytes);
   colorLut = device->createBuffer(::hx::kernels::kGrainLutBytes);
+  cube.forget();
   // The largest image blurred is the graded one: the scratch holds it transposed.
   const std::shared_ptr<xImage> scratch =
       tempImage(device, kBlurScratchNumber, transposedDesc(full));

@@ -5,7 +5,8 @@
 // allocate makes, once, every image and buffer a run of that geometry needs: the plain and
 // graded 16-bit RGBA working images of the frame's size, the three work and three grain
 // planes and the four light layers at half size, the colour LUT's two table buffers and its
-// 65-point cube, and the one transposed scratch every blur of a run writes through (pooled
+// 65-point cube (kept from frame to frame while what it is built from stays the same), and
+// the one transposed scratch every blur of a run writes through (pooled
 // as temporary image 1). Every run binds the host frame and output in place (bind) and
 // starts from zeroed grain planes. A context serves one run at a time.
 #pragma once
@@ -20,6 +21,7 @@
 #include "runner/grain/color_lut_step.h"
 #include "runner/grain/grain_steps.h"
 #include "runner/grain/hx_lut.h"
+#include "runner/grain/kept_cube.h"
 #include "runner/grain/light_steps.h"
 
 namespace filter::hx {
@@ -65,6 +67,7 @@ class HXContext : public vContext {
   std::shared_ptr<parallelsdk::xBuffer> toneTableB;
   std::shared_ptr<parallelsdk::xBuffer> colorLut;
   std::shared_ptr<HXLUT> lut;  // the host tables of the current colour LUT
+  KeptCube cube;               // what colorLut holds
 };
 
 }  // namespace filter::hx

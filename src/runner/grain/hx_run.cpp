@@ -42,14 +42,20 @@ const CubeLut* selectInputLut(const InputData& input, const GrainBlock& p,
   return entry ? &entry->lut : nullptr;
 }
 
-// The colour cube, then the frame through it into the graded image and, unchanged, into the
-// plain one.
+// The colour cube, unless the context holds one of the same inputs, then the frame through
+// it into the graded image and, unchanged, into the plain one.
 bool applyColorLut(HXContext& context, xKernel& kernel, const GrainBlock& p,
                    const CubeLut* inputLut) {
-  const ColorLutRunBuffers buffers = context.colorLutBuffers();
-  if (!context.lut ||
-      !calcColorLut(&buffers, &kernel, colorParamsOf(p), *context.lut, inputLut, nullptr)) {
-    return false;
+  if (!context.lut) return false;
+  const GrainColorParams colour = colorParamsOf(p);
+  const CubeLut* usable = usableInputLut(inputLut);
+  const CubeInputs cube{runCubeSettings(colour, usable), context.lut->key, usable,
+                        kernel.device().lock()};
+  if (!context.cube.holds(cube)) {
+    context.cube.forget();
+    const ColorLutRunBuffers buffers = context.colorLutBuffers();
+    if (!calcColorLut(&buffers, &kernel, colour, *context.lut, inputLut, nullptr)) return false;
+    context.cube.queued(cube);
   }
   if (!context.input || !context.graded || !context.plain || !context.colorLut) return false;
   parallelsdk::xKernelCall& call =
@@ -150,6 +156,7 @@ HXFilterRunner::Result& HXFilterRunner::run(Result& out, const std::shared_ptr<x
   // rather than report a half-processed frame as rendered.
   if (!kernel->execute())
     return runnerPassthrough(passthrough, out, "grain: the kernel queue failed");
+  context->cube.confirm();
 
   out = ResultData{input.params, 1, context->lut, key, 1};
   return out;

@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // Whole grain runs on the CPU device over small generated frames: grain that follows the
 // frame time, the blend that gives the source back, an input LUT that swaps red and blue,
-// halation and bloom around a disc and their mask view, the colour tables kept between
-// frames, the passthrough of a failed frame, and the colour LUT export.
+// halation and bloom around a disc and their mask view, the colour tables and the colour
+// cube kept between frames, the passthrough of a failed frame, and the colour LUT export.
 #include "runner/grain/hx_run.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,16 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "compute/cpu_device.h"
+#include "compute/cpu_kernel.h"
 #include "compute/image_desc.h"
+#include "kernels/grain/grain_kernel_names.h"
 #include "runner/grain/hx_params.h"
+#include "runner/kernel_name.h"
 
 namespace filter::hx {
 namespace {
@@ -252,6 +256,139 @@ TEST_F(RunFixture, TheColourTablesAreKeptWhileTheirKeyIsUnchanged) {
   GrainBlock graded = pluginDefaults();
   graded[kFieldContrast] = 40;
   EXPECT_NE(render(graded, 1, first)->lut, first->lut);
+}
+
+// A CPU device whose queues note the public name of every call they run.
+class CountingDevice final : public parallelsdk::xDevice {
+ public:
+  bool isHostMemory() const override { return true; }
+  bool isValid() const override { return true; }
+  std::unique_ptr<parallelsdk::xKernel> createKernel() override {
+    return std::make_unique<Queue>(cpu, ran);
+  }
+  std::unique_ptr<parallelsdk::xBuffer> wrapBuffer(void* pointer, std::uint64_t size) override {
+    return cpu->wrapBuffer(pointer, size);
+  }
+  std::unique_ptr<parallelsdk::xBuffer> wrapHostBuffer(void* pointer, std::uint64_t size,
+                                                       bool flag) override {
+    return cpu->wrapHostBuffer(pointer, size, flag);
+  }
+  std::unique_ptr<parallelsdk::xBuffer> createBuffer(std::uint64_t size) override {
+    return cpu->createBuffer(size);
+  }
+  std::unique_ptr<parallelsdk::xBuffer> createBuffer(const void* source,
+                                                     std::uint64_t size) override {
+    return cpu->createBuffer(source, size);
+  }
+  bool copy(void* destination, const void* source, std::uint64_t size) override {
+    return cpu->copy(destination, source, size);
+  }
+  bool read(const void* source, void* destination, std::uint64_t size) override {
+    return cpu->read(source, destination, size);
+  }
+  bool write(const void* source, void* destination, std::uint64_t size) override {
+    return cpu->write(source, destination, size);
+  }
+
+  std::int64_t runs(std::string_view name) const { return std::count(ran.begin(), ran.end(), name); }
+
+  std::shared_ptr<xCPUDevice> cpu = std::make_shared<xCPUDevice>(0);
+  std::vector<std::string> ran;
+
+ private:
+  // Queues on the CPU device that hand their calls to a CPU queue when executed.
+  class Queue final : public parallelsdk::xKernel {
+   public:
+    Queue(const std::shared_ptr<xCPUDevice>& device, std::vector<std::string>& ran)
+        : xKernel(device), _cpu(device), _ran(ran) {}
+    bool verify(std::string_view internalName) const override {
+      return _cpu.verify(internalName);
+    }
+    bool execute() override {
+      for (auto& [index, queued] : takeCalls()) {
+        _ran.push_back(queued.publicName);
+        parallelsdk::xKernelCall& call = _cpu.call(queued.publicName);
+        call.args = std::move(queued.args);
+        call.rows = queued.rows;
+        call.columns = queued.columns;
+      }
+      return _cpu.execute();
+    }
+
+   private:
+    parallelsdk::xCPUKernel _cpu;
+    std::vector<std::string>& _ran;
+  };
+};
+
+// A second frame builds the colour cube again only when something it is built from changed,
+// and its output is what a first frame of a new context gives.
+TEST(KeptColourCube, IsRebuiltOnlyWhenWhatItIsBuiltFromChanges) {
+  struct Case {
+    const char* name;
+    void (*change)(GrainBlock&, CubeLut&);
+    bool otherDevice;
+    bool rebuilt;
+  };
+  const auto nothing = [](GrainBlock&, CubeLut&) {};
+  const Case cases[] = {
+      {"nothing", nothing, false, false},
+      {"the grain intensity", [](GrainBlock& p, CubeLut&) { p[kFieldGrainIntensity] = 40; },
+       false, false},
+      {"the contrast", [](GrainBlock& p, CubeLut&) { p[kFieldContrast] = 40; }, false, true},
+      {"the exposure", [](GrainBlock& p, CubeLut&) { p[kFieldExposure] = 50; }, false, true},
+      {"no input LUT", [](GrainBlock& p, CubeLut&) { p[kFieldInputLutIndex] = 0; }, false, true},
+      {"an input LUT entry", [](GrainBlock&, CubeLut& l) { l.table[3][1] = 0.5f; }, false, true},
+      {"the input LUT's domain", [](GrainBlock&, CubeLut& l) { l.domainMax[2] = 2.0f; }, false,
+       true},
+      {"the device", nothing, true, true},
+  };
+  HostFrame frame;
+  drawRamp(frame);
+  frame.source.valid = 1;
+  frame.source.auxValue = 1;
+  // One frame on `device` through `context`, after `previous`, into `out`.
+  const auto render = [&](CountingDevice& device, const std::shared_ptr<HXContext>& context,
+                          const GrainBlock& p, const CubeLut& lut, std::int64_t time,
+                          const HXFilterRunner::Result& previous, HostFrame& out) {
+    InputData input;
+    input.params = p;
+    const auto list = std::make_shared<CubeLutList>(CubeLutList{{"swap", "swap.cube", lut}});
+    input.lutList = list;
+    frame.source.context = context;
+    frame.source.index.time = time;
+    HXFilterRunner::Result result;
+    HXFilterRunner().run(result, std::shared_ptr<parallelsdk::xDevice>(&device, [](auto*) {}),
+                         input, previous, {frame.source}, out.source, nullptr);
+    return result;
+  };
+  GrainBlock first = pluginDefaults();
+  first[kFieldInputLutIndex] = 1;
+  for (const Case& c : cases) {
+    CountingDevice device;
+    CountingDevice other;
+    const auto context = std::make_shared<HXContext>();
+    HostFrame out;
+    ASSERT_TRUE(context->allocate(device.cpu, frame.source.desc, out.source.desc));
+    const auto previous = render(device, context, first, redBlueSwap(), 0, std::nullopt, out);
+    ASSERT_EQ(device.runs(kColorLutBuildName), 1) << c.name;
+
+    GrainBlock p = first;
+    CubeLut lut = redBlueSwap();
+    c.change(p, lut);
+    CountingDevice& second = c.otherDevice ? other : device;
+    second.ran.clear();
+    ASSERT_TRUE(render(second, context, p, lut, 1, previous, out)) << c.name;
+    EXPECT_EQ(second.runs(kColorLutBuildName), c.rebuilt ? 1 : 0) << c.name;
+    EXPECT_EQ(second.runs(kernelName(kApply3DLutPrefix, frame.source.desc)), 1) << c.name;
+
+    CountingDevice fresh;
+    const auto freshContext = std::make_shared<HXContext>();
+    HostFrame expected;
+    ASSERT_TRUE(freshContext->allocate(fresh.cpu, frame.source.desc, expected.source.desc));
+    render(fresh, freshContext, p, lut, 1, std::nullopt, expected);
+    EXPECT_EQ(out.pixels, expected.pixels) << c.name;
+  }
 }
 
 TEST_F(RunFixture, TheHostsSkipGivesTheDefaultResultAndLeavesTheOutput) {
