@@ -42,6 +42,9 @@ struct xCatalogueEntry {
   std::string_view key;         // internal name, "func_N"
   std::string_view publicName;  // what pipelines ask for, "process_..."
   xRowLoop loop;
+  // What the body reads, which the CUDA launcher holds each call to; null for an entry
+  // made without one, whose calls the CUDA launcher cannot check and so refuses.
+  const xBodySignature* signature = nullptr;
 };
 
 // Runs Body over rows [rowBegin, rowEnd) of the whole launch width. Cancellation is
@@ -76,8 +79,9 @@ void rowLoopWrapper(std::span<const xKernelParam> params, std::int32_t rowBegin,
 }
 
 template <xKernelBody Body, xSpanUse Span = xSpanUse::perPixel>
-constexpr xCatalogueEntry kernelEntry(std::string_view key, std::string_view publicName) {
-  return xCatalogueEntry{key, publicName, &rowLoopWrapper<Body, Span>};
+constexpr xCatalogueEntry kernelEntry(std::string_view key, std::string_view publicName,
+                                      const xBodySignature* signature = nullptr) {
+  return xCatalogueEntry{key, publicName, &rowLoopWrapper<Body, Span>, signature};
 }
 
 // One row of a build's kernel table.
@@ -175,7 +179,8 @@ template <const auto& Table>
 constexpr auto catalogueEntries() {
   return []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<xCatalogueEntry, sizeof...(I)>{
-        kernelEntry<Table[I].body, Table[I].signature.span>(Table[I].key, Table[I].publicName)...};
+        kernelEntry<Table[I].body, Table[I].signature.span>(Table[I].key, Table[I].publicName,
+                                                            &Table[I].signature)...};
   }(std::make_index_sequence<std::size(Table)>{});
 }
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "base/assertion.h"
 #include "util/fnv1a.h"
@@ -19,6 +21,9 @@ namespace {
 
 std::mutex gCatalogueMutex;
 std::span<const xCatalogueEntry> gCatalogue;
+
+// Filled with the kernel map, under its mutex.
+std::unordered_map<std::string, const xBodySignature*> gSignatures;
 
 std::span<const xCatalogueEntry> registeredCatalogue() {
   const std::lock_guard lock(gCatalogueMutex);
@@ -45,6 +50,11 @@ void registerCatalogue(std::span<const xCatalogueEntry> catalogue) {
   gCatalogue = catalogue;
 }
 
+const xBodySignature* registeredSignature(std::string_view key) {
+  const auto found = gSignatures.find(std::string(key));
+  return found == gSignatures.end() ? nullptr : found->second;
+}
+
 std::string_view declareFunction(std::uint64_t realhash, std::string_view fake) {
   const auto found = _names.find(realhash);
   QV_ASSERT_AT(found == _names.end() || found->second == fake, "Another function was declared",
@@ -67,6 +77,7 @@ void xCPUDevice::buildKernelMap() {
   if (!_kernelMap.empty()) return;
   for (const xCatalogueEntry& entry : inKeyOrder(registeredCatalogue())) {
     _addKernel(declareFunction(qv::util::fnv1a64(entry.publicName), entry.key), entry.loop);
+    gSignatures.insert_or_assign(std::string(entry.key), entry.signature);
   }
 }
 

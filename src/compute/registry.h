@@ -5,8 +5,9 @@
 // internal key the devices run it under ("func_N"; on the CUDA device also the PTX entry
 // name). _names maps the FNV-1a hash of each public name to its key; the CPU device's
 // _kernelMap maps each key to its row loop. xCPUDevice::buildKernelMap fills both from
-// the module's catalogue (catalogue.h) once, under a mutex; afterwards they are read
-// without locks and never written again.
+// the module's catalogue (catalogue.h) once, under a mutex, and keeps each entry's body
+// signature under its key for the CUDA launcher; afterwards they are read without locks
+// and never written again.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,10 @@ extern std::map<std::uint64_t, std::string> _names;
 // The entries must outlive the module. A registration after the map is filled changes
 // nothing; with no registration the map stays empty and every name is undeclared.
 void registerCatalogue(std::span<const xCatalogueEntry> catalogue);
+
+// The body signature of the entry filed under internal key `key` when the kernel map was
+// filled; null when no entry has that key or its entry carries none.
+const xBodySignature* registeredSignature(std::string_view key);
 
 // Declares that the public name hashing to `realhash` runs as `fake`, and returns `fake`.
 // A hash already declared under another key raises an assertion; the later key wins.

@@ -41,7 +41,9 @@ TEST(Registry, FilledFromTheModuleCatalogue) {
   for (const xCatalogueEntry& entry : catalogue) {
     EXPECT_EQ(_names.at(qv::util::fnv1a64(entry.publicName)), entry.key) << entry.publicName;
     EXPECT_EQ(xCPUDevice::_kernelMap.at(std::string(entry.key)), entry.loop) << entry.key;
+    EXPECT_EQ(registeredSignature(entry.key), entry.signature) << entry.key;
   }
+  EXPECT_EQ(registeredSignature("func_99"), nullptr);
 }
 
 TEST(Registry, LaterFillsChangeNothing) {

@@ -20,6 +20,8 @@ inline constexpr const char* kFlipRows = "process_testFlipRows";
 inline constexpr const char* kCountRows = "process_testCountRows";
 inline constexpr const char* kStamp = "process_testStamp";
 inline constexpr const char* kThreadId = "process_testThreadId";
+inline constexpr const char* kEveryKind = "process_testEveryKind";
+inline constexpr const char* kUnsigned = "process_testUnsigned";
 
 // (output image of 32-bit pixels): every pixel of the span holds its row index.
 inline void writeRowBody(xParamRange params, xRowSpan span) {
@@ -103,15 +105,40 @@ inline void halveBody(xParamRange params, xRowSpan span) {
   }
 }
 
+// The settings block of the every-kind entry: 12 bytes.
+struct xEveryKindSettings {
+  std::int32_t a;
+  float b;
+  std::int32_t c;
+};
+
+// An entry taking one parameter of every kind the launcher passes (input image, output
+// buffer, settings block, 32-bit integer, float), for the CUDA launch-layout tests; its
+// parameters are only looked at as the fake driver receives them, so its body reads none.
+inline void everyKindBody(xParamRange, xRowSpan) {}
+
+inline constexpr xBodySignature kWriteRowSignature = pixelBody(kOutImage);
+inline constexpr xBodySignature kFlipRowsSignature = pixelBody(kInImage, kOutImage);
+inline constexpr xBodySignature kOneBufferSignature = pixelBody(kOutBuffer);
+inline constexpr xBodySignature kStampSignature =
+    pixelBody(kOutBuffer, kBlock<std::int32_t>);
+inline constexpr xBodySignature kHalveSignature = pixelBody(kInImage, kOutImage);
+inline constexpr xBodySignature kEveryKindSignature =
+    pixelBody(kInImage, kOutBuffer, kBlock<xEveryKindSettings>,
+              xBodyParam{kParamInt32, sizeof(std::int32_t)}, xBodyParam{kParamFloat, sizeof(float)});
+
 // The compute test executable's catalogue: the bodies above under keys of their own, and a
 // stand-in for the twofold reduction the pyramids queue.
 inline constexpr std::array kCatalogue = {
-    kernelEntry<writeRowBody>("func_0", kWriteRow),
-    kernelEntry<flipRowsBody>("func_1", kFlipRows),
-    kernelEntry<countRowsBody>("func_2", kCountRows),
-    kernelEntry<stampBody>("func_3", kStamp),
-    kernelEntry<threadIdBody>("func_4", kThreadId),
-    kernelEntry<halveBody>("func_5", kScaleDownKernel),
+    kernelEntry<writeRowBody>("func_0", kWriteRow, &kWriteRowSignature),
+    kernelEntry<flipRowsBody>("func_1", kFlipRows, &kFlipRowsSignature),
+    kernelEntry<countRowsBody>("func_2", kCountRows, &kOneBufferSignature),
+    kernelEntry<stampBody>("func_3", kStamp, &kStampSignature),
+    kernelEntry<threadIdBody>("func_4", kThreadId, &kOneBufferSignature),
+    kernelEntry<halveBody>("func_5", kScaleDownKernel, &kHalveSignature),
+    kernelEntry<everyKindBody>("func_6", kEveryKind, &kEveryKindSignature),
+    // The row writer once more, in an entry that declares no signature.
+    kernelEntry<writeRowBody>("func_7", kUnsigned),
 };
 
 }  // namespace parallelsdk::test

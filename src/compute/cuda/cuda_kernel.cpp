@@ -8,6 +8,7 @@
 #include "compute/cuda/cuda_device.h"
 #include "compute/cuda/cuda_module.h"
 #include "compute/image.h"
+#include "compute/registry.h"
 #include "base/assertion.h"
 
 namespace parallelsdk {
@@ -102,6 +103,42 @@ bool addParam(const xKernelArg& arg, LaunchParams& params) {
   }
 }
 
+// The parameter an argument hands its entry: its kind as the body reads it and its size
+// in the launch. An argument without a value matches no parameter.
+xBodyParam paramOf(const xKernelArg& arg) {
+  const bool input = arg.input != 0;
+  switch (arg.value.index()) {
+    case kArgBuffer:
+      return input ? kInBuffer : kOutBuffer;
+    case kArgImage:
+      return input ? kInImage : kOutImage;
+    case kArgBytes:
+      return xBodyParam{kParamBytes,
+                        static_cast<std::uint32_t>(std::get<kArgBytes>(arg.value).size())};
+    case kArgInt32:
+      return xBodyParam{kParamInt32, sizeof(std::int32_t)};
+    case kArgFloat:
+      return xBodyParam{kParamFloat, sizeof(float)};
+    default:
+      return xBodyParam{~0u, 0};
+  }
+}
+
+// True when the call's arguments are the parameters its entry takes, one for one in kind
+// and size. The entry copies exactly the bytes its signature names from each parameter,
+// so a short settings block would be read past its end on the device; an entry without a
+// known signature cannot be checked.
+bool matchesEntry(const xKernelCall& queued) {
+  const xBodySignature* signature = registeredSignature(queued.internalName);
+  if (signature == nullptr || signature->count != queued.args.size()) return false;
+  for (std::uint32_t k = 0; k < signature->count; ++k) {
+    const xBodyParam expected = signature->params[k];
+    const xBodyParam given = paramOf(queued.args[k]);
+    if (given.tag != expected.tag || given.bytes != expected.bytes) return false;
+  }
+  return true;
+}
+
 // The device's context's module, with that context made current; null when the device
 // is gone, is no CUDA device, or its context has no module.
 CUmodule enterModule(const xCUDAModule& binding, const std::weak_ptr<xDevice>& weak,
@@ -134,6 +171,7 @@ bool xCUDAKernel::verify(std::string_view internalName) const {
 }
 
 bool xCUDAKernel::launch(const xKernelCall& queued) const {
+  if (!QV_ASSERT(matchesEntry(queued), "arguments do not match the entry")) return false;
   const std::shared_ptr<xCUDAModule> binding = driverBinding();
   if (!binding) return false;
   const xCUDADriver& d = binding->driver();

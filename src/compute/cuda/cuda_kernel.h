@@ -15,7 +15,11 @@
 // then rows and columns as unsigned 32-bit values. The entry points read exactly this
 // layout (compute/cuda/cuda_entry.h). Images and buffers must live in CUDA buffers of the
 // launching device: an argument whose image or buffer is gone, or whose storage is not a
-// CUDA buffer, is a programming error; it is reported and its call is not launched.
+// CUDA buffer, is a programming error; it is reported and its call is not launched. So is a
+// call whose arguments differ from its entry's parameters (the signature its catalogue row
+// gives, compute/body_signature.h) in number, kind or a settings block's size, or whose
+// entry has no signature to check against: the entry would read its parameters' bytes
+// as its signature lays them out, past the end of a shorter block.
 #pragma once
 
 #include <string_view>

@@ -114,17 +114,13 @@ TEST_F(CudaKernelTest, OneThreadPerPositionInBlocksOf32) {
 
 // Every argument kind in its launch layout, then rows and columns.
 TEST_F(CudaKernelTest, ParametersAreTheArgumentsByValueThenRowsAndColumns) {
-  struct Settings {
-    std::int32_t a;
-    float b;
-    std::int32_t c;
-  };
+  using Settings = test::xEveryKindSettings;
   xImageDesc window = _image->desc();
   window.x = 3;
   window.y = 2;
   window.width = 5;
   window.format = kFormatYCC;
-  queue(test::kThreadId, 3, 5)
+  queue(test::kEveryKind, 3, 5)
       .argView(xImageArg{_image, window}, true)
       .argBuffer(_buffer, false)
       .argBytes(Settings{7, 0.5f, -1})
@@ -241,6 +237,62 @@ TEST_F(CudaKernelTest, ArgumentsWithoutDeviceMemoryRefuseTheirCall) {
     EXPECT_EQ(capture.reports()[0].line, c.line) << c.label;
     ASSERT_EQ(fakeDriver().launches.size(), 1u) << c.label;  // only the valid call
   }
+}
+
+// The stamp entry takes an output buffer and a 4-byte block. A call whose arguments are
+// not those parameters would have its entry read what it was not given (past the end of a
+// short block): reported, not launched, the rest of the queue runs and the execution
+// reports failure.
+TEST_F(CudaKernelTest, ArgumentsThatDifferFromTheEntryRefuseTheirCall) {
+  struct Case {
+    const char* label;
+    std::function<void(xKernelCall&)> addArgs;
+  };
+  const Case cases[] = {
+      {"short block", [&](xKernelCall& c) { c.argBuffer(_buffer, false).argBytes(std::int16_t{5}); }},
+      {"long block", [&](xKernelCall& c) { c.argBuffer(_buffer, false).argBytes(std::int64_t{5}); }},
+      {"empty block",
+       [&](xKernelCall& c) { c.argBuffer(_buffer, false).argBytes(std::span<const std::uint8_t>()); }},
+      {"missing block", [&](xKernelCall& c) { c.argBuffer(_buffer, false); }},
+      {"no arguments", [](xKernelCall&) {}},
+      {"surplus argument",
+       [&](xKernelCall& c) { c.argBuffer(_buffer, false).argBytes(std::int32_t{5}).argInt32(1); }},
+      {"float for the block", [&](xKernelCall& c) { c.argBuffer(_buffer, false).argFloat(5.0f); }},
+      {"int32 for the block", [&](xKernelCall& c) { c.argBuffer(_buffer, false).argInt32(5); }},
+      {"input buffer for output",
+       [&](xKernelCall& c) { c.argBuffer(_buffer, true).argBytes(std::int32_t{5}); }},
+      {"image for the buffer",
+       [&](xKernelCall& c) { c.argImage(_image, false).argBytes(std::int32_t{5}); }},
+      {"arguments swapped",
+       [&](xKernelCall& c) { c.argBytes(std::int32_t{5}).argBuffer(_buffer, false); }},
+  };
+  for (const Case& c : cases) {
+    fakeDriver().launches.clear();
+    c.addArgs(queue(test::kStamp, 1, 1));
+    queueWriteRow(2, 2);
+    qv::test::AssertionCapture capture;
+    EXPECT_FALSE(_queue->execute()) << c.label;
+    EXPECT_EQ(capture.messages(), std::vector<std::string>{"arguments do not match the entry"})
+        << c.label;
+    ASSERT_EQ(fakeDriver().launches.size(), 1u) << c.label;  // only the valid call
+    EXPECT_EQ(fakeDriver().launches[0].entry, "func_0") << c.label;
+  }
+  // The same entry with its own parameters still launches.
+  fakeDriver().launches.clear();
+  queue(test::kStamp, 1, 1).argBuffer(_buffer, false).argBytes(std::int32_t{5});
+  EXPECT_TRUE(_queue->execute());
+  ASSERT_EQ(fakeDriver().launches.size(), 1u);
+  EXPECT_EQ(fakeDriver().launches[0].entry, "func_3");
+}
+
+// An entry whose catalogue row declares no signature cannot be checked, so its calls are
+// not launched.
+TEST_F(CudaKernelTest, AnEntryWithoutSignatureIsNotLaunched) {
+  queue(test::kUnsigned, 4, 4).argImage(_image, false);
+  qv::test::AssertionCapture capture;
+  EXPECT_FALSE(_queue->execute());
+  EXPECT_EQ(capture.messages(), std::vector<std::string>{"arguments do not match the entry"});
+  EXPECT_EQ(fakeDriver().count("cuLaunchKernel"), 0);
 }
 
 TEST_F(CudaKernelTest, AKeyTheModuleLacksIsRefusedWhenQueued) {

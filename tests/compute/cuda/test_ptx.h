@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // A small PTX text with entry points for the keys of this executable's catalogue
 // (test_bodies.h). The fake driver reads only the entry names and parameter lists;
-// func_4 takes one parameter of every kind, for the launch-layout tests.
+// func_6 takes one parameter of every kind, for the launch-layout tests; func_5 is left out.
 #pragma once
 
 namespace parallelsdk::test {
@@ -49,13 +49,30 @@ inline constexpr const char* kTestPtx = R"(.version 9.0
 }
 
 .visible .entry func_4(
-	.param .align 8 .b8 func_4_param_0[56],
-	.param .align 8 .b8 func_4_param_1[16],
-	.param .align 4 .b8 func_4_param_2[12],
-	.param .u32 func_4_param_3,
-	.param .f32 func_4_param_4,
-	.param .u32 func_4_param_5,
-	.param .u32 func_4_param_6
+	.param .align 8 .b8 func_4_param_0[16],
+	.param .u32 func_4_param_1,
+	.param .u32 func_4_param_2
+)
+{
+	ret;
+}
+
+.visible .entry func_6(
+	.param .align 8 .b8 func_6_param_0[56],
+	.param .align 8 .b8 func_6_param_1[16],
+	.param .align 4 .b8 func_6_param_2[12],
+	.param .u32 func_6_param_3,
+	.param .f32 func_6_param_4,
+	.param .u32 func_6_param_5,
+	.param .u32 func_6_param_6
+)
+{
+	ret;
+}
+.visible .entry func_7(
+	.param .align 8 .b8 func_7_param_0[56],
+	.param .u32 func_7_param_1,
+	.param .u32 func_7_param_2
 )
 {
 	ret;
