@@ -37,12 +37,6 @@ constexpr float kFaceScoreThreshold = 0.2f;
 constexpr float kTrackThreshold = 0.4f;
 constexpr std::int32_t kTrackedFaces = 5;
 
-// A (window index, offset) pair of the frames the face model looks at.
-struct Detected {
-  std::size_t index;
-  std::int32_t offset;
-};
-
 // Everything one run builds and drops.
 struct RunState {
   RunState(const InputData& input, const std::optional<ResultData>& previous, xKernel& kernel)
@@ -55,7 +49,7 @@ struct RunState {
   std::int32_t windowCount = 1;
   std::vector<std::shared_ptr<FrameContext>> contexts;
   std::vector<ContentHash> hashes;
-  std::vector<Detected> detected;
+  std::vector<DetectedFrame> detected;
   std::vector<filter::FaceCacheEntry> faceDetections;
   std::set<std::size_t> faceSet;
   std::set<std::size_t> personSet;
@@ -93,32 +87,13 @@ bool bindWindow(RunState& s, const FrameSource& output) {
   return true;
 }
 
-// The current frame, and with five frames asked for each neighbour of the same source one
-// frame duration away.
-void chooseDetectedFrames(RunState& s) {
-  s.detected = {{0, 0}};
-  if (s.windowCount != 5) return;
-  const FrameSource& current = s.window.front();
-  for (std::size_t i = 1; i < s.window.size(); ++i) {
-    const FrameSource& frame = s.window[i];
-    if (current.valid != 1 || frame.valid != 1 || frame.index.width != current.index.width ||
-        frame.index.height != current.index.height ||
-        frame.index.instance != current.index.instance) {
-      continue;
-    }
-    const std::optional<std::int32_t> offset =
-        frameOffset(frame.index.time, current.index.time, current.auxValue);
-    if (offset && std::abs(*offset) <= 1) s.detected.push_back({i, *offset});
-  }
-}
-
 // What the caches know of the window: found faces and person labels are kept, the rest
 // goes to the face and person sets.
 void lookUpCaches(RunState& s) {
   const auto faceCache = previousCache(s.previous, &ResultData::faceCache);
   const auto bodyCache = previousCache(s.previous, &ResultData::bodyCache);
   s.faceDetections.assign(s.window.size(), {});
-  for (const Detected& d : s.detected) {
+  for (const DetectedFrame& d : s.detected) {
     const std::optional<filter::FrameKey> key = frameKey(s.window, s.hashes, d.index);
     if (faceCache && key) {
       const auto entry = faceCache->find(*key);
@@ -190,7 +165,7 @@ bool detectFaces(RunState& s, RunContext& run, const RunGeometry& g) {
 model::FaceList trackCurrentFaces(const RunState& s, const RunGeometry& g) {
   std::vector<filter::FaceTrackFrame> frames;
   const std::int32_t most = s.windowCount == 5 ? 20 : 5;
-  for (const Detected& d : s.detected) {
+  for (const DetectedFrame& d : s.detected) {
     const filter::FaceCacheEntry& entry = s.faceDetections[d.index];
     const model::FaceList found = model::filterFaces(entry.output, kFaceScoreThreshold, most);
     frames.push_back({.faces = found.faces,
@@ -296,6 +271,25 @@ std::int32_t windowFrameCount(std::int32_t stability) {
   return stability == 0 ? 1 : (stability == 1 ? 3 : 5);
 }
 
+std::vector<DetectedFrame> faceDetectionFrames(const std::vector<FrameSource>& window,
+                                               std::int32_t windowCount) {
+  std::vector<DetectedFrame> frames{{0, 0}};
+  if (windowCount != 5 || window.empty()) return frames;
+  const FrameSource& current = window.front();
+  for (std::size_t i = 1; i < window.size(); ++i) {
+    const FrameSource& frame = window[i];
+    if (current.valid != 1 || frame.valid != 1 || frame.index.width != current.index.width ||
+        frame.index.height != current.index.height ||
+        frame.index.instance != current.index.instance) {
+      continue;
+    }
+    const std::optional<std::int32_t> offset =
+        frameOffset(frame.index.time, current.index.time, current.auxValue);
+    if (offset && std::abs(*offset) <= 1) frames.push_back({i, *offset});
+  }
+  return frames;
+}
+
 std::optional<RunGeometry> runGeometry(std::int32_t width, std::int32_t height) {
   const std::int32_t variant = chooseHumanVariant(width, height);
   const PersonLabelMap map = personLabelMap(variant);
@@ -361,7 +355,7 @@ VLFilterRunner::Result& VLFilterRunner::run(Result& out, const std::shared_ptr<x
   if (!bindWindow(s, output)) {
     return runnerPassthrough(passthrough, out, "skin: a frame without a bindable context");
   }
-  chooseDetectedFrames(s);
+  s.detected = faceDetectionFrames(s.window, s.windowCount);
   const std::size_t frames = s.window.size();
   s.masks->personLabelImages.resize(frames);
   s.masks->personInputs.resize(frames);

@@ -34,6 +34,20 @@ namespace vl {
 // Frames the run looks at for a stability setting: 1 Fast, 3 Normal, 5 Enhanced.
 std::int32_t windowFrameCount(std::int32_t stability);
 
+// A window frame the face model looks at, with its offset from the current frame in frame
+// durations.
+struct DetectedFrame {
+  std::size_t index;
+  std::int32_t offset;
+  friend bool operator==(const DetectedFrame&, const DetectedFrame&) = default;
+};
+
+// The current frame (0, 0); with five frames asked for, also each neighbour of the same
+// source and size exactly one frame duration (the current frame's aux value) away. The
+// frames further off, or fetched at the current time, only take part in the person vote.
+std::vector<DetectedFrame> faceDetectionFrames(const std::vector<filter::FrameSource>& window,
+                                               std::int32_t windowCount);
+
 // Where a frame of w x h lies in the models' inputs: the person model's variant, its label
 // map and the bars of its input, and the picture inside the 640 x 480 face input.
 struct RunGeometry {

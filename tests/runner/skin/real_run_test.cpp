@@ -46,6 +46,17 @@ void writePicture(const std::string& name, const std::vector<std::uint8_t>& rgba
   EXPECT_TRUE(qv::png::writePng(kPictures / name, image, error)) << error;
 }
 
+// The first tracked face holds her face's centre, (226, 126) of the 512-pixel portrait.
+void expectHerFace(const VLFilterRunner::Result& result) {
+  ASSERT_TRUE(result.has_value());
+  ASSERT_FALSE(result->faces.faces.empty());
+  const double scale = double(kHeight) / 512;
+  const double cx = kPortraitLeft + 226 * scale, cy = 126 * scale;
+  const model::Rect& box = result->faces.faces.front().box;
+  EXPECT_TRUE(box.x0 < cx && cx < box.x1 && box.y0 < cy && cy < box.y1)
+      << box.x0 << "," << box.y0 << "," << box.x1 << "," << box.y1;
+}
+
 int sum3(const std::uint8_t* p) { return p[0] + p[1] + p[2]; }
 
 class RealSkinRun : public testing::Test {
@@ -58,15 +69,21 @@ class RealSkinRun : public testing::Test {
 
   VLFilterRunner::Result render(test::SkinRunFrames& f, std::int32_t preview,
                                 const VLFilterRunner::Result& previous) {
+    return render(f, test::defaultSkinRecord(preview), previous, {f.sourceFrame()});
+  }
+
+  VLFilterRunner::Result render(test::SkinRunFrames& f, const SkinParameterRecord& params,
+                                const VLFilterRunner::Result& previous,
+                                const std::vector<filter::FrameSource>& sources) {
     InputData input;
-    input.params = test::defaultSkinRecord(preview);
+    input.params = params;
     input.modelRunner = models;
     input.renderHeight = kHeight;
     input.sourceHeight = kHeight;
     VLFilterRunner runner;
     VLFilterRunner::Result out;
     EXPECT_TRUE(f.allocated);
-    runner.run(out, f.device, input, previous, {f.sourceFrame()}, f.outputFrame(), nullptr);
+    runner.run(out, f.device, input, previous, sources, f.outputFrame(), nullptr);
     EXPECT_EQ(runner.outcome(), filter::RunOutcome::processed);
     return out;
   }
@@ -85,14 +102,8 @@ TEST_F(RealSkinRun, SmoothsTheSkinAndShowsItsMask) {
   const std::vector<std::uint8_t> preview = f.output.bytes;
   const std::vector<std::uint8_t>& source = f.source.bytes;
 
-  // Her face, found where it is: centred about (226, 126) of the 512-pixel portrait.
-  ASSERT_TRUE(result.has_value());
-  ASSERT_FALSE(result->faces.faces.empty());
-  const double scale = double(kHeight) / 512;
-  const double cx = kPortraitLeft + 226 * scale, cy = 126 * scale;
+  ASSERT_NO_FATAL_FAILURE(expectHerFace(result));
   const model::Rect& box = result->faces.faces.front().box;
-  EXPECT_TRUE(box.x0 < cx && cx < box.x1 && box.y0 < cy && cy < box.y1)
-      << box.x0 << "," << box.y0 << "," << box.x1 << "," << box.y1;
   EXPECT_EQ(result->featureMilliseconds.size(), result->faces.faces.size());
 
   // The preview's weight of each pixel (the colour times m / 256 over black), the change
@@ -147,6 +158,28 @@ TEST_F(RealSkinRun, SmoothsTheSkinAndShowsItsMask) {
   EXPECT_GT(meanInside, 0.5);
   EXPECT_GT(meanInside, 4 * meanOutside);
   EXPECT_GT(meanInside, 3 * meanFaceRest);
+}
+
+// With the "Enhanced" stability the window holds five frames (here the same picture at
+// t, t-1, t+1, t-2, t+2, each with a context of its own): the faces are tracked over the
+// three middle ones and the person labels voted over all five, which takes no model time.
+TEST_F(RealSkinRun, EnhancedStabilityOverFiveFrames) {
+  test::SkinRunFrames f(device, astronautFrame());
+  std::vector<filter::FrameSource> sources{f.sourceFrame(100)};
+  std::vector<std::shared_ptr<FrameContext>> neighbours;
+  for (const std::int64_t time : {99, 101, 98, 102}) {
+    neighbours.push_back(std::make_shared<FrameContext>());
+    ASSERT_TRUE(neighbours.back()->allocate(device, f.source.desc, f.output.desc));
+    sources.push_back(f.sourceFrame(time));
+    sources.back().context = neighbours.back();
+  }
+  SkinParameterRecord params = test::defaultSkinRecord(0);
+  ASSERT_TRUE(pluginroot::mapSkinParam(pluginroot::kSkinStability, &params, 2));
+  const VLFilterRunner::Result result = render(f, params, std::nullopt, sources);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->personMilliseconds, 0);
+  ASSERT_NO_FATAL_FAILURE(expectHerFace(result));
+  EXPECT_NE(f.output.bytes, f.source.bytes);
 }
 
 // Caches that store once their start delay has passed: the first render starts it, the

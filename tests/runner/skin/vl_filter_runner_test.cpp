@@ -28,6 +28,55 @@ TEST(SkinRunWindow, FramesPerStability) {
   for (const auto& [stability, frames] : cases) EXPECT_EQ(windowFrameCount(stability), frames) << stability;
 }
 
+// A window frame of source `instance`, `width` wide, at `time` with frames `duration` apart.
+filter::FrameSource windowFrame(std::int64_t time, std::int64_t duration = 10, std::int32_t width = 1920,
+                                std::int64_t instance = 7, std::uint8_t valid = 1) {
+  filter::FrameSource f;
+  f.index = {width, 1080, instance, time};
+  f.valid = valid;
+  f.auxValue = duration;
+  return f;
+}
+
+TEST(SkinRunWindow, FramesTheFaceModelSees) {
+  using Frames = std::vector<filter::FrameSource>;
+  using Want = std::vector<DetectedFrame>;
+  struct Case {
+    const char* name;
+    Frames window;
+    std::int32_t windowCount;
+    Want want;
+  };
+  // Times t, t-1, t+1, t-2, t+2 at 10 units a frame, current time 100.
+  const Frames five{windowFrame(100), windowFrame(90), windowFrame(110), windowFrame(80),
+                    windowFrame(120)};
+  Frames offGrid = five;
+  offGrid[1] = windowFrame(95);
+  Frames clamped = five;  // fetched at the clip's start: t-1 and t-2 repeat the current time
+  clamped[1] = windowFrame(100);
+  clamped[3] = windowFrame(100);
+  Frames otherSource = five;
+  otherSource[1] = windowFrame(90, 10, 1920, 8);
+  otherSource[2] = windowFrame(110, 10, 1280);
+  Frames notFrames = five;
+  notFrames[2].valid = 0;
+  Frames noDuration = five;
+  noDuration[0].auxValue = 0;
+  const std::vector<Case> cases{
+      {"enhanced", five, 5, {{0, 0}, {1, -1}, {2, 1}}},
+      {"normal", Frames(five.begin(), five.begin() + 3), 3, {{0, 0}}},
+      {"fast", {five[0]}, 1, {{0, 0}}},
+      {"enhanced, three sources only", Frames(five.begin(), five.begin() + 3), 5,
+       {{0, 0}, {1, -1}, {2, 1}}},
+      {"a neighbour between frames", offGrid, 5, {{0, 0}, {2, 1}}},
+      {"neighbours at the current time", clamped, 5, {{0, 0}, {2, 1}}},
+      {"another source or size", otherSource, 5, {{0, 0}}},
+      {"a neighbour that is not a frame", notFrames, 5, {{0, 0}, {1, -1}}},
+      {"no frame duration", noDuration, 5, {{0, 0}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(faceDetectionFrames(c.window, c.windowCount), c.want) << c.name;
+}
+
 // The letterbox of a w x h frame in a W x H input, written out: left = max(0, (W - H w / h) /
 // 2), top = max(0, (H - W h / w) / 2) with integer quotients.
 Letterbox expectedBox(std::int32_t w, std::int32_t h, std::int32_t W, std::int32_t H) {
