@@ -210,6 +210,9 @@ TEST_F(RealSkinRun, SecondRenderAfterTheCacheDelayRunsNoModel) {
   EXPECT_EQ(again->faceCache, seed.faceCache);
   ASSERT_EQ(again->faces.faces.size(), stored->faces.faces.size());
   EXPECT_EQ(again->faces.faces.front().box, stored->faces.faces.front().box);
+  // The same faces give the same portrait level: the level table is the stored one.
+  ASSERT_TRUE(again->levelTable && stored->levelTable);
+  EXPECT_EQ(again->levelTable->table.thresholds, stored->levelTable->table.thresholds);
 }
 
 }  // namespace

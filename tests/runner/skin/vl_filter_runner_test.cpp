@@ -205,12 +205,17 @@ TEST_F(SkinRunEarlyEnds, PassesFramesThrough) {
   struct Case {
     std::int32_t w, h;
     bool contexts;
+    bool runContext;
   };
-  // 320 x 200: below 240 rows; 190 x 320: three levels; 320 x 240: no contexts attached.
-  const std::vector<Case> cases{{320, 200, false}, {190, 320, false}, {320, 240, false}};
+  // 320 x 200: below 240 rows; 190 x 320: three levels; 320 x 240: no contexts attached, or
+  // its frame converted but no run context to render into.
+  const std::vector<Case> cases{
+      {320, 200, true, true}, {190, 320, true, true}, {320, 240, false, false}, {320, 240, true, false}};
   const std::optional<ResultData> previous = previousResult();
   for (const Case& c : cases) {
     test::SkinRunFrames f(device, patterned(c.w, c.h), c.contexts);
+    EXPECT_EQ(f.allocated, c.contexts);
+    if (!c.runContext) f.run.reset();
     const VLFilterRunner::Result out = render(f, previous);
     EXPECT_EQ(runner.outcome(), RunOutcome::passedThrough) << c.w << "x" << c.h;
     EXPECT_EQ(f.output.bytes, f.source.bytes) << c.w << "x" << c.h;
