@@ -179,10 +179,10 @@ model::FaceList trackCurrentFaces(const RunState& s, const RunGeometry& g) {
   }
   model::FaceList list =
       filter::trackFaces(frames, kTrackThreshold, kTrackedFaces, kFaceInputWidth, kFaceInputHeight);
-  const xImage* frame = s.contexts.front()->inputImage.get();
+  const parallelsdk::xImageDesc& frame = s.window.front().desc;
   for (std::size_t n = 0; n < list.faces.size(); ++n) {
     model::Rect& box = list.faces[n].box;
-    box = faceBoxInFrame(box, g.face, frame->desc().width, frame->desc().height);
+    box = faceBoxInFrame(box, g.face, frame.width, frame.height);
     helper::Logger::DebugPrint(fmt::format("+++ Mask Rect[{}]=({},{},{},{})", n, box.x0, box.y0,
                                            box.x1 - box.x0, box.y1 - box.y0));
   }

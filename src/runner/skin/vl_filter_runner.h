@@ -17,6 +17,7 @@
 // carried on, and the outcome says whether the source reached the output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
