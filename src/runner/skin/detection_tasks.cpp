@@ -38,15 +38,6 @@ std::size_t mapBytes(const PersonLabelMap& map) {
          static_cast<std::size_t>(std::max(map.height, 0));
 }
 
-// A frame's cache identity, when it is a source frame with a valid hash.
-std::optional<filter::FrameKey> frameKey(const std::vector<filter::FrameSource>& window,
-                                         const std::vector<ContentHash>& hashes, std::size_t i) {
-  if (i >= window.size() || i >= hashes.size() || window[i].valid != 1 || !hashes[i].valid) {
-    return std::nullopt;
-  }
-  return filter::FrameKey{window[i].index, hashes[i].value};
-}
-
 // Faces of face set `set` that its slots hold.
 std::size_t trackedFaces(const MaskContext& masks, std::size_t set = 0) {
   if (set >= masks.faceCounts.size() || set >= masks.faceSets.size()) return 0;
@@ -182,6 +173,14 @@ bool runOnTaskThreads(DetectionRun& s, bool maskOnly) {
 }
 
 }  // namespace
+
+std::optional<filter::FrameKey> frameKey(const std::vector<filter::FrameSource>& window,
+                                         const std::vector<ContentHash>& hashes, std::size_t i) {
+  if (i >= window.size() || i >= hashes.size() || window[i].valid != 1 || !hashes[i].valid) {
+    return std::nullopt;
+  }
+  return filter::FrameKey{window[i].index, hashes[i].value};
+}
 
 PersonLabelMap personLabelMap(int variant) {
   const model::HumanModelSize size = model::humanModelSize(variant);

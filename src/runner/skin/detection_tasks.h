@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,10 @@ struct LetterboxPads {
   std::int32_t left = 0;
   std::int32_t top = 0;
 };
+
+// Window frame i's cache identity, when it is a source frame with a valid hash.
+std::optional<filter::FrameKey> frameKey(const std::vector<filter::FrameSource>& window,
+                                         const std::vector<ContentHash>& hashes, std::size_t i);
 
 // The features of the current frame's tracked faces: each face slot of face set 0 that has
 // an input.
