@@ -29,8 +29,9 @@
 namespace parallelsdk::kernels {
 
 // The settings block of the passes: the coefficients of every lane, the unsharp-mask
-// amount of the final pass (0 or less: none) and the columns per call of the vertical
-// passes. 32 bytes for one lane, 80 for four.
+// amount of the final pass (0 or less: none), the columns per call of the vertical
+// passes and, in reserved[0], the rows per call of the horizontal pass on the CPU (0 or 1:
+// one row; see iirRowsPerCall in iir_gauss_rows.h). 32 bytes for one lane, 80 for four.
 template <int Lanes>
 struct IirGaussBlock {
   float feedback1[Lanes];
@@ -232,8 +233,19 @@ QV_HD void iirHorizontalRow(const IirGaussBlock<Lanes>& s, const typename Source
   }
 }
 
+// Row r of the images through iirHorizontalRow; nothing when either image lacks the row.
+template <class Source, int Lanes = Source::kLanes>
+QV_HD void iirHorizontalRowOf(const IirGaussBlock<Lanes>& s, const TImageInfo& source,
+                              const TImageInfo& work, std::int32_t r) {
+  const auto* in = source.row<typename Source::Pixel>(r);
+  auto* out = work.row<Samples<Lanes>>(r);
+  if (in == nullptr || out == nullptr) return;
+  iirHorizontalRow<Source>(s, in, out, minInt(source.desc.width, work.desc.width));
+}
+
 // Columns [first, end) of call `band`, inside an image `width` wide; empty when the band
-// lies past the image or the band width is not positive.
+// lies past the image or the band width is not positive. The rows of a horizontal call are
+// banded alike.
 struct ColumnBand {
   std::int32_t first;
   std::int32_t end;
