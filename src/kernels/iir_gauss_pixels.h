@@ -92,11 +92,14 @@ QV_HD std::int32_t saturatedTrunc(float v, std::int32_t lo, std::int32_t hi) {
 // --- Pixel formats ---------------------------------------------------------------------
 
 // YCC, signed luma only; the store replaces magnitude and sign and keeps alpha and chroma.
+// The decode is signedLuma's value as (luma ^ m) - m with m = 0 or -1 from the sign bit,
+// so a CPU row loop vectorises instead of branching on every sample's sign.
 struct YccLumaSamples {
   using Pixel = YccPixel;
   static constexpr int kLanes = 1;
   QV_HD static Samples<1> decode(const YccPixel& p) {
-    return Samples<1>{{static_cast<float>(signedLuma(p))}};
+    const std::int32_t m = -static_cast<std::int32_t>((p.alphaSign & kLumaSignBit) >> 15);
+    return Samples<1>{{static_cast<float>((static_cast<std::int32_t>(p.luma) ^ m) - m)}};
   }
   QV_HD static void store(YccPixel& p, const Samples<1>& b) {
     const std::int32_t t = saturatedTrunc(b.c[0], -kFull16, kFull16);

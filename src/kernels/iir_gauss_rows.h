@@ -23,7 +23,8 @@ inline constexpr int kIirVectorFloats = 16;
 using IirVector = float __attribute__((vector_size(kIirVectorFloats * sizeof(float))));
 
 // The coefficients of a recursion over sixteen floats, float k having those of lane
-// k mod Lanes, and one step of it in the order of iirStep.
+// k mod Lanes, and one step of it in the order of iirStep (through references: a vector
+// passed by value would be passed differently by each instruction set's clone).
 template <int Lanes>
 struct IirVectorCoefficients {
   static_assert(kIirVectorFloats % Lanes == 0);
@@ -39,8 +40,9 @@ struct IirVectorCoefficients {
     }
   }
 
-  IirVector step(IirVector x, IirVector y1, IirVector y2, IirVector y3) const {
-    return f1 * y1 + f2 * y2 + f3 * y3 + g * x;
+  void step(IirVector& y, const IirVector& x, const IirVector& y1, const IirVector& y2,
+            const IirVector& y3) const {
+    y = f1 * y1 + f2 * y2 + f3 * y3 + g * x;
   }
 };
 
@@ -61,7 +63,8 @@ struct IirColumnVectorStep : IirVectorCoefficients<Lanes> {
       std::memcpy(&a, y1 + j, sizeof(a));
       std::memcpy(&b, y2 + j, sizeof(b));
       std::memcpy(&c, y3 + j, sizeof(c));
-      const IirVector y = this->step(x, a, b, c);
+      IirVector y;
+      this->step(y, x, a, b, c);
       std::memcpy(row + j, &y, sizeof(y));
     }
     IirColumnStep<Lanes>{}(s, row, y1, y2, y3, ColumnBand{j, band.end});
@@ -94,7 +97,8 @@ struct IirRowGroup {
       const std::int32_t count = minInt(kBlockColumns, width - first);
       decode(first, count, block);
       for (std::int32_t i = 0; i < count; ++i) {
-        const IirVector y = c.step(block[i], y1, y2, y3);
+        IirVector y;
+        c.step(y, block[i], y1, y2, y3);
         block[i] = y;
         y3 = y2;
         y2 = y1;
@@ -110,7 +114,8 @@ struct IirRowGroup {
       const std::int32_t count = end - first;
       load(first, count, block);
       for (std::int32_t i = count - 1; i >= 0; --i) {
-        const IirVector z = c.step(block[i], y1, y2, y3);
+        IirVector z;
+        c.step(z, block[i], y1, y2, y3);
         block[i] = z;
         y3 = y2;
         y2 = y1;
@@ -121,21 +126,30 @@ struct IirRowGroup {
   }
 
  private:
-  // Columns [first, first + count) of the source rows, decoded into block[0, count).
+  // Columns [first, first + count) of the source rows, decoded row by row (a loop the
+  // compiler vectorises) and gathered into block[0, count).
   void decode(std::int32_t first, std::int32_t count, IirVector* block) const {
+    Samples<Lanes> decoded[kRows][kBlockColumns];
+    const Samples<Lanes>* rows[kRows];
     for (int p = 0; p < kRows; ++p) {
-      for (std::int32_t i = 0; i < count; ++i) {
-        const Samples<Lanes> x = Source::decode(in[p][first + i]);
-        for (int k = 0; k < Lanes; ++k) block[i][p * Lanes + k] = x.c[k];
-      }
+      for (std::int32_t i = 0; i < count; ++i) decoded[p][i] = Source::decode(in[p][first + i]);
+      rows[p] = decoded[p];
     }
+    gather(rows, count, block);
   }
 
   // Columns [first, first + count) of the working rows, into and out of block[0, count).
   void load(std::int32_t first, std::int32_t count, IirVector* block) const {
+    const Samples<Lanes>* rows[kRows];
+    for (int p = 0; p < kRows; ++p) rows[p] = work[p] + first;
+    gather(rows, count, block);
+  }
+
+  // block[i] from pixel i of every row.
+  static void gather(const Samples<Lanes>* const* rows, std::int32_t count, IirVector* block) {
     for (int p = 0; p < kRows; ++p) {
       for (std::int32_t i = 0; i < count; ++i) {
-        for (int k = 0; k < Lanes; ++k) block[i][p * Lanes + k] = work[p][first + i].c[k];
+        for (int k = 0; k < Lanes; ++k) block[i][p * Lanes + k] = rows[p][i].c[k];
       }
     }
   }
