@@ -4,6 +4,7 @@
 // for every sigma, the box blur the same for every radius.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "kernels/box_blur_pixels.h"
 #include "kernels/iir_gauss_coefficients.h"
 #include "kernels/kernel_names.h"
+#include "runner/gaussian_steps.h"
 
 namespace parallelsdk {
 namespace {
@@ -43,7 +45,8 @@ void fillPattern(xImage& image) {
 }
 
 // The three passes of a YCC blur in place (the pipelines pass the source as the output),
-// through a float working image of Lanes floats per pixel.
+// through a float working image of Lanes floats per pixel, as many rows per horizontal call
+// as the pipelines queue on the CPU.
 template <int Lanes>
 void iirGaussYcc(benchmark::State& state, std::string_view horizontal, std::string_view down,
                  std::string_view up) {
@@ -59,8 +62,11 @@ void iirGaussYcc(benchmark::State& state, std::string_view horizontal, std::stri
   settings.bandWidth = kBandWidth;
   const std::int32_t bands = (kWidth + kBandWidth - 1) / kBandWidth;
   auto kernel = device->createKernel();
+  const std::int32_t rowsPerCall = std::max(filter::gaussianRowsPerCall(*kernel), 1);
+  settings.reserved[0] = rowsPerCall;
+  const std::int32_t rowCalls = (kHeight + rowsPerCall - 1) / rowsPerCall;
   for (auto _ : state) {
-    queuePass(*kernel, horizontal, ycc, work, kHeight, 1).argBytes(settings);
+    queuePass(*kernel, horizontal, ycc, work, rowCalls, 1).argBytes(settings);
     auto& v = kernel->call(down).argImage(work, false).argBytes(settings);
     v.rows = bands;
     v.columns = 1;

@@ -1,6 +1,6 @@
 // Copyright Quorvane. All rights reserved.
-// The column passes run in the vector form of iir_gauss_rows.h; every body is compiled for
-// several instruction sets (cpu_clones.h).
+// The row and column passes run in the vector forms of iir_gauss_rows.h; every body is
+// compiled for several instruction sets (cpu_clones.h).
 #include "kernels/iir_gauss_kernels.h"
 
 #include "kernels/cpu_clones.h"
@@ -18,10 +18,12 @@ QV_HD void horizontalPass(xParamRange params, xRowSpan span) {
   const TImageInfo work = reader.outImage();
   const auto settings = reader.value<IirGaussBlock<kLanes>>();
   reader.finish();
-  const auto* in = source.row<typename Source::Pixel>(span.row);
-  auto* out = work.row<Samples<kLanes>>(span.row);
-  if (in == nullptr || out == nullptr) return;
-  iirHorizontalRow<Source>(settings, in, out, minInt(source.desc.width, work.desc.width));
+#if defined(__CUDACC__)
+  iirHorizontalRowOf<Source>(settings, source, work, span.row);
+#else
+  const ColumnBand rows = iirBand(span.row, iirRowsPerCall(settings), work.desc.height);
+  iirHorizontalRows<Source>(settings, source, work, rows.first, rows.end);
+#endif
 }
 
 template <int Lanes>

@@ -29,8 +29,9 @@
 namespace parallelsdk::kernels {
 
 // The settings block of the passes: the coefficients of every lane, the unsharp-mask
-// amount of the final pass (0 or less: none) and the columns per call of the vertical
-// passes. 32 bytes for one lane, 80 for four.
+// amount of the final pass (0 or less: none), the columns per call of the vertical
+// passes and, in reserved[0], the rows per call of the horizontal pass on the CPU (0 or 1:
+// one row; see iirRowsPerCall in iir_gauss_rows.h). 32 bytes for one lane, 80 for four.
 template <int Lanes>
 struct IirGaussBlock {
   float feedback1[Lanes];
@@ -91,11 +92,14 @@ QV_HD std::int32_t saturatedTrunc(float v, std::int32_t lo, std::int32_t hi) {
 // --- Pixel formats ---------------------------------------------------------------------
 
 // YCC, signed luma only; the store replaces magnitude and sign and keeps alpha and chroma.
+// The decode is signedLuma's value as (luma ^ m) - m with m = 0 or -1 from the sign bit,
+// so a CPU row loop vectorises instead of branching on every sample's sign.
 struct YccLumaSamples {
   using Pixel = YccPixel;
   static constexpr int kLanes = 1;
   QV_HD static Samples<1> decode(const YccPixel& p) {
-    return Samples<1>{{static_cast<float>(signedLuma(p))}};
+    const std::int32_t m = -static_cast<std::int32_t>((p.alphaSign & kLumaSignBit) >> 15);
+    return Samples<1>{{static_cast<float>((static_cast<std::int32_t>(p.luma) ^ m) - m)}};
   }
   QV_HD static void store(YccPixel& p, const Samples<1>& b) {
     const std::int32_t t = saturatedTrunc(b.c[0], -kFull16, kFull16);
@@ -232,8 +236,19 @@ QV_HD void iirHorizontalRow(const IirGaussBlock<Lanes>& s, const typename Source
   }
 }
 
+// Row r of the images through iirHorizontalRow; nothing when either image lacks the row.
+template <class Source, int Lanes = Source::kLanes>
+QV_HD void iirHorizontalRowOf(const IirGaussBlock<Lanes>& s, const TImageInfo& source,
+                              const TImageInfo& work, std::int32_t r) {
+  const auto* in = source.row<typename Source::Pixel>(r);
+  auto* out = work.row<Samples<Lanes>>(r);
+  if (in == nullptr || out == nullptr) return;
+  iirHorizontalRow<Source>(s, in, out, minInt(source.desc.width, work.desc.width));
+}
+
 // Columns [first, end) of call `band`, inside an image `width` wide; empty when the band
-// lies past the image or the band width is not positive.
+// lies past the image or the band width is not positive. The rows of a horizontal call are
+// banded alike.
 struct ColumnBand {
   std::int32_t first;
   std::int32_t end;

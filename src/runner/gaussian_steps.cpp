@@ -66,10 +66,23 @@ std::int32_t cpuGaussianStrip(std::int32_t width, std::uint32_t threads) {
   return std::max(kLeastCpuStrip, std::int32_t{1} << k);
 }
 
+namespace {
+
+// The CPU device of a CPU queue; null for other queues.
+std::shared_ptr<xCPUDevice> cpuDeviceOf(const xKernel& kernel) {
+  if (dynamic_cast<const xCPUKernel*>(&kernel) == nullptr) return nullptr;
+  return std::dynamic_pointer_cast<xCPUDevice>(kernel.device().lock());
+}
+
+}  // namespace
+
 std::int32_t gaussianStrip(const xKernel& kernel, std::int32_t width) {
-  if (dynamic_cast<const xCPUKernel*>(&kernel) == nullptr) return 1;
-  const auto device = std::dynamic_pointer_cast<xCPUDevice>(kernel.device().lock());
+  const auto device = cpuDeviceOf(kernel);
   return device ? cpuGaussianStrip(width, device->threads()) : 1;
+}
+
+std::int32_t gaussianRowsPerCall(const xKernel& kernel) {
+  return cpuDeviceOf(kernel) ? kCpuGaussianRows : 0;
 }
 
 std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip) {
@@ -89,7 +102,9 @@ void queuePasses(vContext& context, std::string_view nameSuffix, xKernel& kernel
                      static_cast<std::int32_t>(sizeof(parallelsdk::kernels::Samples<Lanes>)),
                      kGaussianScratchFormat));
   const std::int32_t strip = gaussianStrip(kernel, width);
-  const GaussianBlock<Lanes> settings = gaussianSettings<Lanes>(sigma, amount, strip);
+  GaussianBlock<Lanes> settings = gaussianSettings<Lanes>(sigma, amount, strip);
+  const std::int32_t rowsPerCall = gaussianRowsPerCall(kernel);
+  settings.reserved[0] = rowsPerCall;
   const std::int32_t strips = gaussianStripCount(width, strip);
 
   const std::string across = passName(nameSuffix, kHorizontalPass);
@@ -97,7 +112,7 @@ void queuePasses(vContext& context, std::string_view nameSuffix, xKernel& kernel
   const std::string up = passName(nameSuffix, kUpPass);
   queueGaussianPasses(kernel, {across, down, up}, view, scratch, view,
                       std::span(reinterpret_cast<const std::uint8_t*>(&settings), sizeof settings),
-                      strips);
+                      strips, rowsPerCall);
 }
 
 }  // namespace
@@ -114,10 +129,10 @@ void queueGaussianBlur(vContext& context, const GaussianFamily& family, xKernel&
 void queueGaussianPasses(xKernel& kernel, const GaussianPassNames& names,
                          const xImageArg& source, const xImageArg& scratch,
                          const xImageArg& destination, std::span<const std::uint8_t> settings,
-                         std::int32_t strips) {
+                         std::int32_t strips, std::int32_t rowsPerCall) {
   xKernelCall& across =
       kernel.call(names.across).argView(source, true).argView(scratch, false).argBytes(settings);
-  across.rows = source.desc.height;
+  across.rows = gaussianStripCount(source.desc.height, std::max(rowsPerCall, 1));
   across.columns = 1;
   xKernelCall& down = kernel.call(names.down).argView(scratch, false).argBytes(settings);
   down.rows = strips;

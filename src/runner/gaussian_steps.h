@@ -59,6 +59,12 @@ std::int32_t cpuGaussianStrip(std::int32_t width, std::uint32_t threads);
 // where every column is a work item of its own.
 std::int32_t gaussianStrip(const parallelsdk::xKernel& kernel, std::int32_t width);
 
+// Rows per horizontal work item for `kernel`: kCpuGaussianRows on a CPU queue of a CPU
+// device, whose calls filter their rows side by side; 0 (a row per call) elsewhere, the
+// value the settings block carries for it.
+inline constexpr std::int32_t kCpuGaussianRows = 16;
+std::int32_t gaussianRowsPerCall(const parallelsdk::xKernel& kernel);
+
 // Work items of the vertical passes: ceil(width / strip).
 std::int32_t gaussianStripCount(std::int32_t width, std::int32_t strip);
 
@@ -73,7 +79,8 @@ void queueGaussianBlur(vContext& context, const GaussianFamily& family,
 // The three passes of a chain by name: across every row of `source` into `scratch`, down
 // the scratch's columns in place, and up them into `destination` (which may be the
 // source), each with the `settings` block; the vertical passes run over `strips` work
-// items.
+// items, the horizontal one over ceil(height / rowsPerCall) (0 or 1: a row per call), as
+// many rows per call as the block asks for.
 struct GaussianPassNames {
   std::string_view across;
   std::string_view down;
@@ -83,7 +90,8 @@ void queueGaussianPasses(parallelsdk::xKernel& kernel, const GaussianPassNames& 
                          const parallelsdk::xImageArg& source,
                          const parallelsdk::xImageArg& scratch,
                          const parallelsdk::xImageArg& destination,
-                         std::span<const std::uint8_t> settings, std::int32_t strips);
+                         std::span<const std::uint8_t> settings, std::int32_t strips,
+                         std::int32_t rowsPerCall = 0);
 
 // A twofold enlargement in two launches: the first reads the source and writes the even
 // destination rows and a scratch of `scratchPixelBytes` per destination pixel, the second

@@ -705,6 +705,106 @@ TEST(IirGaussVertical, DownwardPassIsTheSinglePrecisionRecursion) {
   }
 }
 
+// --- Several rows per horizontal call -------------------------------------------------------
+
+// The row recursion in single precision, in the order the passes use,
+// ((f1 y1 + f2 y2) + f3 y3) + g x: forward with the samples before the row repeating the
+// first, then backward over the forward results with those after it repeating the last.
+std::vector<float> rowRecursion(const std::vector<float>& x, float f1, float f2, float f3,
+                                float g) {
+  std::vector<float> y(x.size());
+  float y1 = x[0], y2 = y1, y3 = y1;
+  for (std::size_t n = 0; n < x.size(); ++n) {
+    y[n] = f1 * y1 + f2 * y2 + f3 * y3 + g * x[n];
+    y3 = y2;
+    y2 = y1;
+    y1 = y[n];
+  }
+  y2 = y1;
+  y3 = y1;
+  for (std::size_t n = x.size(); n-- > 0;) {
+    y[n] = f1 * y1 + f2 * y2 + f3 * y3 + g * y[n];
+    y3 = y2;
+    y2 = y1;
+    y1 = y[n];
+  }
+  return y;
+}
+
+// Calls of several rows (the block's reserved[0]) give every row, bit for bit, the
+// single-precision recursion, whether the call's rows fill whole groups side by side or
+// not, over widths around the columns a call moves at a time; rows that either image lacks
+// are neither read nor written.
+TEST(IirGaussHorizontal, RowsPerCallGiveEachRowItsOwnRecursion) {
+  struct Case {
+    int width, sourceHeight, workHeight;
+    std::int32_t rowsPerCall;
+  };
+  const Case cases[] = {{45, 23, 23, 0},  {45, 23, 23, 16}, {70, 23, 23, 5}, {1, 23, 23, 20},
+                        {32, 36, 36, 36}, {33, 23, 18, 16}, {64, 18, 23, 16}};
+  std::mt19937 random(13);
+  const double sigmas[4] = {1.5, 4.0, 9.0, 0.7};
+  for (const Case& c : cases) {
+    const int rows = std::min(c.sourceHeight, c.workHeight);
+    const std::int32_t calls = (c.workHeight + std::max(c.rowsPerCall, 1) - 1) /
+                               std::max(c.rowsPerCall, 1);
+    const auto trace = testing::Message() << c.width << "x" << c.sourceHeight << " into "
+                                          << c.workHeight << " rows, " << c.rowsPerCall
+                                          << " per call";
+    // One lane: the signed luma of YCC.
+    IirGaussSettings mono = settingsFor<1>(sigmas[1], 0, 16);
+    mono.reserved[0] = c.rowsPerCall;
+    HostImage<YccPixel> ycc(c.width, c.sourceHeight);
+    for (int r = 0; r < c.sourceHeight; ++r) {
+      for (int x = 0; x < c.width; ++x) ycc.at(r, x) = randomYcc(random);
+    }
+    HostImage<Samples<1>> monoWork(c.width, c.workHeight);
+    runBody(iirGaussMonoBackwardKernel, {inImage(ycc), outImage(monoWork), bytesParam(mono)},
+            calls, 1);
+    // Four lanes, each with coefficients of its own: 16-bit channels as they are.
+    IirGaussQuadSettings quad{};
+    for (int lane = 0; lane < 4; ++lane) setLane(quad, lane, iirGaussCoefficients(sigmas[lane]));
+    quad.reserved[0] = c.rowsPerCall;
+    HostImage<U16> rgb(c.width, c.sourceHeight);
+    for (int r = 0; r < c.sourceHeight; ++r) {
+      for (int x = 0; x < c.width; ++x) rgb.at(r, x) = randomChannels<std::uint16_t>(random, 65535);
+    }
+    HostImage<Samples<4>> quadWork(c.width, c.workHeight);
+    runBody(iirGaussRgb16HorizontalKernel, {inImage(rgb), outImage(quadWork), bytesParam(quad)},
+            calls, 1);
+
+    // Row r, lane `lane` of a working image against the recursion of its source samples.
+    const auto expectRow = [&](const auto& work, const auto& block, int r, int lane,
+                               const std::vector<float>& samples) {
+      const std::vector<float> want =
+          rowRecursion(samples, block.feedback1[lane], block.feedback2[lane],
+                       block.feedback3[lane], block.gain[lane]);
+      for (int x = 0; x < c.width; ++x) {
+        ASSERT_EQ(std::memcmp(&work.at(r, x).c[lane], &want[x], sizeof(float)), 0)
+            << trace << ", lane " << lane << " of " << sizeof(work.at(r, x)) / 4 << " at " << r
+            << "," << x;
+      }
+    };
+    for (int r = 0; r < c.workHeight; ++r) {
+      if (r >= rows) {
+        for (int x = 0; x < c.width; ++x) {
+          ASSERT_TRUE(monoWork.untouched(r, x) && quadWork.untouched(r, x))
+              << trace << " at " << r << "," << x;
+        }
+        continue;
+      }
+      std::vector<float> luma;
+      for (int x = 0; x < c.width; ++x) luma.push_back(float(lumaOf(ycc.at(r, x))));
+      expectRow(monoWork, mono, r, 0, luma);
+      for (int lane = 0; lane < 4; ++lane) {
+        std::vector<float> channel;
+        for (int x = 0; x < c.width; ++x) channel.push_back(float(rgb.at(r, x).c[lane]));
+        expectRow(quadWork, quad, r, lane, channel);
+      }
+    }
+  }
+}
+
 // --- The horizontal pass of 16-bit RGB ----------------------------------------------------
 
 // One call per row of four 16-bit channels into the float working image.
