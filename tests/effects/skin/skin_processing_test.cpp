@@ -23,6 +23,7 @@
 #include "effects/skin/skin_binding_support.h"
 #include "effects/skin/skin_manager.h"
 #include "host/context_preparation.h"
+#include "host/fake_gpu_device.h"
 #include "runner/frame_source.h"
 
 namespace pluginroot {
@@ -40,6 +41,7 @@ struct RunLog {
   std::function<void()> during;  // called inside the run
   int runs = 0;
   bool hadModels = false;
+  bool hostMemoryDevice = false;
   vl::InputData input;
   std::optional<vl::ResultData> previous;
   // Noted without keeping a reference, which would keep them from the pool.
@@ -60,6 +62,7 @@ class StandInRun final : public vl::VLFilterRunner {
     ++_log.runs;
     _log.input = input;
     _log.hadModels = input.modelRunner.lock() != nullptr;
+    _log.hostMemoryDevice = device && device->isHostMemory();
     _log.previous = previous;
     for (const filter::FrameSource& source : sources) {
       _log.contexts.push_back(source.context.get());
@@ -186,6 +189,21 @@ TEST_F(SkinProcessingTest, ARunThatCannotEvenShowTheSourceIsAFailure) {
     EXPECT_EQ(process(jobs.job(output), runLog), c.result) << c.name;
     EXPECT_EQ(output.front(), c.firstByte) << c.name;
   }
+}
+
+TEST_F(SkinProcessingTest, AGpuJobWhoseContextsCannotBeMadeRendersOnTheCpuAndWritesBack) {
+  start();
+  const auto gpu = std::make_shared<test::FakeGpuDevice>();
+  ProcessJob j = jobs.job(output, 3);
+  j.device = gpu;
+  j.poolKey = cudaPoolKey(0, 0);
+  j.memoryKind = kMemoryDevice;
+  ASSERT_TRUE(process(j));
+  EXPECT_EQ(log.runs, 1);
+  EXPECT_TRUE(log.hostMemoryDevice);
+  EXPECT_NE(log.runContexts.front(), nullptr);
+  EXPECT_EQ(gpu->writeSizes, std::vector<std::uint64_t>{output.size()});
+  EXPECT_EQ(output, std::vector<std::uint8_t>(output.size(), kRendered));
 }
 
 TEST_F(SkinProcessingTest, ACacheSetUpDuringARunStaysInForceAfterItsStore) {
