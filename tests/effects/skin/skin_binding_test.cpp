@@ -124,6 +124,8 @@ TEST_F(SkinBindingStartTest, AWholeRenderThroughTheSkinRunWritesTheOutputAndItsS
   EXPECT_NE(held->faceCache, nullptr);
   vlBase().finish({});
 
+  // Rendered by the run's own steps, not passed through.
+  EXPECT_EQ(test::linesContaining(logLines(), "run failed"), 0u);
   const std::vector<std::string> frames = test::linesStarting(logLines(), "- {fs: ");
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_THAT(frames[0], ::testing::MatchesRegex(
