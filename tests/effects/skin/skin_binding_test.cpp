@@ -102,7 +102,9 @@ TEST_F(SkinBindingStartTest, AFinishStopsRendersUntilTheNextStartMakesANewManage
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(binding.ProcessData(jobs.job(output), {240, 240}, &record));
   vlBase().finish({});
-  // The refused render's line goes to the first file, after its finish.
+  // Both managers loaded the models; the refused render's line goes to the first file,
+  // after its finish.
+  EXPECT_EQ(test::linesContaining(logLines(), "skin models not loaded"), 0u);
   EXPECT_THAT(logShape(),
               ElementsAre("- VVL", "- start", "- pkey", "- {fs", "- down", "- done",
                           "- \"render failed", "- VVL", "- start", "- pkey", "- {fs", "- down",
