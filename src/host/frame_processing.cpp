@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "host/frame_processing.h"
 
+#include <functional>
 #include <utility>
 
 #include "util/logger.h"
@@ -11,20 +12,32 @@ namespace {
 using helper::Logger;
 using parallelsdk::xImageDesc;
 
-bool prepareContexts(PreparedJob& job, const ContextRecipe& recipe) {
+// Fills the job's contexts on one device: (job, device key, device) -> true when every
+// context could be had.
+using ContextPreparation =
+    std::function<bool(PreparedJob&, std::uint64_t, const std::shared_ptr<parallelsdk::xDevice>&)>;
+
+bool prepareContexts(PreparedJob& job, const ContextPreparation& prepare) {
   const auto onCpuFallback = [&] {
-    return prepareCpuFallback(job) &&
-           preProcess(job, job.fallbackKey, job.fallbackDevice, job.usePool, recipe);
+    return prepareCpuFallback(job) && prepare(job, job.fallbackKey, job.fallbackDevice);
   };
   switch (job.memoryKind) {
     case kMemoryDeviceToHost: return onCpuFallback();
-    case kMemoryDevice:
-      return preProcess(job, job.poolKey, job.device, job.usePool, recipe) || onCpuFallback();
-    default: return preProcess(job, job.poolKey, job.device, job.usePool, recipe);
+    case kMemoryDevice: return prepare(job, job.poolKey, job.device) || onCpuFallback();
+    default: return prepare(job, job.poolKey, job.device);
   }
 }
 
-std::vector<filter::FrameSource> runnerSources(const std::vector<FrameEntry>& entries) {
+// `context` as a runner's `aux`: the address of the whole context object, which is what a
+// runner casts the untyped reference back to, whichever base the context's class has.
+std::shared_ptr<void> auxReference(const std::shared_ptr<filter::vContext>& context) {
+  return {context, dynamic_cast<void*>(context.get())};
+}
+
+// The job's frames as runner sources, up to the first without pixels. With `carryRender`,
+// each also carries the first entry's render context and its entry's second job value.
+std::vector<filter::FrameSource> runnerSources(const std::vector<FrameEntry>& entries,
+                                               bool carryRender) {
   std::vector<filter::FrameSource> sources;
   for (const FrameEntry& entry : entries) {
     if (entry.pixels == nullptr) break;
@@ -35,6 +48,10 @@ std::vector<filter::FrameSource> runnerSources(const std::vector<FrameEntry>& en
     source.pixels = entry.pixels;
     source.deviceMemory = entry.deviceMemory;
     source.context = entry.context;
+    if (carryRender) {
+      source.aux = auxReference(entries.front().sharedContext);
+      source.auxValue = entry.auxValue;
+    }
     sources.push_back(std::move(source));
   }
   return sources;
@@ -48,10 +65,9 @@ filter::FrameSource outputSource(const xImageDesc& desc, void* pixels, std::uint
   return output;
 }
 
-}  // namespace
-
-std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* record,
-                                         const ContextRecipe& recipe) {
+std::unique_ptr<FrameToRun> prepareFrameWith(const ProcessJob& job, const void* record,
+                                             const ContextPreparation& prepare,
+                                             bool carryRender) {
   if (record == nullptr) {
     Logger::log("render failed: no parameters");
     return nullptr;
@@ -59,7 +75,7 @@ std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* reco
   auto frame = std::make_unique<FrameToRun>(job);
   markStartTime(frame->start);
   PreparedJob& prepared = frame->prepared;
-  if (!prepareContexts(prepared, recipe)) {
+  if (!prepareContexts(prepared, prepare)) {
     Logger::log("render failed: no processing contexts for the job");
     return nullptr;
   }
@@ -72,9 +88,30 @@ std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* reco
     Logger::log("render failed: the job has no device, frames or pixels to process");
     return nullptr;
   }
-  frame->sources = runnerSources(entries);
+  frame->sources = runnerSources(entries, carryRender);
   frame->output = outputSource(job.outputDesc, outputPixels, deviceMemory);
   return frame;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* record,
+                                         const ContextRecipe& recipe) {
+  const ContextPreparation prepare = [&](PreparedJob& prepared, std::uint64_t key,
+                                         const std::shared_ptr<parallelsdk::xDevice>& device) {
+    return preProcess(prepared, key, device, prepared.usePool, recipe);
+  };
+  return prepareFrameWith(job, record, prepare, false);
+}
+
+std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* record,
+                                         const ContextRecipe& frameRecipe,
+                                         const ContextRecipe& renderRecipe) {
+  const ContextPreparation prepare = [&](PreparedJob& prepared, std::uint64_t key,
+                                         const std::shared_ptr<parallelsdk::xDevice>& device) {
+    return preProcess(prepared, key, device, prepared.usePool, frameRecipe, renderRecipe);
+  };
+  return prepareFrameWith(job, record, prepare, true);
 }
 
 bool finishFrame(const ProcessJob& job, const FrameToRun& frame, filter::RunOutcome outcome) {

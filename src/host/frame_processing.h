@@ -66,6 +66,13 @@ struct FrameToRun {
 std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* record,
                                          const ContextRecipe& recipe);
 
+// As above, for a runner that also wants one context per render: beside the frame contexts
+// of `frameRecipe`, one context of `renderRecipe`, which every source carries as `aux`, and
+// every source carries the job's second value (the frame duration) as `auxValue`.
+std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* record,
+                                         const ContextRecipe& frameRecipe,
+                                         const ContextRecipe& renderRecipe);
+
 // The frame's close once its run is done: false when the run could neither render the frame
 // nor pass its source through (the host's output then holds whatever it held, which must
 // not pass for a rendered frame) or when the output of a CPU fallback cannot be written back

@@ -77,9 +77,10 @@ std::shared_ptr<xDevice> copyingDevice(const std::shared_ptr<xDevice>& device,
   return {};
 }
 
-// Why the source cannot reach the output; empty when it was copied.
-std::string_view copySource(const std::shared_ptr<xDevice>& device, const FrameSource& current,
-                            const FrameSource& output) {
+}  // namespace
+
+std::string_view copySourceToOutput(const std::shared_ptr<xDevice>& device,
+                                    const FrameSource& current, const FrameSource& output) {
   if (!sameGeometry(current.desc, output.desc)) return "output and source differ in size";
   if (!sameFormat(current.desc, output.desc)) return "output and source differ in format";
   if (rowLayout(output.desc).bytes <= 0 || output.desc.height <= 0 || current.pixels == nullptr ||
@@ -92,11 +93,9 @@ std::string_view copySource(const std::shared_ptr<xDevice>& device, const FrameS
   return {};
 }
 
-}  // namespace
-
 bool passSourceThrough(const std::shared_ptr<xDevice>& device, const FrameSource& current,
                        const FrameSource& output, std::string_view failure) {
-  const std::string_view problem = copySource(device, current, output);
+  const std::string_view problem = copySourceToOutput(device, current, output);
   if (problem.empty()) {
     helper::Logger::log(fmt::format("run failed at {}, source passed through", failure));
     return true;

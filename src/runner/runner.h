@@ -45,6 +45,12 @@ struct PassthroughRecord {
 };
 
 // Copies the current frame's pixels to the output when both have the same width, height,
+// pixel size and pixel format, as passSourceThrough does, without logging anything. Why the
+// source cannot reach the output; empty when it was copied.
+std::string_view copySourceToOutput(const std::shared_ptr<parallelsdk::xDevice>& device,
+                                    const FrameSource& current, const FrameSource& output);
+
+// Copies the current frame's pixels to the output when both have the same width, height,
 // pixel size and pixel format, row by row wherever the two lay out their rows differently
 // (another pitch, padding after the pixels, rows bottom-up or a negative pitch), so that only the
 // frame's own pixels are read and written. Copies with `device`'s own copy when it works in

@@ -2,9 +2,12 @@
 // Model loading: digests, restore, and the models made on a short-lived creation thread.
 #include "runner/skin/model_loading.h"
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "runner/skin/face_detector.h"
 #include "runner/skin/face_features_detector.h"
@@ -50,6 +53,29 @@ bool createModels(ModelRunner& runner, ByteRange face, ByteRange features, ByteR
          placeHumanModel<0>(runner, person);
 }
 
+// Notes why the loading ends without a runner, for a caller that asked; null always.
+std::shared_ptr<ModelRunner> noRunner(std::string* failure, std::string reason) {
+  if (failure != nullptr) *failure = std::move(reason);
+  return nullptr;
+}
+
+// The resource whose stored bytes do not hash to their digest; 0 when every one does. An
+// absent face or features resource hashes to the offset basis and differs.
+int mismatchedResource(const StoredModels& stored, const ModelDigests& digests) {
+  if (qv::util::Fnv1a64(stored.face) != digests.face) return 801;
+  if (qv::util::Fnv1a64(stored.features) != digests.features) return 601;
+  if (qv::util::Fnv1a64(stored.person) != digests.person) return 501;
+  return 0;
+}
+
+// The resource that cannot be restored; 0 when every one is.
+int unrestoredResource(StoredModels& stored) {
+  if (!qv::util::RestoreModelResource(stored.face, kFaceRestoreType)) return 801;
+  if (!qv::util::RestoreModelResource(stored.features, kFeaturesRestoreType)) return 601;
+  if (!qv::util::RestoreModelResource(stored.person, kPersonRestoreType)) return 501;
+  return 0;
+}
+
 }  // namespace
 
 StoredModels readStoredModels() {
@@ -58,29 +84,29 @@ StoredModels readStoredModels() {
           qv::util::LoadModuleResource({501, "Model3.onnx", L"MODEL"})};
 }
 
-std::shared_ptr<ModelRunner> loadModels(const ModelDigests& digests) {
+std::shared_ptr<ModelRunner> loadModels(const ModelDigests& digests, std::string* failure) {
   try {
-    return loadModels(readStoredModels(), digests);
+    return loadModels(readStoredModels(), digests, failure);
   } catch (const std::exception& e) {  // no memory for the copies
     reportModelDiagnostic(e.what());
-    return nullptr;
+    return noRunner(failure, e.what());
   }
 }
 
-std::shared_ptr<ModelRunner> loadModels(StoredModels stored, const ModelDigests& digests) {
+std::shared_ptr<ModelRunner> loadModels(StoredModels stored, const ModelDigests& digests,
+                                        std::string* failure) {
   try {
     std::shared_ptr<ModelRunner> runner = ModelRunner::create();
-    if (runner == nullptr || stored.person.empty()) return nullptr;
-    // An absent face or features resource hashes to the offset basis and fails here.
-    if (qv::util::Fnv1a64(stored.face) != digests.face ||
-        qv::util::Fnv1a64(stored.features) != digests.features ||
-        qv::util::Fnv1a64(stored.person) != digests.person) {
-      return nullptr;
+    if (runner == nullptr) {
+      return noRunner(failure, fmt::format("no model runtime at {}",
+                                           qv::util::GetOnnxRuntimePaths().runtime.string()));
     }
-    if (!qv::util::RestoreModelResource(stored.face, kFaceRestoreType) ||
-        !qv::util::RestoreModelResource(stored.features, kFeaturesRestoreType) ||
-        !qv::util::RestoreModelResource(stored.person, kPersonRestoreType)) {
-      return nullptr;
+    if (stored.person.empty()) return noRunner(failure, "model resource 501 is absent");
+    if (const int id = mismatchedResource(stored, digests)) {
+      return noRunner(failure, fmt::format("model resource {} does not match its digest", id));
+    }
+    if (const int id = unrestoredResource(stored)) {
+      return noRunner(failure, fmt::format("model resource {} cannot be restored", id));
     }
     // The sessions are made on a thread of their own, joined at once; the bytes stay
     // owned here until it has ended.
@@ -93,10 +119,10 @@ std::shared_ptr<ModelRunner> loadModels(StoredModels stored, const ModelDigests&
       }
     });
     creation.join();
-    return made ? runner : nullptr;
+    return made ? runner : noRunner(failure, "a person model cannot be made");
   } catch (const std::exception& e) {  // the creation thread could not be started or joined
     reportModelDiagnostic(e.what());
-    return nullptr;
+    return noRunner(failure, e.what());
   }
 }
 

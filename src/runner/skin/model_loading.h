@@ -5,11 +5,13 @@
 // The resources are MODEL 801 (face detector), 601 (face features) and 501 (person, made
 // three times: 512 x 288, 288 x 512 and 512 x 512). The digests are the FNV-1a 64 hashes
 // of the stored bytes; each deliverable passes the ones of the models it embeds. Nothing
-// here throws or shows a message; a failed loading is a null runner.
+// here throws or shows a message; a failed loading is a null runner, and when the caller
+// asks for it, the reason in a short text for the plug-in's log.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "runner/skin/model_runner.h"
 #include "util/files.h"
@@ -35,10 +37,12 @@ StoredModels readStoredModels();
 // A runner with its models made from the module's resources; null when the runtime is
 // missing, resource 501 is absent, a digest differs, a restore fails or a person variant
 // cannot be made. A face detector or face-features model that cannot be made leaves its
-// slot empty.
-std::shared_ptr<ModelRunner> loadModels(const ModelDigests& digests);
+// slot empty. With `failure`, a null runner leaves there why.
+std::shared_ptr<ModelRunner> loadModels(const ModelDigests& digests,
+                                        std::string* failure = nullptr);
 
 // The same over resources already read.
-std::shared_ptr<ModelRunner> loadModels(StoredModels stored, const ModelDigests& digests);
+std::shared_ptr<ModelRunner> loadModels(StoredModels stored, const ModelDigests& digests,
+                                        std::string* failure = nullptr);
 
 }  // namespace model

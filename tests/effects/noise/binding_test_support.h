@@ -1,55 +1,14 @@
 // Copyright Quorvane. All rights reserved.
-// What the noise binding's tests share: a private application-data root, so the binding's
-// log lands in a temporary folder, and the lines of that log.
+// What the noise binding's tests share: the binding's log in a temporary folder.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include "support/temp_folder.h"
+#include "support/binding_log.h"
 
 namespace pluginroot::test {
 
-class NoiseBindingTest : public ::testing::Test {
+class NoiseBindingTest : public qv::test::BindingLogTest {
  protected:
-  // The lines of every log file under `key` ("VMZ": the binding without a host), oldest
-  // file first, without their line ends.
-  std::vector<std::string> logLines(const std::string& key = "VMZ") const {
-    const std::filesystem::path folder = _root.path() / "Quorvane" / "Logs" / key;
-    std::vector<std::filesystem::path> files;
-    if (std::filesystem::is_directory(folder)) {
-      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files.push_back(entry.path());
-      }
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> lines;
-    for (const std::filesystem::path& file : files) {
-      std::ifstream in(file, std::ios::binary);
-      for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-      }
-    }
-    return lines;
-  }
-
-  // Each line cut at its first colon: the header's key, the event names, the entry keys.
-  std::vector<std::string> logShape() const {
-    std::vector<std::string> shape;
-    for (const std::string& line : logLines()) {
-      if (line != "---") shape.push_back(line.substr(0, line.find(':')));
-    }
-    return shape;
-  }
-
-  qv::test::TempFolder _root;
-  qv::test::ScopedEnv _appData{"QV_APPDATA_DIR", _root.path().string()};
+  NoiseBindingTest() : BindingLogTest("VMZ") {}
 };
 
 }  // namespace pluginroot::test

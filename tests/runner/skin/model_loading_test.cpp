@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model_test_support.h"
@@ -49,25 +50,35 @@ TEST_F(ModelLoading, MakesEveryModelFromTheModulesResources) {
 TEST_F(ModelLoading, NothingWithoutTheRuntime) {
   const RuntimeRoot root(false);
   EXPECT_EQ(loadModels(kDigests), nullptr);
+  std::string failure;
+  EXPECT_EQ(loadModels(kDigests, &failure), nullptr);
+  EXPECT_TRUE(failure.starts_with("no model runtime at /")) << failure;
+  EXPECT_TRUE(failure.ends_with("/libonnxruntime.so.1")) << failure;
 }
 
 TEST_F(ModelLoading, AnyChangedOrMissingResourceGivesNoRunner) {
   const RuntimeRoot root;
   const StoredModels embedded = readStoredModels();
   ASSERT_FALSE(embedded.face.empty() || embedded.features.empty() || embedded.person.empty());
-  ASSERT_NE(loadModels(embedded, kDigests), nullptr);
+  std::string none;
+  ASSERT_NE(loadModels(embedded, kDigests, &none), nullptr);
+  EXPECT_EQ(none, "");
   struct Case {
     const char* what;
     qv::util::Bytes StoredModels::*resource;
     bool remove;
+    const char* failure;
   };
   const Case cases[] = {
-      {"face changed", &StoredModels::face, false},
-      {"features changed", &StoredModels::features, false},
-      {"person changed", &StoredModels::person, false},
-      {"face missing", &StoredModels::face, true},
-      {"features missing", &StoredModels::features, true},
-      {"person missing", &StoredModels::person, true},
+      {"face changed", &StoredModels::face, false, "model resource 801 does not match its digest"},
+      {"features changed", &StoredModels::features, false,
+       "model resource 601 does not match its digest"},
+      {"person changed", &StoredModels::person, false,
+       "model resource 501 does not match its digest"},
+      {"face missing", &StoredModels::face, true, "model resource 801 does not match its digest"},
+      {"features missing", &StoredModels::features, true,
+       "model resource 601 does not match its digest"},
+      {"person missing", &StoredModels::person, true, "model resource 501 is absent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,7 +89,9 @@ TEST_F(ModelLoading, AnyChangedOrMissingResourceGivesNoRunner) {
     } else {
       bytes[bytes.size() / 2] ^= 0x01;  // one byte, inside the model's weights
     }
-    EXPECT_EQ(loadModels(changed, kDigests), nullptr);
+    std::string failure;
+    EXPECT_EQ(loadModels(changed, kDigests, &failure), nullptr);
+    EXPECT_EQ(failure, c.failure);
   }
 }
 
@@ -101,7 +114,9 @@ TEST_F(ModelLoading, APersonModelThePatcherRefusesGivesNoRunner) {
   stored.person = test::readFixture("patcher/wrong_input_name.onnx");
   ASSERT_TRUE(qv::util::RestoreModelResource(stored.person, 3));
   const ModelDigests digests{kDigests.face, kDigests.features, qv::util::Fnv1a64(stored.person)};
-  EXPECT_EQ(loadModels(stored, digests), nullptr);
+  std::string failure;
+  EXPECT_EQ(loadModels(stored, digests, &failure), nullptr);
+  EXPECT_EQ(failure, "a person model cannot be made");
 }
 
 }  // namespace
