@@ -25,11 +25,10 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/bundle_test.h"
 #include "support/temp_folder.h"
 #include "tools/ofxhost/bundle.h"
-#include "tools/ofxhost/host.h"
 #include "tools/ofxhost/session.h"
-#include "tools/ofxhost/trace.h"
 #include "tools/png/png_io.h"
 
 namespace {
@@ -153,47 +152,23 @@ std::string readText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The bundle, loaded once for the whole suite as a host loads it, in the host of the mode;
-// the application data (where the log goes) and temporary files in a private root.
-class VelournBundle : public ::testing::TestWithParam<HostMode> {
+// The bundle, loaded once for the whole suite, in the host of the mode.
+class VelournBundle : public qv::test::BundleTest {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    gBundle = qv::ofxhost::Bundle::open(fs::path(QV_VELOURN5_BINARY).parent_path().parent_path().parent_path(),
-                                        error);
-    ASSERT_NE(gBundle, nullptr) << error;
-    ASSERT_EQ(gBundle->plugins().size(), 1u);
-  }
+  static void SetUpTestSuite() { gBundle = openBundle(QV_VELOURN5_BINARY); }
   static void TearDownTestSuite() { gBundle.reset(); }
-
-  VelournBundle() {
-    std::string error;
-    EXPECT_TRUE(_trace.open(_root.path() / "trace.txt", error)) << error;
-  }
 
   // The frames of `sequence` rendered through a new instance with the defaults, which is
   // then destroyed (the last instance's end finishes the binding).
   std::vector<RgbaImage> render(const std::vector<RgbaImage>& sequence, Depth depth = Depth::Byte) {
-    _sequence = sequence;
-    const int last = static_cast<int>(_sequence.size()) - 1;
-    qv::ofxhost::Session session(_host, *gBundle->plugins().front(), gBundle->binary().string());
-    const qv::ofxhost::SourceFrames source{
-        {0, last}, [this](int frame, std::string&) -> std::optional<RgbaImage> { return _sequence.at(frame); }};
-    if (!succeeded(session.load()) || !succeeded(session.describe()) || !succeeded(session.describeInContext()) ||
-        !succeeded(session.createInstance(source, depth))) {
-      ADD_FAILURE() << "the plug-in did not start";
-      return {};
-    }
-    std::vector<RgbaImage> out;
-    EXPECT_TRUE(succeeded(session.beginSequenceRender({0, last})));
-    for (int frame = 0; frame <= last; ++frame) {
-      RgbaImage image;
-      EXPECT_TRUE(succeeded(session.render(frame, image))) << "frame " << frame;
-      out.push_back(std::move(image));
-    }
-    EXPECT_TRUE(succeeded(session.endSequenceRender({0, last})));
-    EXPECT_TRUE(succeeded(session.destroyInstance()));
-    EXPECT_EQ(out.size(), sequence.size());
+    if (gBundle == nullptr) return {};
+    const qv::ofxhost::FrameRange frames{0, static_cast<int>(sequence.size()) - 1};
+    const std::unique_ptr<qv::ofxhost::Session> session = startSession(
+        *gBundle, {frames, [&sequence](int frame, std::string&) -> std::optional<RgbaImage> { return sequence.at(frame); }},
+        depth);
+    if (!session) return {};
+    std::vector<RgbaImage> out = renderRange(*session, frames);
+    EXPECT_TRUE(succeeded(session->destroyInstance()));
     return out;
   }
 
@@ -213,12 +188,6 @@ class VelournBundle : public ::testing::TestWithParam<HostMode> {
   }
 
   static std::unique_ptr<qv::ofxhost::Bundle> gBundle;
-  qv::test::TempFolder _root;
-  qv::test::ScopedEnv _appData{"QV_APPDATA_DIR", (_root.path() / "appdata").string()};
-  qv::test::ScopedEnv _temp{"QV_TEMP_DIR", (_root.path() / "temp").string()};
-  qv::ofxhost::Trace _trace;
-  qv::ofxhost::Host _host{qv::ofxhost::HostIdentity{}, _trace, GetParam()};
-  std::vector<RgbaImage> _sequence;
 };
 
 std::unique_ptr<qv::ofxhost::Bundle> VelournBundle::gBundle;
