@@ -28,6 +28,12 @@ bool prepareContexts(PreparedJob& job, const ContextPreparation& prepare) {
   }
 }
 
+// `context` as a runner's `aux`: the address of the whole context object, which is what a
+// runner casts the untyped reference back to, whichever base the context's class has.
+std::shared_ptr<void> auxReference(const std::shared_ptr<filter::vContext>& context) {
+  return {context, dynamic_cast<void*>(context.get())};
+}
+
 // The job's frames as runner sources, up to the first without pixels. With `carryRender`,
 // each also carries the first entry's render context and its entry's second job value.
 std::vector<filter::FrameSource> runnerSources(const std::vector<FrameEntry>& entries,
@@ -43,7 +49,7 @@ std::vector<filter::FrameSource> runnerSources(const std::vector<FrameEntry>& en
     source.deviceMemory = entry.deviceMemory;
     source.context = entry.context;
     if (carryRender) {
-      source.aux = entries.front().sharedContext;
+      source.aux = auxReference(entries.front().sharedContext);
       source.auxValue = entry.auxValue;
     }
     sources.push_back(std::move(source));

@@ -102,7 +102,9 @@ TEST_F(SkinBindingStartTest, AFinishStopsRendersUntilTheNextStartMakesANewManage
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(binding.ProcessData(jobs.job(output), {240, 240}, &record));
   vlBase().finish({});
-  // The refused render's line goes to the first file, after its finish.
+  // Both managers loaded the models; the refused render's line goes to the first file,
+  // after its finish.
+  EXPECT_EQ(test::linesContaining(logLines(), "skin models not loaded"), 0u);
   EXPECT_THAT(logShape(),
               ElementsAre("- VVL", "- start", "- pkey", "- {fs", "- down", "- done",
                           "- \"render failed", "- VVL", "- start", "- pkey", "- {fs", "- down",
@@ -124,6 +126,8 @@ TEST_F(SkinBindingStartTest, AWholeRenderThroughTheSkinRunWritesTheOutputAndItsS
   EXPECT_NE(held->faceCache, nullptr);
   vlBase().finish({});
 
+  // Rendered by the run's own steps, not passed through.
+  EXPECT_EQ(test::linesContaining(logLines(), "run failed"), 0u);
   const std::vector<std::string> frames = test::linesStarting(logLines(), "- {fs: ");
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_THAT(frames[0], ::testing::MatchesRegex(

@@ -67,8 +67,10 @@ class StandInRun final : public vl::VLFilterRunner {
     for (const filter::FrameSource& source : sources) {
       _log.contexts.push_back(source.context.get());
       _log.frameContexts.push_back(dynamic_cast<const vl::FrameContext*>(source.context.get()));
-      _log.runContexts.push_back(dynamic_cast<const vl::RunContext*>(
-          static_cast<const filter::vContext*>(source.aux.get())));
+      // Read back as the run reads it.
+      const auto* run = static_cast<const vl::RunContext*>(source.aux.get());
+      _log.runContexts.push_back(
+          dynamic_cast<const vl::RunContext*>(static_cast<const filter::vContext*>(run)));
       _log.durations.push_back(source.auxValue);
     }
     if (_log.during) _log.during();
