@@ -5,9 +5,7 @@
 // drops) while the picture's corners, far from her, come through unchanged; without the
 // model runtime in the suite's common folder every frame is the input itself and the log
 // says why; and the log holds the start, the parameter keys and, after the finish, the
-// frame statistics. Every case runs in a lenient and in a strict host (host.h). Each case
-// runs in a process of its own (ctest), so the runtime loaded by one does not reach the
-// next.
+// frame statistics. Every case runs in a lenient and in a strict host (host.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +67,9 @@ class CommonFolder {
     if (withRuntime) fs::create_symlink(QV_ONNXRUNTIME_LIBRARY, runtime());
   }
 
-  fs::path runtime() const { return _root.path() / "Quorvane" / "Kite Suite" / "Common" / "v3" / "libonnxruntime.so.1"; }
+  fs::path runtime() const {
+    return _root.path() / "Quorvane" / "Kite Suite" / "Common" / "v3" / "libonnxruntime.so.1";
+  }
 
  private:
   qv::test::TempFolder _root;
@@ -163,9 +163,9 @@ class VelournBundle : public qv::test::BundleTest {
   std::vector<RgbaImage> render(const std::vector<RgbaImage>& sequence, Depth depth = Depth::Byte) {
     if (gBundle == nullptr) return {};
     const qv::ofxhost::FrameRange frames{0, static_cast<int>(sequence.size()) - 1};
-    const std::unique_ptr<qv::ofxhost::Session> session = startSession(
-        *gBundle, {frames, [&sequence](int frame, std::string&) -> std::optional<RgbaImage> { return sequence.at(frame); }},
-        depth);
+    const qv::ofxhost::SourceFrames source{
+        frames, [&sequence](int frame, std::string&) -> std::optional<RgbaImage> { return sequence.at(frame); }};
+    const std::unique_ptr<qv::ofxhost::Session> session = startSession(*gBundle, source, depth);
     if (!session) return {};
     std::vector<RgbaImage> out = renderRange(*session, frames);
     EXPECT_TRUE(succeeded(session->destroyInstance()));
@@ -255,8 +255,8 @@ TEST_P(VelournBundle, TheLogHoldsTheStartTheParameterKeysAndTheStatistics) {
   EXPECT_EQ(log.find("- pkey: [", pkey + 1), std::string::npos) << "one parameter-key line";
 
   std::smatch line;
-  const std::regex statistics(
-      R"(- \{fs: \[(\d+),(\d+),(\d+),rgba,cpu,cpu\],ft: \[\d+,\d+,\d+\],fc: (\d+),mt: \[[^\]]*\],ms: \[(\d+),(\d+),(\d+)\]\})");
+  const std::regex statistics(R"(- \{fs: \[(\d+),(\d+),(\d+),rgba,cpu,cpu\],ft: \[\d+,\d+,\d+\],fc: (\d+),)"
+                              R"(mt: \[[^\]]*\],ms: \[(\d+),(\d+),(\d+)\]\})");
   ASSERT_TRUE(std::regex_search(log, line, statistics)) << log;
   EXPECT_GT(std::size_t(line.position()), pkey);
   EXPECT_EQ(line[1], std::to_string(kFrameWidth));
