@@ -20,15 +20,14 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/bundle_test.h"
 #include "support/corner_cube.h"
 #include "support/temp_folder.h"
 #include "tools/ofxhost/bundle.h"
 #include "tools/ofxhost/effect.h"
 #include "tools/ofxhost/frame_buffer.h"
-#include "tools/ofxhost/host.h"
 #include "tools/ofxhost/param_set.h"
 #include "tools/ofxhost/session.h"
-#include "tools/ofxhost/trace.h"
 #include "tools/png/png_io.h"
 #include "util/cube_lut.h"
 #include "util/dialogs.h"
@@ -124,40 +123,25 @@ void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// The bundle, loaded once for the whole suite as a host loads it, in the host of the mode.
-class HalvixBundle : public ::testing::TestWithParam<HostMode> {
+// The bundle, loaded once for the whole suite, in the host of the mode.
+class HalvixBundle : public qv::test::BundleTest {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    gBundle = qv::ofxhost::Bundle::open(
-        fs::path(QV_HALVIX3_BINARY).parent_path().parent_path().parent_path(), error);
-    ASSERT_NE(gBundle, nullptr) << error;
-    ASSERT_EQ(gBundle->plugins().size(), 1u);
-  }
+  static void SetUpTestSuite() { gBundle = openBundle(QV_HALVIX3_BINARY); }
   static void TearDownTestSuite() { gBundle.reset(); }
 
-  HalvixBundle() {
-    std::string error;
-    EXPECT_TRUE(_trace.open(_root.path() / "trace.txt", error)) << error;
-    fs::create_directories(_lutFolder);
-  }
+  HalvixBundle() { fs::create_directories(_lutFolder); }
 
   // A started session on `sequence` as the source clip with `edits` applied at frame 0, in
   // order; a value of none presses the button. Null, with a test failure, when a step fails.
   std::unique_ptr<qv::ofxhost::Session> start(const std::vector<RgbaImage>& sequence, const Edits& edits,
                                               Depth depth = Depth::Byte) {
+    if (gBundle == nullptr) return nullptr;
     _sequence = sequence;
-    auto session = std::make_unique<qv::ofxhost::Session>(_host, *gBundle->plugins().front(),
-                                                          gBundle->binary().string());
     const qv::ofxhost::SourceFrames source{
         {0, static_cast<int>(_sequence.size()) - 1},
         [this](int frame, std::string&) -> std::optional<RgbaImage> { return _sequence.at(frame); }};
-    if (!succeeded(session->load()) || !succeeded(session->describe()) ||
-        !succeeded(session->describeInContext()) || !succeeded(session->createInstance(source, depth))) {
-      ADD_FAILURE() << "the plug-in did not start";
-      return nullptr;
-    }
-    if (!apply(*session, edits)) return nullptr;
+    std::unique_ptr<qv::ofxhost::Session> session = startSession(*gBundle, source, depth);
+    if (!session || !apply(*session, edits)) return nullptr;
     return session;
   }
 
@@ -173,15 +157,7 @@ class HalvixBundle : public ::testing::TestWithParam<HostMode> {
 
   // Frames 0 .. count - 1 of the session's source.
   static std::vector<RgbaImage> renderFrames(qv::ofxhost::Session& session, int count) {
-    std::vector<RgbaImage> out;
-    EXPECT_TRUE(succeeded(session.beginSequenceRender({0, count - 1})));
-    for (int frame = 0; frame < count; ++frame) {
-      RgbaImage image;
-      EXPECT_TRUE(succeeded(session.render(frame, image))) << "frame " << frame;
-      out.push_back(std::move(image));
-    }
-    EXPECT_TRUE(succeeded(session.endSequenceRender({0, count - 1})));
-    return out;
+    return renderRange(session, {0, count - 1});
   }
 
   RgbaImage renderOne(const RgbaImage& frame, const Edits& edits, Depth depth = Depth::Byte) {
@@ -205,12 +181,7 @@ class HalvixBundle : public ::testing::TestWithParam<HostMode> {
   }
 
   static std::unique_ptr<qv::ofxhost::Bundle> gBundle;
-  qv::test::TempFolder _root;
-  qv::test::ScopedEnv _appData{"QV_APPDATA_DIR", (_root.path() / "appdata").string()};
-  qv::test::ScopedEnv _temp{"QV_TEMP_DIR", (_root.path() / "temp").string()};
   fs::path _lutFolder = _root.path() / "luts";
-  qv::ofxhost::Trace _trace;
-  qv::ofxhost::Host _host{qv::ofxhost::HostIdentity{}, _trace, GetParam()};
   std::vector<RgbaImage> _sequence;
 };
 
@@ -231,7 +202,9 @@ TEST_P(HalvixBundle, GrainShowsInEveryFrameAndChangesFromFrameToFrame) {
     SCOPED_TRACE(i);
     ASSERT_EQ(out[i].pixels.size(), clip[i].pixels.size());
     EXPECT_GT(greenDeviation(out[i]), 1.0);
-    if (i > 0) EXPECT_GT(differingShare(out[i - 1], out[i]), 0.5);
+    if (i > 0) {
+      EXPECT_GT(differingShare(out[i - 1], out[i]), 0.5);
+    }
   }
 }
 
