@@ -21,6 +21,7 @@
 #include "runner/skin/model_test_support.h"
 #include "skin_model_digests.h"
 #include "support/binding_log.h"
+#include "support/noise_frame_pixels.h"
 
 namespace pluginroot::test {
 
@@ -33,16 +34,7 @@ inline constexpr std::int32_t kHeight = 240;
 inline constexpr std::uint8_t kUntouched = 0x11;
 
 inline parallelsdk::xImageDesc frameDesc(std::int32_t width = kWidth, std::int32_t height = kHeight) {
-  parallelsdk::xImageDesc desc;
-  desc.bottomUp = 1;
-  desc.width = width;
-  desc.height = height;
-  desc.pitch = width * 4;
-  desc.pixelSize = 4;
-  desc.planes = 1;
-  desc.storageRows = height;
-  desc.format = parallelsdk::kFormatRGBA;
-  return desc;
+  return mz::test::bottomUpRgba8(width, height);
 }
 
 // Frames at times 10, 9, 11, 8, 12 (the current frame first), each of its own pattern.
