@@ -1,0 +1,22 @@
+// Copyright Quorvane. All rights reserved.
+// The system's own control classes, registered before the first window is made.
+//
+// "BUTTON" (BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_OWNERDRAW): a press and a release inside
+// it, or Space pressed and released while it has the focus, send its parent WM_COMMAND
+// with the button's id and BN_CLICKED (lParam the button). It answers WM_GETDLGCODE as a
+// push button (default or not). An owner-drawn button asks its parent to paint it with
+// WM_DRAWITEM (ODT_BUTTON); any other paints a plain face with its text centred.
+//
+// "STATIC": paints its text (SS_CENTER, SS_RIGHT; wrapped at words) on the face colour,
+// or asks its parent with WM_DRAWITEM (ODT_STATIC) when SS_OWNERDRAW.
+//
+// Both draw text in the dialog font: the pinned font at 12 units.
+#pragma once
+
+#include "platform/drawing/text.h"
+
+namespace qv::platform {
+
+inline const Font kControlFont{L"", -12, 400};
+
+}  // namespace qv::platform
