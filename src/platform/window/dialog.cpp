@@ -111,9 +111,11 @@ std::intptr_t dialogBoxIndirectParam(const DialogTemplate& t, WindowHandle owner
       dispatchMessage(message);
     }
   }
-  // The owner takes input again before the dialog goes, so activation returns to it.
+  // The owner takes input again before the dialog goes, so activation returns to it
+  // (also when the dialog went while the owner was still disabled).
   if (disableOwner) enableWindow(owner, true);
-  if (owner != nullptr && isWindow(frame.dialog) && getActiveWindow() == frame.dialog) setActiveWindow(owner);
+  const WindowHandle active = getActiveWindow();
+  if (owner != nullptr && (active == nullptr || active == frame.dialog)) setActiveWindow(owner);
   destroyWindow(frame.dialog);
   return frame.ended ? frame.result : IDCANCEL;
 }

@@ -87,7 +87,7 @@ int getDlgCtrlID(WindowHandle window);
 // message was the dialog's (and so taken).
 bool isDialogMessage(WindowHandle dialog, const Message& message);
 
-// The next (or previous) visible, enabled WS_TABSTOP child after `control`, wrapping
+// The next (or previous) WS_TABSTOP child, shown and enabled by its own style bits, after `control`, wrapping
 // around; from the start (or the end) when `control` is not a child. `control` itself
 // when no other qualifies; null when none does.
 WindowHandle getNextDlgTabItem(WindowHandle dialog, WindowHandle control, bool previous);

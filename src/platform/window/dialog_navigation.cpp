@@ -11,9 +11,10 @@
 namespace qv::platform {
 namespace {
 
+// By the control's own bits, so a dialog not yet shown has tab stops all the same.
 bool isTabStop(WindowHandle window) {
-  return (getWindowLongPtr(window, GWL_STYLE) & WS_TABSTOP) != 0 && isWindowVisible(window) &&
-         isWindowEnabled(window);
+  const auto style = static_cast<std::uint32_t>(getWindowLongPtr(window, GWL_STYLE));
+  return (style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE);
 }
 
 // The command Enter gives: the focused push button's, else the default button's.
