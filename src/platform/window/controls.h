@@ -10,7 +10,15 @@
 // "STATIC": paints its text (SS_CENTER, SS_RIGHT; wrapped at words) on the face colour,
 // or asks its parent with WM_DRAWITEM (ODT_STATIC) when SS_OWNERDRAW.
 //
-// Both draw text in the dialog font: the pinned font at 12 units.
+// "EDIT": a text the user types into while it has the focus (a press gives it the focus):
+// characters are appended, Backspace takes the last one away, Enter starts a new line in
+// a multi-line edit (ES_MULTILINE) and is left to the dialog otherwise; a read-only edit
+// (ES_READONLY, or EM_SETREADONLY with wParam true) takes no typing. It wants the
+// characters in a dialog (WM_GETDLGCODE), and Enter too when multi-line with
+// ES_WANTRETURN. It paints its text (dots for ES_PASSWORD; wrapped when multi-line) on
+// white, or on the face colour when read-only.
+//
+// All of them draw text in the dialog font: the pinned font at 12 units.
 #pragma once
 
 #include "platform/drawing/text.h"

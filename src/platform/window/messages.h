@@ -86,6 +86,13 @@ inline constexpr std::uint32_t SS_CENTER = 0x1;
 inline constexpr std::uint32_t SS_RIGHT = 0x2;
 inline constexpr std::uint32_t SS_OWNERDRAW = 0xD;
 inline constexpr std::uint32_t SS_TYPEMASK = 0x1F;
+// Edit styles and messages.
+inline constexpr std::uint32_t ES_MULTILINE = 0x4;
+inline constexpr std::uint32_t ES_PASSWORD = 0x20;
+inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x80;
+inline constexpr std::uint32_t ES_READONLY = 0x800;
+inline constexpr std::uint32_t ES_WANTRETURN = 0x1000;
+inline constexpr std::uint32_t EM_SETREADONLY = 0x00CF;
 
 // Window words (getWindowLongPtr); the dialog words sit in a dialog window's extra bytes.
 inline constexpr int GWLP_WNDPROC = -4;

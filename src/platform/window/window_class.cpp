@@ -72,6 +72,7 @@ void registerSystemClasses() {
     constexpr std::uint32_t kFace = 0xF0F0F0;
     addClass({L"BUTTON", &buttonProc, 0, 1, std::nullopt});
     addClass({L"STATIC", &staticProc, 0, 0, std::nullopt});
+    addClass({L"EDIT", &editProc, 0, 0, std::nullopt});
     addClass({kDialogClassName, &dialogWindowProc, 0, kDialogExtraWords, kFace});
   });
 }

@@ -3,7 +3,7 @@
 // their messages, class style bits, extra per-window words and a background colour.
 //
 // Classes are process-wide and their names compare without regard to case. Besides the
-// classes callers register, the system has its own: "BUTTON", "STATIC" and the dialog
+// classes callers register, the system has its own: "BUTTON", "STATIC", "EDIT" and the dialog
 // class (see controls.h and dialog.h).
 #pragma once
 

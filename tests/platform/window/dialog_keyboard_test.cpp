@@ -25,6 +25,15 @@ std::intptr_t endOnCommandProc(WindowHandle dialog, std::uint32_t message, std::
   return 0;
 }
 
+std::wstring editTextAtEnd;
+
+// Ends the dialog on any command, keeping what the edit (id 10) held then.
+std::intptr_t endKeepingTextProc(WindowHandle dialog, std::uint32_t message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) {
+  if (message == WM_COMMAND) editTextAtEnd = getWindowText(getDlgItem(dialog, 10));
+  return endOnCommandProc(dialog, message, wParam, lParam);
+}
+
 constexpr std::uint32_t kShown = WS_VISIBLE;
 constexpr std::uint32_t kStop = WS_VISIBLE | WS_TABSTOP;
 
@@ -115,6 +124,38 @@ TEST_F(DialogKeyboardTest, EnterEscapeSpaceAndClicksEndTheDialogWithTheirCommand
     setInputScript(&script);
     EXPECT_EQ(dialogBoxIndirectParam(t, nullptr, &endOnCommandProc, 0), c.expected) << c.name;
     EXPECT_TRUE(topLevelWindows().empty()) << c.name;
+  }
+}
+
+TEST_F(DialogKeyboardTest, EditsTakeTheTypingAndAMultiLineEditKeepsEnter) {
+  struct Case {
+    std::string name;
+    std::uint32_t editStyle;
+    std::function<void(InputScript&)> keys;
+    std::wstring text;
+    std::intptr_t result;
+  };
+  const std::vector<Case> cases = {
+      {"typing and Backspace, Enter for the dialog", 0,
+       [](InputScript& s) { s.key('A').key('B').key(VK_BACK).key('C').key(VK_RETURN); }, L"ac", IDOK},
+      {"read-only takes nothing", ES_READONLY, [](InputScript& s) { s.key('A').key(VK_ESCAPE); }, L"", IDCANCEL},
+      {"multi-line wanting Enter", ES_MULTILINE | ES_WANTRETURN,
+       [](InputScript& s) { s.key('A').key(VK_RETURN).key('B').key(VK_ESCAPE); }, L"a\r\nb", IDCANCEL},
+      {"multi-line leaving Enter", ES_MULTILINE,
+       [](InputScript& s) { s.key('A').key(VK_RETURN); }, L"a", IDOK},
+  };
+  for (const Case& c : cases) {
+    DialogTemplate t;
+    t.style = WS_POPUP;
+    t.rect = {0, 0, 200, 100};
+    t.items = {item(L"EDIT", 10, kStop | c.editStyle, {5, 5, 150, 40}),
+               {L"BUTTON", L"OK", IDOK, kStop, 0, {10, 50, 60, 64}}};
+    InputScript script;
+    c.keys(script);
+    setInputScript(&script);
+    editTextAtEnd = L"untouched";
+    EXPECT_EQ(dialogBoxIndirectParam(t, nullptr, &endKeepingTextProc, 0), c.result) << c.name;
+    EXPECT_EQ(editTextAtEnd, c.text) << c.name;
   }
 }
 
