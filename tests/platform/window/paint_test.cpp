@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/drawing/color.h"
+#include "platform/window/dialog.h"
 #include "window/window_fixture.h"
 
 namespace qv::platform::test_window {
@@ -129,6 +130,29 @@ TEST_F(PaintTest, AChildPaintsOverItsParentOnlyInsideItsClientArea) {
   EXPECT_EQ(childPicture->width(), 18);
   EXPECT_EQ(childPicture->height(), 8);
   EXPECT_FALSE(captureWindow(nullptr));
+}
+
+TEST_F(PaintTest, ADialogPaintsItsSystemControls) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_VISIBLE;
+  t.rect = {0, 0, 120, 60};
+  t.items = {{L"STATIC", L"Name:", 100, WS_VISIBLE, 0, {5, 8, 35, 18}},
+             {L"EDIT", L"Quorvane", 101, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, {40, 5, 115, 20}},
+             {L"BUTTON", L"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {65, 35, 115, 52}}};
+  const WindowHandle dialog = createDialogIndirectParam(t, nullptr, nullptr, 0);
+  ASSERT_NE(dialog, nullptr);
+  const std::filesystem::path png = std::filesystem::path(QV_TEST_OUTPUT_DIR) / "dialog_controls.png";
+  ASSERT_TRUE(writeWindowPng(dialog, png));
+  const std::optional<Surface> picture = captureWindow(dialog);
+  // Each control's text leaves dark ink inside the control's pixels (dialog units times 2).
+  const Rect controls[] = {{10, 16, 70, 36}, {80, 10, 230, 40}, {130, 70, 230, 104}};
+  for (const Rect& r : controls) {
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) ink += redChannel(picture->pixel(x, y)) < 96;
+    }
+    EXPECT_GT(ink, 10) << r.left << "," << r.top;
+  }
 }
 
 TEST_F(PaintTest, TheLoopPaintsWhatWasInvalidatedParentsFirst) {
