@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "platform/drawing/color.h"
@@ -126,6 +128,91 @@ TEST(DeviceContextTest, TextMeasuresInThePinnedFontWhateverFaceIsAsked) {
   EXPECT_GE(wrapped.height / line.height * 100, single.width * 0.9);  // enough lines to hold it
   const Size bold = dc.measureText(L"Wg", Font{L"", -12, 700}, std::nullopt);
   EXPECT_GT(bold.width, line.width);
+}
+
+TEST(DeviceContextTest, PathsFillRoundShapesAndTheirOutsides) {
+  struct Case {
+    std::string name;
+    Path path;
+    FillRule rule;
+    std::vector<Point> filled;
+    std::vector<Point> empty;
+  };
+  const RectF box{0, 0, 40, 20};
+  const std::vector<Case> cases = {
+      {"ellipse", Path().addEllipse(box), FillRule::winding, {{20, 10}, {1, 10}, {20, 1}}, {{0, 0}, {39, 19}, {3, 2}}},
+      // A diameter of the height gives half-circle ends.
+      {"round ends", Path().addRoundRect(box, 20), FillRule::winding, {{20, 0}, {1, 10}, {25, 19}},
+       {{0, 0}, {1, 2}, {39, 19}}},
+      {"rectangle minus ellipse", Path().addRect(box).addEllipse(box), FillRule::evenOdd, {{0, 0}, {39, 19}},
+       {{20, 10}, {10, 10}}},
+  };
+  for (const Case& c : cases) {
+    Surface surface = whiteSurface(40, 20);
+    DeviceContext(surface).fillPath(c.path, rgb(255, 0, 0), 255, c.rule);
+    for (Point p : c.filled) EXPECT_EQ(surface.pixel(p.x, p.y), kOpaqueRed) << c.name << " " << p.x << "," << p.y;
+    for (Point p : c.empty) EXPECT_EQ(surface.pixel(p.x, p.y), kOpaqueWhite) << c.name << " " << p.x << "," << p.y;
+  }
+}
+
+TEST(DeviceContextTest, GradientStopsBlendLinearlyBetweenThem) {
+  Surface surface(100, 1);
+  DeviceContext dc(surface);
+  dc.setAntialias(false);
+  dc.fillPath(Path().addRect({0, 0, 100, 1}),
+              LinearGradient{{0, 0}, {100, 0}, {{0, rgb(255, 0, 0)}, {0.5, rgb(0, 0, 255)}, {1, rgb(0, 255, 0)}}});
+  // Pixel centres: x + 0.5 of 100 along the line.
+  for (int x : {0, 10, 25, 49, 50, 75, 99}) {
+    const double t = (x + 0.5) / 100;
+    const double red = t < 0.5 ? 255 * (1 - t / 0.5) : 0;
+    const double blue = t < 0.5 ? 255 * (t / 0.5) : 255 * (1 - (t - 0.5) / 0.5);
+    const double green = t < 0.5 ? 0 : 255 * ((t - 0.5) / 0.5);
+    const std::uint32_t p = surface.pixel(x, 0);
+    EXPECT_NEAR((p >> 16) & 0xFF, red, 1.0) << x;
+    EXPECT_NEAR((p >> 8) & 0xFF, green, 1.0) << x;
+    EXPECT_NEAR(p & 0xFF, blue, 1.0) << x;
+  }
+}
+
+TEST(DeviceContextTest, TextSitsWhereItsFormatPutsIt) {
+  struct Case {
+    std::uint32_t format;
+    int minLeft;  // where the ink may begin and must end, by the alignment
+    int maxRight;
+  };
+  const Rect box{0, 0, 200, 30};
+  const Case cases[] = {{DT_LEFT | DT_SINGLELINE, 0, 100}, {DT_CENTER | DT_SINGLELINE, 50, 150},
+                        {DT_RIGHT | DT_SINGLELINE, 100, 200}};
+  for (const Case& c : cases) {
+    Surface surface = whiteSurface(200, 30);
+    DeviceContext(surface).drawText(L"Quorvane", box, Font{L"", -12, 400}, rgb(0, 0, 0), c.format);
+    int left = 200;
+    int right = -1;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        if (surface.pixel(x, y) != kOpaqueWhite) left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    ASSERT_GE(right, 0) << c.format;
+    EXPECT_GE(left, c.minLeft) << c.format;
+    EXPECT_LT(right, c.maxRight) << c.format;
+  }
+}
+
+TEST(SurfaceTest, PixelsComeInFromRowsAndPngBytes) {
+  // Two pixels a row, rows padded to eight bytes: blue-green-red triples.
+  const std::uint8_t rows[] = {0, 0, 255, 0, 255, 0, 9, 9, 255, 0, 0, 10, 20, 30, 9, 9};
+  const Surface surface = Surface::fromBgr24(rows, 2, 2, 8);
+  EXPECT_EQ(surface.pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(surface.pixel(1, 0), 0xFF00FF00u);
+  EXPECT_EQ(surface.pixel(0, 1), 0xFF0000FFu);
+  EXPECT_EQ(surface.pixel(1, 1), 0xFF1E140Au);
+  EXPECT_EQ(surface.pixel(2, 0), 0u) << "outside";
+  const std::optional<Surface> back = Surface::decodePng(surface.encodePng());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixel(1, 1), surface.pixel(1, 1));
+  const std::uint8_t garbage[] = {1, 2, 3};
+  EXPECT_FALSE(Surface::decodePng(garbage));
 }
 
 }  // namespace
