@@ -45,11 +45,15 @@ std::unique_ptr<DeviceContext> contextFor(const WindowRecord& record, const Rect
       *surface, origin, intersection(visibleClientInRoot(record), clientArea.offset(origin.x, origin.y)));
 }
 
-// Paints whatever waits in the window and its children, bottom children first.
-void paintPending(WindowHandle window) {
-  updateWindow(window);
+// Paints whatever waits in the window and its shown children, bottom children first.
+// `evenHidden` paints a window that is not on the screen as well (for a picture of it).
+void paintTree(WindowHandle window, bool evenHidden) {
+  if (!isWindow(window) || (!evenHidden && !isWindowVisible(window))) return;
+  if (!getUpdateRect(window).empty()) sendMessage(window, WM_PAINT, 0, 0);
   const std::vector<WindowHandle> children = childWindows(window);
-  for (auto child = children.rbegin(); child != children.rend(); ++child) paintPending(*child);
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if (getWindowLongPtr(*child, GWL_STYLE) & WS_VISIBLE) paintTree(*child, true);
+  }
 }
 
 WindowHandle firstToPaint(const WindowRecord& record) {
@@ -85,7 +89,7 @@ bool invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
 bool redrawWindow(WindowHandle window, const Rect* rect, std::uint32_t flags) {
   if (!isWindow(window)) return false;
   if (flags & RDW_INVALIDATE) invalidateRect(window, rect, (flags & RDW_ERASE) != 0);
-  if (flags & RDW_UPDATENOW) paintPending(window);
+  if (flags & RDW_UPDATENOW) paintTree(window, false);
   return true;
 }
 
@@ -123,7 +127,7 @@ std::unique_ptr<DeviceContext> windowDeviceContext(WindowHandle window) {
 
 std::optional<Surface> captureWindow(WindowHandle window) {
   if (!isWindow(window)) return std::nullopt;
-  paintPending(window);
+  paintTree(window, true);
   const WindowRecord* record = findWindow(window);  // painting may have destroyed it
   if (record == nullptr) return std::nullopt;
   const Rect source = clientInRoot(*record);

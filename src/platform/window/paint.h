@@ -45,8 +45,8 @@ void endPaint(WindowHandle window, PaintStruct& paint);
 // or measuring outside WM_PAINT; null for a handle that names no window.
 std::unique_ptr<DeviceContext> windowDeviceContext(WindowHandle window);
 
-// The window's client area with its children, after painting whatever is pending; none
-// for a handle that names no window.
+// The window's client area with its shown children, after painting whatever is pending
+// (also when the window itself is not shown); none for a handle that names no window.
 std::optional<Surface> captureWindow(WindowHandle window);
 bool writeWindowPng(WindowHandle window, const std::filesystem::path& path);
 

@@ -174,7 +174,7 @@ WindowHandle createWindowEx(std::uint32_t exStyle, const std::wstring& className
   record->procedure = windowClass->procedure;
   record->extraWords.assign(static_cast<std::size_t>(windowClass->extraWords), 0);
   record->windowClass = std::move(windowClass);
-  record->style = style & ~WS_VISIBLE;  // shown once creation has succeeded
+  record->style = style & ~(WS_VISIBLE | WS_MAXIMIZE);  // shown and maximized once made
   record->exStyle = exStyle;
   record->id = id;
   record->text = text;
@@ -201,9 +201,9 @@ WindowHandle createWindowEx(std::uint32_t exStyle, const std::wstring& className
     destroyWindow(window);
     return nullptr;
   }
-  if (!isWindow(window)) return nullptr;
-  if (style & WS_VISIBLE) showWindow(window, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
-  return window;
+  if (style & WS_MAXIMIZE) setMaximized(window, true);
+  if (style & WS_VISIBLE) showWindow(window, SW_SHOW);
+  return isWindow(window) ? window : nullptr;
 }
 
 bool destroyWindow(WindowHandle window) {

@@ -103,6 +103,13 @@ TEST_F(PaintTest, TheDemoWindowShowsItsRectangleGradientAndText) {
   EXPECT_GT(ink, 100);
 }
 
+TEST_F(PaintTest, APictureOfAHiddenWindowShowsItsPainting) {
+  const WindowHandle hidden = createWindowEx(0, L"QvDemoWindow", L"", WS_POPUP, {0, 0, 200, 120}, nullptr, 0, 0);
+  ASSERT_FALSE(isWindowVisible(hidden));
+  pumpMessages();  // the loop paints only what is shown
+  EXPECT_EQ(captureWindow(hidden)->pixel(kFill.left, kFill.top), opaque(kRed));
+}
+
 TEST_F(PaintTest, TheSameDrawingGivesTheSameBytes) {
   const WindowHandle first = makeDemo();
   const std::vector<std::uint8_t> bytes = captureWindow(first)->encodePng();

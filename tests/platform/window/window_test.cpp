@@ -78,6 +78,10 @@ TEST_F(WindowTreeTest, PlacingAWindowTellsItWhereItWentAndMaximizingFillsTheWork
   showWindow(window, SW_RESTORE);
   EXPECT_FALSE(isZoomed(window));
   EXPECT_EQ(getWindowRect(window), (Rect{10, 20, 60, 60}));
+  const WindowHandle bornMaximized =
+      createWindowEx(0, kRecordingClass, L"", WS_POPUP | WS_MAXIMIZE, {5, 5, 25, 25}, nullptr, 0, 0);
+  EXPECT_TRUE(isZoomed(bornMaximized));
+  EXPECT_EQ(getWindowRect(bornMaximized), (Rect{0, 0, 1920, 1040}));
 }
 
 TEST_F(WindowTreeTest, DestroyingGoesParentsFirstAndTakesOwnedWindowsAlong) {
