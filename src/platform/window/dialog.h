@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ struct DialogTemplate {
   std::wstring title;
   std::vector<DialogItemTemplate> items;  // created in this order, which is the tab order
 };
+
+// Reads a template in the standard binary form (a DLGTEMPLATE header: style, extended
+// style, item count, x, y, width, height as little-endian words, then the menu, class and
+// title arrays and, with DS_SETFONT, the point size and face; then each DLGITEMTEMPLATE on
+// a 4-byte boundary with its class and text arrays and its creation data). Classes given
+// as ordinals are the system's ("BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR",
+// "COMBOBOX"). None when the bytes end early, or when they name a menu or a dialog class
+// of their own, which dialogs here do not have.
+std::optional<DialogTemplate> parseDialogTemplate(std::span<const std::uint8_t> bytes);
 
 using DialogProc = std::intptr_t (*)(WindowHandle dialog, std::uint32_t message,
                                      std::uintptr_t wParam, std::intptr_t lParam);
