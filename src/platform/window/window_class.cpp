@@ -8,6 +8,7 @@
 
 #include "platform/window/class_registry.h"
 #include "platform/window/dialog.h"
+#include "platform/window/menu.h"
 
 namespace qv::platform {
 namespace {
@@ -74,6 +75,7 @@ void registerSystemClasses() {
     addClass({L"STATIC", &staticProc, 0, 0, std::nullopt});
     addClass({L"EDIT", &editProc, 0, 0, std::nullopt});
     addClass({kDialogClassName, &dialogWindowProc, 0, kDialogExtraWords, kFace});
+    addClass({kMenuClassName, &menuWindowProc, 0, 0, std::nullopt});
   });
 }
 

@@ -3,8 +3,8 @@
 // their messages, class style bits, extra per-window words and a background colour.
 //
 // Classes are process-wide and their names compare without regard to case. Besides the
-// classes callers register, the system has its own: "BUTTON", "STATIC", "EDIT" and the dialog
-// class (see controls.h and dialog.h).
+// classes callers register, the system has its own: "BUTTON", "STATIC", "EDIT", the dialog
+// class and the menu class (see controls.h, dialog.h and menu.h).
 #pragma once
 
 #include <cstdint>
