@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/assertion.h"
+#include "platform/window/messages.h"
+#include "platform/window/window_state.h"
 
 namespace qv::platform {
 namespace {
@@ -33,6 +35,7 @@ SteadyClock& steadyClock() {
 }
 
 struct ArmedTimer {
+  WindowHandle window = nullptr;  // null: a thread timer with a callback
   std::uintptr_t id = 0;
   std::uint32_t elapse = 0;
   std::uint64_t due = 0;
@@ -62,6 +65,12 @@ struct ThreadQueue {
     timer.due = now + timer.elapse;
     timer.armedOrder = ++armCount;
   }
+
+  std::vector<ArmedTimer>::iterator find(WindowHandle window, std::uintptr_t id) {
+    return std::find_if(timers.begin(), timers.end(), [&](const ArmedTimer& t) {
+      return t.window == window && t.id == id;
+    });
+  }
 };
 
 ThreadQueue& threadQueue() {
@@ -71,44 +80,51 @@ ThreadQueue& threadQueue() {
 
 std::uint32_t tickCount(std::uint64_t time) { return static_cast<std::uint32_t>(time); }
 
-enum class Step { Idle, Dispatched, Quit };
+enum class Take { message, quit, nothing, scriptEnded };
 
-// Takes the next message that is due now and dispatches it. Nothing of the queue is held
-// while a handler or callback runs, so they may change the queue freely.
-Step dispatchNext(ThreadQueue& queue) {
-  const std::uint64_t now = queue.clock->now();
-  if (!queue.posted.empty()) {
-    Message message = queue.posted.front();
-    queue.posted.pop_front();
-    message.time = tickCount(now);
-    if (ThreadMessageHandler handler = queue.handler) handler(message);
-    return Step::Dispatched;
-  }
-  if (queue.quitCode) return Step::Quit;
-  const auto timer = queue.firstDue();
-  if (timer == queue.timers.end() || timer->due > now) return Step::Idle;
-  queue.arm(*timer, now);
-  const std::uintptr_t id = timer->id;
-  const TimerCallback callback = timer->callback;
-  callback(nullptr, kTimerMessage, id, tickCount(now));
-  return Step::Dispatched;
-}
-
-enum class Idle { Return, Wait };
-
-// Dispatches until a quit request and answers its exit code. When nothing is due it
-// either returns nothing or waits on the clock for the next timer.
-std::optional<int> runLoop(ThreadQueue& queue, Idle whenIdle) {
+// Finds the next message by the priorities of the header, waiting on the clock when
+// `wait` is set. Nothing of the queue is held while a procedure runs, so procedures may
+// change the queue freely.
+Take take(ThreadQueue& queue, Message& out, bool wait, bool remove) {
   for (;;) {
-    const Step step = dispatchNext(queue);
-    if (step == Step::Quit) return *std::exchange(queue.quitCode, std::nullopt);
-    if (step == Step::Dispatched) continue;
-    if (whenIdle == Idle::Return) return std::nullopt;
-    const auto timer = queue.firstDue();
-    if (!QV_ASSERT(timer != queue.timers.end(), "message loop has nothing to wait for")) {
-      return std::nullopt;
+    const std::uint64_t now = queue.clock->now();
+    if (!queue.posted.empty()) {
+      out = queue.posted.front();
+      out.time = tickCount(now);
+      if (remove) queue.posted.pop_front();
+      return Take::message;
     }
-    queue.clock->sleepUntil(timer->due);
+    if (queue.quitCode) {
+      out = {WM_QUIT, static_cast<std::uintptr_t>(*queue.quitCode), 0, tickCount(now), nullptr};
+      if (remove) queue.quitCode.reset();
+      return Take::quit;
+    }
+    if (const WindowHandle window = detail::nextWindowToPaint()) {
+      out = {WM_PAINT, 0, 0, tickCount(now), window};
+      return Take::message;
+    }
+    const auto timer = queue.firstDue();
+    if (timer != queue.timers.end() && timer->due <= now) {
+      out = {WM_TIMER, timer->id, reinterpret_cast<std::intptr_t>(timer->callback), tickCount(now),
+             timer->window};
+      if (remove) queue.arm(*timer, now);
+      return Take::message;
+    }
+    const std::optional<std::uint64_t> inputDue = detail::nextInputDue();
+    if (inputDue && *inputDue <= now) {
+      detail::deliverInputStep();
+      continue;
+    }
+    if (!wait) return Take::nothing;
+    const bool scripted = detail::inputScriptInstalled();
+    if (scripted && !inputDue) {
+      QV_ASSERT(false, "input script ended while a message loop waits for input");
+      return Take::scriptEnded;
+    }
+    std::optional<std::uint64_t> wake = inputDue;
+    if (timer != queue.timers.end()) wake = std::min(wake.value_or(timer->due), timer->due);
+    if (!wake) return Take::nothing;
+    queue.clock->sleepUntil(*wake);
   }
 }
 
@@ -119,6 +135,8 @@ void setThreadClock(LoopClock* clock) {
   QV_ASSERT(queue.timers.empty(), "thread clock replaced while timers are armed");
   queue.clock = clock ? clock : &steadyClock();
 }
+
+std::uint64_t currentLoopTime() { return threadQueue().clock->now(); }
 
 std::uintptr_t setTimer(std::uint32_t elapse, TimerCallback callback) {
   if (!QV_ASSERT(callback != nullptr, "timer armed without a callback")) return 0;
@@ -132,17 +150,55 @@ std::uintptr_t setTimer(std::uint32_t elapse, TimerCallback callback) {
   return timer.id;
 }
 
-bool killTimer(std::uintptr_t id) {
-  auto& timers = threadQueue().timers;
-  const auto found = std::find_if(timers.begin(), timers.end(),
-                                  [id](const ArmedTimer& t) { return t.id == id; });
-  if (found == timers.end()) return false;
-  timers.erase(found);
+bool killTimer(std::uintptr_t id) { return killWindowTimer(nullptr, id); }
+
+std::uintptr_t setWindowTimer(WindowHandle window, std::uintptr_t id, std::uint32_t elapse) {
+  if (detail::findWindow(window) == nullptr || id == 0) return 0;
+  ThreadQueue& queue = threadQueue();
+  auto timer = queue.find(window, id);
+  if (timer == queue.timers.end()) {
+    queue.timers.push_back({window, id});
+    timer = std::prev(queue.timers.end());
+  }
+  timer->elapse = std::max(elapse, kMinimumTimerElapse);
+  queue.arm(*timer, queue.clock->now());
+  return id;
+}
+
+bool killWindowTimer(WindowHandle window, std::uintptr_t id) {
+  ThreadQueue& queue = threadQueue();
+  const auto found = queue.find(window, id);
+  if (found == queue.timers.end()) return false;
+  queue.timers.erase(found);
   return true;
 }
 
+void detail::forgetWindowTimers(WindowHandle window) {
+  auto& timers = threadQueue().timers;
+  std::erase_if(timers, [window](const ArmedTimer& t) { return t.window == window; });
+}
+
+std::intptr_t sendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                          std::intptr_t lParam) {
+  const detail::WindowRecord* record = detail::findWindow(window);
+  if (record == nullptr) return 0;
+  return record->procedure(window, message, wParam, lParam);
+}
+
+bool postMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                 std::intptr_t lParam) {
+  if (detail::findWindow(window) == nullptr) return false;
+  threadQueue().posted.push_back({message, wParam, lParam, 0, window});
+  return true;
+}
+
+void detail::postNext(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                      std::intptr_t lParam) {
+  threadQueue().posted.push_front({message, wParam, lParam, 0, window});
+}
+
 void postThreadMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  threadQueue().posted.push_back({message, wParam, lParam, 0});
+  threadQueue().posted.push_back({message, wParam, lParam, 0, nullptr});
 }
 
 void postQuitMessage(int exitCode) { threadQueue().quitCode = exitCode; }
@@ -151,8 +207,49 @@ ThreadMessageHandler setThreadMessageHandler(ThreadMessageHandler handler) {
   return std::exchange(threadQueue().handler, std::move(handler));
 }
 
-std::optional<int> pumpUntilIdle() { return runLoop(threadQueue(), Idle::Return); }
+bool getMessage(Message& message) {
+  return take(threadQueue(), message, true, true) == Take::message;
+}
 
-int runUntilQuit() { return runLoop(threadQueue(), Idle::Wait).value_or(-1); }
+bool peekMessage(Message& message, bool remove) {
+  const Take taken = take(threadQueue(), message, false, remove);
+  return taken == Take::message || taken == Take::quit;
+}
+
+std::intptr_t dispatchMessage(const Message& message) {
+  if (message.message == WM_TIMER && message.lParam != 0) {
+    reinterpret_cast<TimerCallback>(message.lParam)(message.window, WM_TIMER, message.wParam,
+                                                    message.time);
+    return 0;
+  }
+  if (message.window != nullptr) {
+    return sendMessage(message.window, message.message, message.wParam, message.lParam);
+  }
+  if (ThreadMessageHandler handler = threadQueue().handler) handler(message);
+  return 0;
+}
+
+std::optional<int> pumpUntilIdle() {
+  Message message;
+  while (peekMessage(message, true)) {
+    if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+    dispatchMessage(message);
+  }
+  return std::nullopt;
+}
+
+int runUntilQuit() {
+  Message message;
+  for (;;) {
+    switch (take(threadQueue(), message, true, true)) {
+      case Take::message: dispatchMessage(message); break;
+      case Take::quit: return static_cast<int>(message.wParam);
+      case Take::nothing:
+        QV_ASSERT(false, "message loop has nothing to wait for");
+        return -1;
+      case Take::scriptEnded: return -1;
+    }
+  }
+}
 
 }  // namespace qv::platform

@@ -1,29 +1,38 @@
 // Copyright Quorvane. All rights reserved.
-// The thread message queue and dispatch loop of our window system, with timers that
-// need no window.
+// The thread message queue and dispatch loop of our window system, and its timers.
 //
 // Every thread has its own queue, made on first use; only that thread posts to it and
 // runs its loop (in the plug-ins, the host's user-interface thread). Each step of a loop
 // takes, in this order of priority: the oldest posted message, then a quit request, then
-// the armed timer that fell due first (timers due at the same moment in the order they
-// were armed). Timer ticks never pile up: a timer that is late fires once and is armed
-// again from the moment it fired. A timer callback or message handler may post, arm and
-// kill timers, or run a nested loop.
+// a WM_PAINT for the first window (parents before children) that has something to
+// repaint, then the armed timer that fell due first (timers due at the same moment in the
+// order they were armed), then the next step of the thread's input script when it is due
+// (see input.h; its input becomes posted messages). Timer ticks never pile up: a timer
+// that is late fires once and is armed again from the moment it fired. A procedure,
+// timer callback or message handler may post, arm and kill timers, or run a nested loop.
+//
+// A loop that finds nothing to do waits on the clock for the next timer or input step.
+// Where nothing can come any more it stops waiting: getMessage() answers false. With an
+// input script installed a loop never waits past the script's end: the script was meant
+// to finish what the loop waits for, so running out is reported as a programming error
+// (the test fails) and getMessage() answers false, instead of the loop ticking timers
+// forever.
 //
 // Time is the thread's clock in milliseconds. Tests install a clock of their own so that
-// waiting for the next timer steps time forward at once and every run is deterministic.
+// waiting steps time forward at once and every run is deterministic.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "platform/window/messages.h"
 #include "platform/window/window_handle.h"
 
 namespace qv::platform {
 
 // The message number a timer callback receives.
-inline constexpr std::uint32_t kTimerMessage = 0x0113;
+inline constexpr std::uint32_t kTimerMessage = WM_TIMER;
 
 // Shorter intervals are raised to this, so that a zero interval cannot spin a loop.
 inline constexpr std::uint32_t kMinimumTimerElapse = 10;
@@ -33,9 +42,11 @@ struct Message {
   std::uintptr_t wParam = 0;
   std::intptr_t lParam = 0;
   std::uint32_t time = 0;  // the clock's low 32 bits when the message was taken
+  WindowHandle window = nullptr;  // null for a message to the thread
 };
 
-// Called for each tick with no window, the timer message, the timer's id and the time.
+// Called for each tick of a timer without window with no window, the timer message, the
+// timer's id and the time.
 using TimerCallback = void (*)(WindowHandle window, std::uint32_t message, std::uintptr_t id,
                                std::uint32_t time);
 
@@ -62,7 +73,33 @@ std::uintptr_t setTimer(std::uint32_t elapse, TimerCallback callback);
 // Disarms a timer of the calling thread; answers false when it has no timer `id`.
 bool killTimer(std::uintptr_t id);
 
+// Arms (or re-arms with the new interval) the timer `id` of a window, which delivers
+// WM_TIMER with wParam `id` to the window. Answers `id`; 0 when the window is no window
+// or `id` is 0. The window's timers die with it.
+std::uintptr_t setWindowTimer(WindowHandle window, std::uintptr_t id, std::uint32_t elapse);
+bool killWindowTimer(WindowHandle window, std::uintptr_t id);
+
+// The thread's clock now.
+std::uint64_t currentLoopTime();
+
+// Calls the window's procedure at once and answers its result; 0 when the handle names
+// no window (a destroyed one included), and then no procedure runs.
+std::intptr_t sendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                          std::intptr_t lParam);
+// Queues a message for the window; false when the handle names no window.
+bool postMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                 std::intptr_t lParam);
 void postThreadMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+
+// Takes the next message, waiting for one. False for a quit request (the message is then
+// WM_QUIT with the exit code in wParam) or when nothing can come any more.
+bool getMessage(Message& message);
+// Looks at the next message that is due now without waiting; `remove` takes it. A quit
+// request is answered as WM_QUIT. False when nothing is due.
+bool peekMessage(Message& message, bool remove);
+// Hands a message to its window's procedure, to a timer's callback, or, without a
+// window, to the thread's message handler. Answers the procedure's result.
+std::intptr_t dispatchMessage(const Message& message);
 
 // Asks the running loop to end with `exitCode`, once the posted messages are dispatched.
 void postQuitMessage(int exitCode);
