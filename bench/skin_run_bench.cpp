@@ -7,10 +7,19 @@
 // retouching's own share is the full run less the preview of the same cache state.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include "skin_run_setup.h"
 
 namespace vl {
 namespace {
+
+// The CPU time of every thread of the process, in milliseconds.
+double processCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void BM_SkinRun(benchmark::State& state) {
   const bool preview = state.range(0) != 0;
@@ -26,6 +35,7 @@ void BM_SkinRun(benchmark::State& state) {
     state.SkipWithError("the cache fill did not process the frame");
     return;
   }
+  const double cpuStart = processCpuMilliseconds();
   for (auto _ : state) {
     if (!rig.render()) {
       state.SkipWithError("the run did not process the frame");
@@ -34,6 +44,10 @@ void BM_SkinRun(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.output().data());
   }
   state.counters["threads"] = rig.threads();
+  // The workers' time too, which the benchmark's own CPU time (the calling thread's) leaves
+  // out.
+  state.counters["cpu_ms"] = benchmark::Counter(processCpuMilliseconds() - cpuStart,
+                                                benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SkinRun)
     ->ArgNames({"preview", "cached", "height"})

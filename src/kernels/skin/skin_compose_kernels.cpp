@@ -89,13 +89,24 @@ struct ChunkMasks {
   std::uint16_t c[3][4][kPassColumns];
 
   void fill(const ComposeRow& row, std::int32_t first, std::int32_t n) {
-    for (std::int32_t k = 0; k < n; ++k) {
-      const SkinMasks m = row.masksAt(first + k);
-      for (int ch = 0; ch < 4; ++ch) {
-        c[0][ch][k] = m.person.c[ch];
-        c[1][ch][k] = m.wide.c[ch];
-        c[2][ch][k] = m.face.c[ch];
-      }
+    fillPlanes(c[0], row.person, first, n);
+    fillPlanes(c[1], row.wide, first, n);
+    fillPlanes(c[2], row.face, first, n);
+  }
+
+  // Column first + k reads mask column (first + k) / 2, as MaskRow::at does: the columns
+  // the mask reaches are known before the loop, so it copies them without a test per pixel
+  // and zeroes the rest (all of them for a mask without a row).
+  static void fillPlanes(std::uint16_t (&planes)[4][kPassColumns], const MaskRow& mask,
+                         std::int32_t first, std::int32_t n) {
+    const std::int32_t reached =
+        mask.row == nullptr ? 0 : pk::maxInt(0, pk::minInt(n, 2 * mask.width - first));
+    for (std::int32_t k = 0; k < reached; ++k) {
+      const MaskPixel& p = mask.row[(first + k) >> 1];
+      for (int ch = 0; ch < 4; ++ch) planes[ch][k] = p.c[ch];
+    }
+    for (std::int32_t k = reached; k < n; ++k) {
+      for (int ch = 0; ch < 4; ++ch) planes[ch][k] = 0;
     }
   }
 
