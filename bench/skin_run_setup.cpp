@@ -12,7 +12,6 @@
 #include "runner/skin/astronaut_run.h"
 #include "runner/skin/detection_caches.h"
 #include "runner/skin/detector_models.h"
-#include "runner/skin/detector_pictures.h"
 #include "support/temp_folder.h"
 
 namespace vl::bench {
@@ -29,22 +28,6 @@ std::shared_ptr<model::ModelRunner> realModels() {
     return model::test::detectorRunner(QV_SKIN_MODEL_DIR);
   }();
   return models;
-}
-
-// The astronaut's portrait enlarged to the frame's height, centred between the panels.
-std::optional<test::HostFrame> astronautFrame(std::int32_t width, std::int32_t height) {
-  const auto picture =
-      model::test::loadPicture(std::filesystem::path(QV_SKIMAGE_DATA_DIR) / "astronaut.png");
-  if (!picture || width < height) return std::nullopt;
-  model::test::Picture frame(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c) frame.at(x, y, c) = ((x / 3 + y / 3) % 2) != 0 ? 0.55f : 0.35f;
-  model::test::paste(frame, model::test::resized(*picture, height, height), (width - height) / 2,
-                     0);
-  test::HostFrame f = test::hostFrame(width, height);
-  f.bytes = model::test::rgbaOf(frame).pixels;
-  return f;
 }
 
 // Caches whose clock moves ten seconds a reading, so that they store from their second
@@ -101,7 +84,8 @@ SkinParameterRecord skinRecord(SkinSetup setup) {
 SkinRunRig::SkinRunRig(std::int32_t cpuMode, std::int32_t width, std::int32_t height,
                        SkinSetup setup)
     : _device(std::make_shared<parallelsdk::xCPUDevice>(cpuMode)) {
-  std::optional<test::HostFrame> frame = astronautFrame(width, height);
+  std::optional<test::HostFrame> frame =
+      test::astronautFrame(QV_SKIMAGE_DATA_DIR, width, height);
   _input.params = skinRecord(setup);
   const std::shared_ptr<model::ModelRunner> models = realModels();
   _input.modelRunner = models;
