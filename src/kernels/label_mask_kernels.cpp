@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/label_mask_kernels.h"
 
+#include "kernels/cpu_clones.h"
 #include "kernels/label_mask_pixels.h"
 #include "kernels/resample_passes.h"
 
@@ -19,22 +20,22 @@ QV_HD void labelPass(xParamRange params, xRowSpan span) {
 
 }  // namespace
 
-QV_BODY void labelMaskLinearKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void labelMaskLinearKernel(xParamRange p, xRowSpan s) {
   labelPass<LinearFilter, kLabelMaskVariant>(p, s);
 }
-QV_BODY void labelMaskAreaKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void labelMaskAreaKernel(xParamRange p, xRowSpan s) {
   labelPass<AreaFilter, kLabelMaskVariant>(p, s);
 }
-QV_BODY void labelBitMaskLinearKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void labelBitMaskLinearKernel(xParamRange p, xRowSpan s) {
   labelPass<LinearFilter, kLabelBitMaskVariant>(p, s);
 }
-QV_BODY void labelBitMaskAreaKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void labelBitMaskAreaKernel(xParamRange p, xRowSpan s) {
   labelPass<AreaFilter, kLabelBitMaskVariant>(p, s);
 }
-QV_BODY void labelIndexMaskLinearKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void labelIndexMaskLinearKernel(xParamRange p, xRowSpan s) {
   labelPass<LinearFilter, kLabelIndexMaskVariant>(p, s);
 }
-QV_BODY void labelIndexMaskAreaKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void labelIndexMaskAreaKernel(xParamRange p, xRowSpan s) {
   labelPass<AreaFilter, kLabelIndexMaskVariant>(p, s);
 }
 

@@ -2,6 +2,7 @@
 #include "kernels/resample_kernels.h"
 
 #include "kernels/body_support.h"
+#include "kernels/cpu_clones.h"
 #include "kernels/resample_passes.h"
 
 namespace parallelsdk::kernels {
@@ -16,7 +17,7 @@ using Byte4Rows = PixelRows<Byte4, const Float4&, bytesFrom<Filter>>;
 
 }  // namespace
 
-QV_BODY void stridedGatherKernel(xParamRange params, xRowSpan span) {
+QV_CPU_CLONES QV_BODY void stridedGatherKernel(xParamRange params, xRowSpan span) {
   ParamReader reader(params);
   const TImageInfo image = reader.inImage();
   const TBufferInfo bytes = reader.outBuffer();
@@ -28,34 +29,34 @@ QV_BODY void stridedGatherKernel(xParamRange params, xRowSpan span) {
   forEachElement(span, [&](std::uint32_t m) { out[m] = gatheredByte(in, m, settings.stride); });
 }
 
-QV_BODY void resample4Tap8Kernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void resample4Tap8Kernel(xParamRange p, xRowSpan s) {
   acrossBody<CubicFilter, float, std::uint8_t>(p, s);
 }
-QV_BODY void resample4TapFloatKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void resample4TapFloatKernel(xParamRange p, xRowSpan s) {
   downBody<CubicFilter, float, Gray8Rows>(p, s);
 }
-QV_BODY void areaDownscaleMonoKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void areaDownscaleMonoKernel(xParamRange p, xRowSpan s) {
   acrossBody<AreaFilter, float, std::uint8_t>(p, s);
 }
-QV_BODY void areaDownscaleGray8Kernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void areaDownscaleGray8Kernel(xParamRange p, xRowSpan s) {
   downBody<AreaFilter, float, Gray8Rows>(p, s);
 }
-QV_BODY void yccLinearToFloatKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void yccLinearToFloatKernel(xParamRange p, xRowSpan s) {
   acrossBody<LinearFilter, Float4, YccPixel>(p, s);
 }
-QV_BODY void yccLinearToRgb8Kernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void yccLinearToRgb8Kernel(xParamRange p, xRowSpan s) {
   downBody<LinearFilter, Float4, Rgb8Rows>(p, s);
 }
-QV_BODY void yccAreaDownscaleKernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void yccAreaDownscaleKernel(xParamRange p, xRowSpan s) {
   acrossBody<AreaFilter, Float4, YccPixel>(p, s);
 }
-QV_BODY void yccAreaDownscaleRgb8Kernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void yccAreaDownscaleRgb8Kernel(xParamRange p, xRowSpan s) {
   downBody<AreaFilter, Float4, Rgb8Rows>(p, s);
 }
-QV_BODY void areaResampleRgba8Kernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void areaResampleRgba8Kernel(xParamRange p, xRowSpan s) {
   downBody<AreaFilter, Float4, Byte4Rows>(p, s);
 }
-QV_BODY void linearResampleRgba8Kernel(xParamRange p, xRowSpan s) {
+QV_CPU_CLONES QV_BODY void linearResampleRgba8Kernel(xParamRange p, xRowSpan s) {
   downBody<LinearFilter, Float4, Byte4Rows>(p, s);
 }
 

@@ -1,6 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 #include "kernels/skin/skin_compose_kernels.h"
 
+#include <cstring>
+
 #include "kernels/body_support.h"
 #include "kernels/cpu_clones.h"
 #include "kernels/preview_geometry.h"
@@ -83,19 +85,55 @@ struct ComposeRow {
 // so the same results.
 constexpr std::int32_t kPassColumns = 128;
 
+// Two mask pixels as one vector of their eight words.
+using MaskWords = std::uint16_t __attribute__((vector_size(16)));
+static_assert(sizeof(MaskPixel) == 8 && sizeof(MaskWords) == 2 * sizeof(MaskPixel));
+
+// Channel `Ch` of four mask pixels, each value twice, into eight plane columns.
+template <int Ch>
+void twice(const MaskWords (&pixels)[2], std::uint16_t* to) {
+  const MaskWords pick{Ch, Ch, 4 + Ch, 4 + Ch, 8 + Ch, 8 + Ch, 12 + Ch, 12 + Ch};
+  const MaskWords w = __builtin_shuffle(pixels[0], pixels[1], pick);
+  std::memcpy(to, &w, sizeof w);
+}
+
 // A chunk's three masks, one plane per mask and channel, so that the passes read them with
 // plain loads.
 struct ChunkMasks {
   std::uint16_t c[3][4][kPassColumns];
 
   void fill(const ComposeRow& row, std::int32_t first, std::int32_t n) {
-    for (std::int32_t k = 0; k < n; ++k) {
-      const SkinMasks m = row.masksAt(first + k);
-      for (int ch = 0; ch < 4; ++ch) {
-        c[0][ch][k] = m.person.c[ch];
-        c[1][ch][k] = m.wide.c[ch];
-        c[2][ch][k] = m.face.c[ch];
+    fillPlanes(c[0], row.person, first, n);
+    fillPlanes(c[1], row.wide, first, n);
+    fillPlanes(c[2], row.face, first, n);
+  }
+
+  // Column first + k reads mask column (first + k) / 2, as MaskRow::at does: the columns
+  // the mask reaches are known before the loop, so it copies them without a test per pixel
+  // and zeroes the rest (all of them for a mask without a row). From an even first column,
+  // four mask pixels give eight columns of each channel at a time, each value twice.
+  static void fillPlanes(std::uint16_t (&planes)[4][kPassColumns], const MaskRow& mask,
+                         std::int32_t first, std::int32_t n) {
+    const std::int32_t reached =
+        mask.row == nullptr ? 0 : pk::maxInt(0, pk::minInt(n, 2 * mask.width - first));
+    std::int32_t k = 0;
+    if ((first & 1) == 0) {
+      const MaskPixel* from = mask.row + (first >> 1);
+      for (; k + 8 <= reached; k += 8) {
+        MaskWords pair[2];
+        std::memcpy(pair, from + k / 2, sizeof pair);
+        twice<0>(pair, planes[0] + k);
+        twice<1>(pair, planes[1] + k);
+        twice<2>(pair, planes[2] + k);
+        twice<3>(pair, planes[3] + k);
       }
+    }
+    for (; k < reached; ++k) {
+      const MaskPixel& p = mask.row[(first + k) >> 1];
+      for (int ch = 0; ch < 4; ++ch) planes[ch][k] = p.c[ch];
+    }
+    for (std::int32_t k = reached; k < n; ++k) {
+      for (int ch = 0; ch < 4; ++ch) planes[ch][k] = 0;
     }
   }
 

@@ -21,17 +21,21 @@ inline constexpr int kAstronautWidth = 1920;
 inline constexpr int kAstronautHeight = 1080;
 inline constexpr int kPortraitLeft = (kAstronautWidth - kAstronautHeight) / 2;
 
-// The frame as RGBA bytes; the panels alone when the picture cannot be read.
-inline std::optional<HostFrame> astronautFrame(const std::filesystem::path& skimageData) {
+// The frame as RGBA bytes, full HD unless another size is given (the portrait centred, as
+// high as the frame, which must be at least as wide as high); none when the picture cannot
+// be read.
+inline std::optional<HostFrame> astronautFrame(const std::filesystem::path& skimageData,
+                                               int width = kAstronautWidth,
+                                               int height = kAstronautHeight) {
   const auto picture = model::test::loadPicture(skimageData / "astronaut.png");
-  if (!picture) return std::nullopt;
-  model::test::Picture frame(kAstronautWidth, kAstronautHeight);
-  for (int y = 0; y < kAstronautHeight; ++y)
-    for (int x = 0; x < kAstronautWidth; ++x)
+  if (!picture || width < height) return std::nullopt;
+  model::test::Picture frame(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
       for (int c = 0; c < 3; ++c) frame.at(x, y, c) = ((x / 3 + y / 3) % 2) != 0 ? 0.55f : 0.35f;
-  model::test::paste(frame, model::test::resized(*picture, kAstronautHeight, kAstronautHeight),
-                     kPortraitLeft, 0);
-  HostFrame f = hostFrame(kAstronautWidth, kAstronautHeight);
+  model::test::paste(frame, model::test::resized(*picture, height, height), (width - height) / 2,
+                     0);
+  HostFrame f = hostFrame(width, height);
   f.bytes = model::test::rgbaOf(frame).pixels;
   return f;
 }
