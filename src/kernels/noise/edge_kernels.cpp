@@ -140,28 +140,40 @@ void orientInterior(const RowWindow<YccPixel, 2>& w, const MapPixel* edge, Colum
   }
 }
 
+// voteScore in 16-bit arithmetic, the same values for every byte a voter can hold: the vote
+// below runs in 16-bit lanes, twice as many pixels to a vector as in 32-bit ones.
+inline std::int16_t narrowVoteScore(std::int16_t candidate, std::int16_t code) {
+  const std::int16_t steps = (candidate - code) & (kRingDirections - 1);
+  const std::int16_t rest = kRingDirections - steps;
+  const std::int16_t closeness = kRingDirections - (steps < rest ? steps : rest);
+  return code == 0 ? 0 : closeness * closeness;
+}
+
 // Channel c of centre-row columns first .. first + n - 1, each with a column on either
 // side, as correctRun votes them, in plain arithmetic (orientation_vote.h): per candidate,
 // each column's support from its three codes, then each block's from its three columns.
+// Every value fits 16 bits: a block's ranked support is below 2^15 (kFieldBits).
 void correctChunk(const RowWindow<MapPixel, 1>& w, int c, std::int32_t first, std::int32_t n,
                   MapPixel* out) {
   constexpr int kRows = 3;
-  std::uint8_t codes[kRows][kPassColumns + 2];
+  std::int16_t codes[kRows][kPassColumns + 2];
   for (int r = 0; r < kRows; ++r) {
     const MapPixel* row = w.rows[r] + first - 1;
     for (std::int32_t i = 0; i < n + 2; ++i) codes[r][i] = row[i].c[c];
   }
-  const std::uint8_t* centre = codes[1] + 1;
-  std::int32_t column[kPassColumns + 2];
-  std::int32_t best[kPassColumns];
+  const std::int16_t* centre = codes[1] + 1;
+  std::int16_t column[kPassColumns + 2];
+  std::int16_t best[kPassColumns];
   for (std::int32_t i = 0; i < n; ++i) best[i] = 0;
-  for (std::int32_t k = 1; k <= kRingDirections; ++k) {
+  for (std::int16_t k = 1; k <= kRingDirections; ++k) {
     for (std::int32_t i = 0; i < n + 2; ++i) {
-      column[i] = voteScore(k, codes[0][i]) + voteScore(k, codes[1][i]) + voteScore(k, codes[2][i]);
+      column[i] = narrowVoteScore(k, codes[0][i]) + narrowVoteScore(k, codes[1][i]) +
+                  narrowVoteScore(k, codes[2][i]);
     }
     for (std::int32_t i = 0; i < n; ++i) {
-      const std::int32_t support = column[i] + column[i + 1] + column[i + 2];
-      best[i] = maxInt(best[i], rankedSupport(k, support, centre[i]));
+      const std::int16_t support = column[i] + column[i + 1] + column[i + 2];
+      const std::int16_t field = rankedSupport(k, support, centre[i]);
+      best[i] = best[i] > field ? best[i] : field;
     }
   }
   for (std::int32_t i = 0; i < n; ++i) {
