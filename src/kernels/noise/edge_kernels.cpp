@@ -96,18 +96,33 @@ void detectInterior(const RowWindow<YccPixel, 2>& w, const TBufferInfo& table,
   }
 }
 
+// sampleTerm in 32 bits, bounded at kNoDirection: a half difference is at most 65535 in
+// magnitude, so its square fits, and the sum of two bounded terms stays below 2^32. No sum
+// at or above kNoDirection is ever chosen, and below it the bounded sum is the exact one,
+// so every comparison of the line search comes out as with the 64-bit terms, in lanes half
+// as wide.
+inline std::uint32_t boundedTerm(std::int32_t centre, std::int32_t sample) {
+  const std::int32_t half = (centre - sample) >> 1;
+  const std::uint32_t magnitude = static_cast<std::uint32_t>(half < 0 ? -half : half);
+  const std::uint32_t square = magnitude * magnitude;
+  constexpr std::uint32_t kBound = kNoDirection;
+  return square < kBound ? square : kBound;
+}
+
 // The code of the line of least change through each pixel of a chunk in channel c, as
 // orientationCodes chooses it from unchecked samples.
 template <int Channels>
 void chunkCodes(const ChannelPlanes<2, Channels>& p, int c, std::int32_t n, std::int32_t* codes) {
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t centre = p.value(0, c, k);
-    std::int64_t best = kNoDirection;
+    std::uint32_t best = kNoDirection;
     std::int32_t code = 0;
+    // Unrolled, so that every line's samples lie at fixed offsets.
+#pragma GCC unroll 8
     for (std::int32_t line = 1; line <= kRingDirections; ++line) {
       const RingOffset o = orientationOffset(line);
-      const std::int64_t sum = sampleTerm(centre, p.value(o.dy, c, k + o.dx)) +
-                               sampleTerm(centre, p.value(-o.dy, c, k - o.dx));
+      const std::uint32_t sum = boundedTerm(centre, p.value(o.dy, c, k + o.dx)) +
+                                boundedTerm(centre, p.value(-o.dy, c, k - o.dx));
       const bool better = sum < best;
       best = better ? sum : best;
       code = better ? line : code;
