@@ -4,6 +4,9 @@
 // vectorised passes. Every body is compiled for several instruction sets (cpu_clones.h).
 #include "kernels/noise/edge_kernels.h"
 
+#include <bit>
+#include <cstring>
+
 #include "kernels/body_support.h"
 #include "kernels/cpu_clones.h"
 #include "kernels/noise/edge_args.h"
@@ -29,12 +32,22 @@ using parallelsdk::kernels::minInt;
 // planes, then per channel a loop over the chunk that the compiler vectorises, then the
 // stores. The same results as edgePixel and orientationPixel.
 
-// Byte by byte, which the compiler vectorises where a copy of the whole pixel it does not.
+// Map pixels as 32-bit words, channel c in bits 8c .. 8c + 7: loops over words the
+// compiler vectorises, where it leaves those over the pixels' bytes scalar.
+static_assert(sizeof(MapPixel) == sizeof(std::uint32_t) && std::endian::native == std::endian::little,
+              "a map pixel's bytes are the little-endian bytes of a word");
+
 inline void storeMapPixel(MapPixel* out, std::int32_t luma, std::int32_t red, std::int32_t blue) {
-  out->c[kLumaChannel] = static_cast<std::uint8_t>(luma);
-  out->c[kRedChannel] = static_cast<std::uint8_t>(red);
-  out->c[kBlueChannel] = static_cast<std::uint8_t>(blue);
-  out->c[3] = 0;
+  const std::uint32_t word = static_cast<std::uint32_t>(luma & 0xFF) |
+                             static_cast<std::uint32_t>(red & 0xFF) << 8 |
+                             static_cast<std::uint32_t>(blue & 0xFF) << 16;
+  std::memcpy(out, &word, sizeof word);
+}
+
+inline std::int32_t mapChannel(const MapPixel* pixel, int c) {
+  std::uint32_t word;
+  std::memcpy(&word, pixel, sizeof word);
+  return static_cast<std::int32_t>((word >> (8 * c)) & 0xFF);
 }
 
 // The edge strength of channel C of each pixel of a chunk, as edgeResponse gives it for
@@ -144,10 +157,9 @@ void orientInterior(const RowWindow<YccPixel, 2>& w, const MapPixel* edge, Colum
     planes.fill(w, x, n);
     for (int c = 0; c < kChannels; ++c) chunkCodes(planes, c, n, codes[c]);
     for (std::int32_t k = 0; k < n; ++k) {
-      const MapPixel& e = edge[x + k];
       std::int32_t m[kMapChannels];
       for (int c = 0; c < kChannels; ++c) {
-        m[c] = e.c[c] < kMinOrientedStrength ? 0 : codes[c][k];
+        m[c] = mapChannel(edge + x + k, c) < kMinOrientedStrength ? 0 : codes[c][k];
       }
       if (!Colour) m[kRedChannel] = m[kBlueChannel] = m[kLumaChannel];
       storeMapPixel(out + x + k, m[kLumaChannel], m[kRedChannel], m[kBlueChannel]);
