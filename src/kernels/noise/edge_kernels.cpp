@@ -4,9 +4,6 @@
 // vectorised passes. Every body is compiled for several instruction sets (cpu_clones.h).
 #include "kernels/noise/edge_kernels.h"
 
-#include <bit>
-#include <cstring>
-
 #include "kernels/body_support.h"
 #include "kernels/cpu_clones.h"
 #include "kernels/noise/edge_args.h"
@@ -32,22 +29,15 @@ using parallelsdk::kernels::minInt;
 // planes, then per channel a loop over the chunk that the compiler vectorises, then the
 // stores. The same results as edgePixel and orientationPixel.
 
-// Map pixels as 32-bit words, channel c in bits 8c .. 8c + 7: loops over words the
-// compiler vectorises, where it leaves those over the pixels' bytes scalar.
-static_assert(sizeof(MapPixel) == sizeof(std::uint32_t) && std::endian::native == std::endian::little,
-              "a map pixel's bytes are the little-endian bytes of a word");
-
+// Map pixels as words (mapWord), in loops the compiler vectorises.
 inline void storeMapPixel(MapPixel* out, std::int32_t luma, std::int32_t red, std::int32_t blue) {
-  const std::uint32_t word = static_cast<std::uint32_t>(luma & 0xFF) |
-                             static_cast<std::uint32_t>(red & 0xFF) << 8 |
-                             static_cast<std::uint32_t>(blue & 0xFF) << 16;
-  std::memcpy(out, &word, sizeof word);
+  storeMapWord(out, static_cast<std::uint32_t>(luma & 0xFF) |
+                        static_cast<std::uint32_t>(red & 0xFF) << 8 |
+                        static_cast<std::uint32_t>(blue & 0xFF) << 16);
 }
 
-inline std::int32_t mapChannel(const MapPixel* pixel, int c) {
-  std::uint32_t word;
-  std::memcpy(&word, pixel, sizeof word);
-  return static_cast<std::int32_t>((word >> (8 * c)) & 0xFF);
+inline std::int32_t mapChannel(const MapPixel& pixel, int c) {
+  return static_cast<std::int32_t>((mapWord(pixel) >> (8 * c)) & 0xFF);
 }
 
 // The edge strength of channel C of each pixel of a chunk, as edgeResponse gives it for
@@ -159,7 +149,7 @@ void orientInterior(const RowWindow<YccPixel, 2>& w, const MapPixel* edge, Colum
     for (std::int32_t k = 0; k < n; ++k) {
       std::int32_t m[kMapChannels];
       for (int c = 0; c < kChannels; ++c) {
-        m[c] = mapChannel(edge + x + k, c) < kMinOrientedStrength ? 0 : codes[c][k];
+        m[c] = mapChannel(edge[x + k], c) < kMinOrientedStrength ? 0 : codes[c][k];
       }
       if (!Colour) m[kRedChannel] = m[kBlueChannel] = m[kLumaChannel];
       storeMapPixel(out + x + k, m[kLumaChannel], m[kRedChannel], m[kBlueChannel]);
