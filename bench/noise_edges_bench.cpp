@@ -2,8 +2,8 @@
 // The noise analysis and smoothing of a full-HD level on the CPU device, all cores
 // (mode 0) and one thread (mode 1): the colour and luma-only edge detectors, the
 // orientation kernel with every pixel on an edge, the colour orientation correction over
-// codes 1 .. 8 (every pixel votes), and the directional smoothing with a code in every
-// channel. per_pixel is the time per pixel of the 1920 x 1080 level.
+// codes 1 .. 8 (every pixel votes), the directional smoothing with a code in every
+// channel, and the edge-strength blur. per_pixel is the time per pixel of the 1920 x 1080 level.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -157,11 +157,22 @@ void BM_SmoothEdges(benchmark::State& state) {
   countPixels(state);
 }
 
+void BM_BlurEdges(benchmark::State& state) {
+  Level level(static_cast<std::int32_t>(state.range(0)));
+  auto kernel = level.device->createKernel();
+  for (auto _ : state) {
+    queuePass(*kernel, kBlurEdgesName, level.edges, level.second, kHeight, kWidth);
+    if (!kernel->execute()) state.SkipWithError("execute failed");
+  }
+  countPixels(state);
+}
+
 BENCHMARK(BM_EdgeDetector)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EdgeDetectorFast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Gradient)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GradientCorrection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmoothEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlurEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mz::kernels

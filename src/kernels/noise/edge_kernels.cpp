@@ -29,12 +29,15 @@ using parallelsdk::kernels::minInt;
 // planes, then per channel a loop over the chunk that the compiler vectorises, then the
 // stores. The same results as edgePixel and orientationPixel.
 
-// Byte by byte, which the compiler vectorises where a copy of the whole pixel it does not.
+// Map pixels as words (mapWord), in loops the compiler vectorises.
 inline void storeMapPixel(MapPixel* out, std::int32_t luma, std::int32_t red, std::int32_t blue) {
-  out->c[kLumaChannel] = static_cast<std::uint8_t>(luma);
-  out->c[kRedChannel] = static_cast<std::uint8_t>(red);
-  out->c[kBlueChannel] = static_cast<std::uint8_t>(blue);
-  out->c[3] = 0;
+  storeMapWord(out, static_cast<std::uint32_t>(luma & 0xFF) |
+                        static_cast<std::uint32_t>(red & 0xFF) << 8 |
+                        static_cast<std::uint32_t>(blue & 0xFF) << 16);
+}
+
+inline std::int32_t mapChannel(const MapPixel& pixel, int c) {
+  return static_cast<std::int32_t>((mapWord(pixel) >> (8 * c)) & 0xFF);
 }
 
 // The edge strength of channel C of each pixel of a chunk, as edgeResponse gives it for
@@ -96,18 +99,33 @@ void detectInterior(const RowWindow<YccPixel, 2>& w, const TBufferInfo& table,
   }
 }
 
+// sampleTerm in 32 bits, bounded at kNoDirection: a half difference is at most 65535 in
+// magnitude, so its square fits, and the sum of two bounded terms stays below 2^32. No sum
+// at or above kNoDirection is ever chosen, and below it the bounded sum is the exact one,
+// so every comparison of the line search comes out as with the 64-bit terms, in lanes half
+// as wide.
+inline std::uint32_t boundedTerm(std::int32_t centre, std::int32_t sample) {
+  const std::int32_t half = (centre - sample) >> 1;
+  const std::uint32_t magnitude = static_cast<std::uint32_t>(half < 0 ? -half : half);
+  const std::uint32_t square = magnitude * magnitude;
+  constexpr std::uint32_t kBound = kNoDirection;
+  return square < kBound ? square : kBound;
+}
+
 // The code of the line of least change through each pixel of a chunk in channel c, as
 // orientationCodes chooses it from unchecked samples.
 template <int Channels>
 void chunkCodes(const ChannelPlanes<2, Channels>& p, int c, std::int32_t n, std::int32_t* codes) {
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t centre = p.value(0, c, k);
-    std::int64_t best = kNoDirection;
+    std::uint32_t best = kNoDirection;
     std::int32_t code = 0;
+    // Unrolled, so that every line's samples lie at fixed offsets.
+#pragma GCC unroll 8
     for (std::int32_t line = 1; line <= kRingDirections; ++line) {
       const RingOffset o = orientationOffset(line);
-      const std::int64_t sum = sampleTerm(centre, p.value(o.dy, c, k + o.dx)) +
-                               sampleTerm(centre, p.value(-o.dy, c, k - o.dx));
+      const std::uint32_t sum = boundedTerm(centre, p.value(o.dy, c, k + o.dx)) +
+                                boundedTerm(centre, p.value(-o.dy, c, k - o.dx));
       const bool better = sum < best;
       best = better ? sum : best;
       code = better ? line : code;
@@ -129,10 +147,9 @@ void orientInterior(const RowWindow<YccPixel, 2>& w, const MapPixel* edge, Colum
     planes.fill(w, x, n);
     for (int c = 0; c < kChannels; ++c) chunkCodes(planes, c, n, codes[c]);
     for (std::int32_t k = 0; k < n; ++k) {
-      const MapPixel& e = edge[x + k];
       std::int32_t m[kMapChannels];
       for (int c = 0; c < kChannels; ++c) {
-        m[c] = e.c[c] < kMinOrientedStrength ? 0 : codes[c][k];
+        m[c] = mapChannel(edge[x + k], c) < kMinOrientedStrength ? 0 : codes[c][k];
       }
       if (!Colour) m[kRedChannel] = m[kBlueChannel] = m[kLumaChannel];
       storeMapPixel(out + x + k, m[kLumaChannel], m[kRedChannel], m[kBlueChannel]);
@@ -140,28 +157,40 @@ void orientInterior(const RowWindow<YccPixel, 2>& w, const MapPixel* edge, Colum
   }
 }
 
+// voteScore in 16-bit arithmetic, the same values for every byte a voter can hold: the vote
+// below runs in 16-bit lanes, twice as many pixels to a vector as in 32-bit ones.
+inline std::int16_t narrowVoteScore(std::int16_t candidate, std::int16_t code) {
+  const std::int16_t steps = (candidate - code) & (kRingDirections - 1);
+  const std::int16_t rest = kRingDirections - steps;
+  const std::int16_t closeness = kRingDirections - (steps < rest ? steps : rest);
+  return code == 0 ? 0 : closeness * closeness;
+}
+
 // Channel c of centre-row columns first .. first + n - 1, each with a column on either
 // side, as correctRun votes them, in plain arithmetic (orientation_vote.h): per candidate,
 // each column's support from its three codes, then each block's from its three columns.
+// Every value fits 16 bits: a block's ranked support is below 2^15 (kFieldBits).
 void correctChunk(const RowWindow<MapPixel, 1>& w, int c, std::int32_t first, std::int32_t n,
                   MapPixel* out) {
   constexpr int kRows = 3;
-  std::uint8_t codes[kRows][kPassColumns + 2];
+  std::int16_t codes[kRows][kPassColumns + 2];
   for (int r = 0; r < kRows; ++r) {
     const MapPixel* row = w.rows[r] + first - 1;
     for (std::int32_t i = 0; i < n + 2; ++i) codes[r][i] = row[i].c[c];
   }
-  const std::uint8_t* centre = codes[1] + 1;
-  std::int32_t column[kPassColumns + 2];
-  std::int32_t best[kPassColumns];
+  const std::int16_t* centre = codes[1] + 1;
+  std::int16_t column[kPassColumns + 2];
+  std::int16_t best[kPassColumns];
   for (std::int32_t i = 0; i < n; ++i) best[i] = 0;
-  for (std::int32_t k = 1; k <= kRingDirections; ++k) {
+  for (std::int16_t k = 1; k <= kRingDirections; ++k) {
     for (std::int32_t i = 0; i < n + 2; ++i) {
-      column[i] = voteScore(k, codes[0][i]) + voteScore(k, codes[1][i]) + voteScore(k, codes[2][i]);
+      column[i] = narrowVoteScore(k, codes[0][i]) + narrowVoteScore(k, codes[1][i]) +
+                  narrowVoteScore(k, codes[2][i]);
     }
     for (std::int32_t i = 0; i < n; ++i) {
-      const std::int32_t support = column[i] + column[i + 1] + column[i + 2];
-      best[i] = maxInt(best[i], rankedSupport(k, support, centre[i]));
+      const std::int16_t support = column[i] + column[i + 1] + column[i + 2];
+      const std::int16_t field = rankedSupport(k, support, centre[i]);
+      best[i] = best[i] > field ? best[i] : field;
     }
   }
   for (std::int32_t i = 0; i < n; ++i) {

@@ -10,7 +10,9 @@
 // of a pixel's noise thresholds.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "compute/host_device.h"
 #include "compute/image_desc.h"
@@ -30,6 +32,31 @@ using parallelsdk::kernels::MapPixel;
 using parallelsdk::kernels::opposite;
 using parallelsdk::kernels::orientationOffset;
 using parallelsdk::kernels::RingOffset;
+
+// A map pixel as a 32-bit word, channel c in bits 8c .. 8c + 7, and back. On a
+// little-endian CPU a plain load or store: the compiler vectorises row loops of them, where
+// it leaves loops over the pixels' bytes scalar.
+QV_HD std::uint32_t mapWord(const MapPixel& p) {
+#if !defined(__CUDA_ARCH__)
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t word;
+    std::memcpy(&word, &p, sizeof(word));
+    return word;
+  }
+#endif
+  return std::uint32_t{p.c[0]} | std::uint32_t{p.c[1]} << 8 | std::uint32_t{p.c[2]} << 16 |
+         std::uint32_t{p.c[3]} << 24;
+}
+
+QV_HD void storeMapWord(MapPixel* out, std::uint32_t word) {
+#if !defined(__CUDA_ARCH__)
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, sizeof(word));
+    return;
+  }
+#endif
+  for (int c = 0; c < 4; ++c) out->c[c] = static_cast<std::uint8_t>(word >> (8 * c));
+}
 
 // The thresholds of a pixel of signed luma y on a table level, from the level table
 // buffer; bounded by the table and by the buffer (level_table_args.h).

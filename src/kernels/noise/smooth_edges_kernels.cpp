@@ -11,6 +11,12 @@
 #include "kernels/noise/smooth_edges_pixels.h"
 #include "kernels/scalar_math.h"
 
+// The processor's gather fetches the walk samples where it has one, chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__CUDACC__)
+#define QV_SMOOTHING_GATHER 1
+#include <immintrin.h>
+#endif
+
 namespace mz::kernels {
 namespace {
 
@@ -82,9 +88,8 @@ std::int32_t entryThreshold(const NoiseLevelEntry& e, int channel) {
 // Interior pixels only: any code's taps lie inside the window, so a code that keeps its
 // value may read those of another code.
 template <int Channel>
-void gatherChannel(const SmoothingWindow& w, const MapPixel* codes, const WalkTable& walk,
-                   const NoiseLevelEntry* entries, std::int32_t first, std::int32_t n,
-                   ChannelChunk& chunk) {
+void gatherSamples(const SmoothingWindow& w, const MapPixel* codes, const WalkTable& walk,
+                   std::int32_t first, std::int32_t n, ChannelChunk& chunk) {
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t x = first + k;
     const std::uint8_t code = codes[x].c[Channel];
@@ -93,7 +98,125 @@ void gatherChannel(const SmoothingWindow& w, const MapPixel* codes, const WalkTa
     for (int j = 0; j < kWalkSamples; ++j) {
       chunk.sample[j][k] = channelValue(centre[taps.offset[j]], Channel);
     }
-    chunk.centre[k] = channelValue(w.centre()[x], Channel);
+  }
+}
+
+#if defined(QV_SMOOTHING_GATHER)
+// The walk samples of sixteen pixels at a time by the AVX-512 gather, where the processor
+// has it: each pixel's samples lie at offsets of its own code, which scalar code fetches
+// and stores one by one. A gather reads the 32-bit half of a pixel that holds the channel
+// (luma and sign, or both colour differences) at a byte offset from the chunk's first
+// centre; lane c - 1 of each sample's offsets is code c's.
+struct GatherTaps {
+  alignas(64) std::int32_t bytes[kWalkSamples][16];
+};
+
+constexpr std::int32_t kGatherLanes = 16;
+// Shifts and permutes are taken in their zero-masked forms with every lane kept: the
+// unmasked ones start from an undefined vector, which GCC 12 warns of as uninitialised.
+constexpr __mmask16 kEveryLane = 0xFFFF;
+
+// False when an offset, with the chunk's columns added, leaves the 32-bit range.
+bool gatherTaps(const WalkTable& walk, GatherTaps& taps) {
+  constexpr std::ptrdiff_t kLimit = (std::ptrdiff_t{1} << 30) / sizeof(YccPixel);
+  for (int j = 0; j < kWalkSamples; ++j) {
+    for (int lane = 0; lane < kGatherLanes; ++lane) {
+      const std::ptrdiff_t offset = walk.code[lane % kRingDirections].offset[j];
+      if (offset <= -kLimit || offset >= kLimit) return false;
+      taps.bytes[j][lane] = static_cast<std::int32_t>(offset * std::ptrdiff_t{sizeof(YccPixel)});
+    }
+  }
+  return true;
+}
+
+bool processorGathers() {
+  static const bool gathers = __builtin_cpu_supports("avx512f");
+  return gathers;
+}
+
+// The channel value of each lane from the 32 bits gatherSamplesWide read.
+template <int Channel>
+__attribute__((target("avx512f"))) inline __m512i channelLanes(__m512i v) {
+  if constexpr (Channel == kLumaChannel) {
+    const __m512i sign = _mm512_maskz_srai_epi32(kEveryLane, v, 31);
+    const __m512i magnitude = _mm512_and_si512(v, _mm512_set1_epi32(0xFFFF));
+    return _mm512_sub_epi32(_mm512_xor_si512(magnitude, sign), sign);
+  } else if constexpr (Channel == kRedChannel) {
+    return _mm512_maskz_srai_epi32(kEveryLane, _mm512_maskz_slli_epi32(kEveryLane, v, 16), 16);
+  } else {
+    return _mm512_maskz_srai_epi32(kEveryLane, v, 16);
+  }
+}
+
+static_assert(offsetof(YccPixel, luma) == 0 && offsetof(YccPixel, alphaSign) == 2 &&
+                  offsetof(YccPixel, cr) == 4 && offsetof(YccPixel, cb) == 6,
+              "a gather reads luma and sign, or both colour differences, as 32 bits");
+
+template <int Channel>
+__attribute__((target("avx512f"))) void gatherSamplesWide(const SmoothingWindow& w,
+                                                           const MapPixel* codes,
+                                                           const GatherTaps& taps,
+                                                           std::int32_t first, std::int32_t n,
+                                                           ChannelChunk& chunk) {
+  const char* base = reinterpret_cast<const char*>(w.centre() + first) +
+                     (Channel == kLumaChannel ? offsetof(YccPixel, luma) : offsetof(YccPixel, cr));
+  const __m512i lanes =
+      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (std::int32_t k = 0; k < n; k += kGatherLanes) {
+    const std::int32_t count = minInt(kGatherLanes, n - k);
+    const __mmask16 live = static_cast<__mmask16>((1u << count) - 1);
+    const __m512i pixels = _mm512_maskz_loadu_epi32(live, codes + first + k);
+    const __m512i code =
+        _mm512_and_si512(_mm512_maskz_srli_epi32(kEveryLane, pixels, 8 * Channel), _mm512_set1_epi32(0xFF));
+    const __m512i slot = _mm512_and_si512(_mm512_sub_epi32(code, _mm512_set1_epi32(1)),
+                                          _mm512_set1_epi32(kRingDirections - 1));
+    const __m512i column = _mm512_maskz_slli_epi32(kEveryLane, _mm512_add_epi32(lanes, _mm512_set1_epi32(k)), 3);
+    for (int j = 0; j < kWalkSamples; ++j) {
+      const __m512i offset = _mm512_add_epi32(
+          column, _mm512_maskz_permutexvar_epi32(kEveryLane, slot, _mm512_load_si512(taps.bytes[j])));
+      const __m512i v =
+          _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, offset, base, 1);
+      _mm512_mask_storeu_epi32(chunk.sample[j] + k, live, channelLanes<Channel>(v));
+    }
+  }
+}
+#endif
+
+// Where the walk samples lie, in the forms the gathers read.
+struct SampleTaps {
+  WalkTable walk;
+#if defined(QV_SMOOTHING_GATHER)
+  GatherTaps wide;
+  bool gathers;  // the processor gathers and every offset fits
+#endif
+};
+
+SampleTaps sampleTaps(const SmoothingWindow& w) {
+  SampleTaps taps;
+  taps.walk = walkTable(w);
+#if defined(QV_SMOOTHING_GATHER)
+  taps.gathers = processorGathers() && gatherTaps(taps.walk, taps.wide);
+#endif
+  return taps;
+}
+
+// The walk's samples, centre, threshold and keep of every pixel of the chunk.
+template <int Channel>
+void gatherChannel(const SmoothingWindow& w, const MapPixel* codes, const SampleTaps& taps,
+                   const NoiseLevelEntry* entries, std::int32_t first, std::int32_t n,
+                   ChannelChunk& chunk) {
+#if defined(QV_SMOOTHING_GATHER)
+  if (taps.gathers) {
+    gatherSamplesWide<Channel>(w, codes, taps.wide, first, n, chunk);
+  } else {
+    gatherSamples<Channel>(w, codes, taps.walk, first, n, chunk);
+  }
+#else
+  gatherSamples<Channel>(w, codes, taps.walk, first, n, chunk);
+#endif
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::uint8_t code = codes[first + k].c[Channel];
+    chunk.centre[k] = channelValue(w.centre()[first + k], Channel);
     chunk.threshold[k] = entryThreshold(entries[k], Channel);
     chunk.keep[k] = code == 0 || code > kRingDirections;
   }
@@ -129,16 +252,16 @@ void walkChannel(const ChannelChunk& chunk, std::int32_t level, std::int32_t n,
 }
 
 template <int Channel>
-void smoothChannel(const SmoothingWindow& w, const MapPixel* codes, const WalkTable& walk,
+void smoothChannel(const SmoothingWindow& w, const MapPixel* codes, const SampleTaps& taps,
                    const NoiseLevelEntry* entries, std::int32_t level, std::int32_t first,
                    std::int32_t n, ChannelChunk& chunk, std::int32_t* result) {
-  gatherChannel<Channel>(w, codes, walk, entries, first, n, chunk);
+  gatherChannel<Channel>(w, codes, taps, entries, first, n, chunk);
   walkChannel(chunk, level, n, result);
 }
 
 // Columns first .. first + n - 1, all interior, smoothed as smoothedPixel smooths them.
 void smoothChunk(const SmoothingWindow& w, const MapPixel* codes, const TBufferInfo& table,
-                 const SmoothEdgesSettings& s, const WalkTable& walk, std::int32_t first,
+                 const SmoothEdgesSettings& s, const SampleTaps& taps, std::int32_t first,
                  std::int32_t n, YccPixel* out) {
   const YccPixel* centre = w.centre();
   NoiseLevelEntry entries[kPassColumns];
@@ -147,10 +270,10 @@ void smoothChunk(const SmoothingWindow& w, const MapPixel* codes, const TBufferI
   std::int32_t luma[kPassColumns];
   std::int32_t red[kPassColumns];
   std::int32_t blue[kPassColumns];
-  smoothChannel<kLumaChannel>(w, codes, walk, entries, s.tableLevel, first, n, chunk, luma);
+  smoothChannel<kLumaChannel>(w, codes, taps, entries, s.tableLevel, first, n, chunk, luma);
   if (s.colour != 0) {
-    smoothChannel<kRedChannel>(w, codes, walk, entries, s.tableLevel, first, n, chunk, red);
-    smoothChannel<kBlueChannel>(w, codes, walk, entries, s.tableLevel, first, n, chunk, blue);
+    smoothChannel<kRedChannel>(w, codes, taps, entries, s.tableLevel, first, n, chunk, red);
+    smoothChannel<kBlueChannel>(w, codes, taps, entries, s.tableLevel, first, n, chunk, blue);
   }
   for (std::int32_t k = 0; k < n; ++k) {
     const YccPixel& p = centre[first + k];
@@ -167,9 +290,9 @@ void smoothChunk(const SmoothingWindow& w, const MapPixel* codes, const TBufferI
 
 void smoothInterior(const SmoothingWindow& w, const MapPixel* codes, const TBufferInfo& table,
                     const SmoothEdgesSettings& s, ColumnRange inner, YccPixel* out) {
-  const WalkTable walk = walkTable(w);
+  const SampleTaps taps = sampleTaps(w);
   for (std::int32_t x = inner.begin; x < inner.end; x += kPassColumns) {
-    smoothChunk(w, codes, table, s, walk, x, minInt(kPassColumns, inner.end - x), out);
+    smoothChunk(w, codes, table, s, taps, x, minInt(kPassColumns, inner.end - x), out);
   }
 }
 #endif
