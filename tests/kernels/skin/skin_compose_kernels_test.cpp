@@ -1,12 +1,15 @@
 // Copyright Quorvane. All rights reserved.
-// The skin compose: the retouch weight's worked values, the source passing through every
-// host format at zero strength, the before/after views on a full-HD-wide row, an output
-// smaller than the frame, and rows the CPU computes in chunks of columns giving what the
-// same pixels give one column at a time.
+// The skin compose: the retouch weight's worked values, the shine reduction against a
+// double-precision reference, the source passing through every host format at zero
+// strength, the before/after views on a full-HD-wide row, an output smaller than the frame,
+// and rows the CPU computes in chunks of columns giving what the same pixels give one
+// column at a time.
 #include "kernels/skin/skin_compose_kernels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -165,6 +168,93 @@ TEST(SkinCompose, RetouchWeightWorkedValues) {
     EXPECT_EQ(rgbOf(out.at(0, 0)), referenceRgb(c.expected[0], c.expected[1], c.expected[2]))
         << c.label;
     EXPECT_EQ(out.at(0, 0).c[3], 1.0f) << c.label;
+  }
+}
+
+// --- Shine reduction --------------------------------------------------------------------
+
+// The shine reduction of one pixel in double precision, written from its formulas: the mask
+// weight J, the lowered luma and the colour moved toward the coarse pixel d by the luma's
+// share of the amount.
+std::array<std::int32_t, 3> referenceShine(const YccPixel& v, const Mask& person, const Mask& face,
+                                           const YccPixel& d, std::int32_t amount) {
+  const std::int64_t y = v.luma;
+  if (y <= 21991) return {v.luma, v.cr, v.cb};
+  const auto dark = [&](double slope) {
+    return 43983 - static_cast<std::int64_t>(
+                       43983.0 / (1.0 + std::exp(-6.0 * (static_cast<double>(y) / 43983.0 * slope -
+                                                           1.0))));
+  };
+  std::int64_t t = 32768 - face.c[1];
+  if (face.c[2] > 128) t -= dark(6.0) * ((face.c[2] >> 3) + (face.c[2] >> 2)) / 43983;
+  if (face.c[0] != 0) t -= dark(3.0) * (face.c[0] >> 2) / 43983;
+  t += -(92 * (32768 - std::max(person.c[1], face.c[2])) / 128) - 92 * person.c[1] / 128 -
+       92 * (32768 - std::max(person.c[1], person.c[2])) / 128 - person.c[0];
+  const std::int64_t j = t < 0 ? 0 : std::min<std::int64_t>(t, 32768) * 4095 / 32768;
+  if (j == 0) return {v.luma, v.cr, v.cb};
+  const double yf = static_cast<double>(y);
+  const double curve = 1.0 / (1.0 + std::exp(1.3636 - yf / 43983.0 * 5.5));
+  const double lift = (yf - (curve - 0.3) * 43983.0) * amount * static_cast<double>(j) / 524160.0;
+  const auto y2 = std::max<std::int64_t>(static_cast<std::int64_t>(yf - lift), 21991);
+  std::int64_t cr = v.cr;
+  std::int64_t cb = v.cb;
+  if (lift > 0.0) {
+    const double n = static_cast<double>(std::min<std::int64_t>(y, 43983)) * amount / 43983.0;
+    cr = static_cast<std::int64_t>((d.cr * n + v.cr * (128.0 - n)) / 128.0);
+    cb = static_cast<std::int64_t>((d.cb * n + v.cb * (128.0 - n)) / 128.0);
+  }
+  return {static_cast<std::int32_t>(std::clamp<std::int64_t>(y2, 0, 43983)),
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(cr, -22472, 22479)),
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(cb, -22472, 22479))};
+}
+
+struct ShineCase {
+  const char* label;
+  std::int32_t faceCount;
+  Mask person;
+  Mask face;
+  YccPixel a;
+};
+
+// Bright skin through the shine reduction alone (no retouch difference), against the
+// reference; the kernel's single-precision steps may land one luma step away, about 1.5 in
+// 16-bit RGB.
+TEST(SkinCompose, ShineReductionMatchesItsReference) {
+  const Mask skin{{0, 0, 32768, 0}};
+  const Mask faceArea{{0, 0, 32768, 0}};
+  // A light cheek (8-bit RGB 224, 188, 165 in the working format) and a coarse pixel
+  // of a paler, duller neighbourhood.
+  const YccPixel cheek = ycc(33700, 3493, -3079);
+  const YccPixel coarse = ycc(30000, 1000, -1000);
+  const ShineCase cases[] = {
+      {"cheek in a face", 1, skin, faceArea, cheek},
+      {"cheek on skin without a face", 0, skin, Mask{}, cheek},
+      {"white in a face", 1, skin, faceArea, ycc(43983, 7, 7)},
+      {"just above half the range", 1, skin, faceArea, ycc(23000, 2000, -1500)},
+      {"at half the range", 1, skin, faceArea, ycc(21991, 2000, -1500)},
+      {"no skin: the fixed weights hold it back", 0, Mask{}, Mask{}, cheek},
+      {"facial features hold it back", 1, skin, Mask{{0, 32768, 32768, 0}}, cheek},
+  };
+  for (const ShineCase& c : cases) {
+    for (const std::int32_t amount : {32, 128}) {
+      ComposeFrame f(1, 1);
+      f.set(0, 0, c.a, c.a, c.a);
+      f.coarse.at(0, 0) = coarse;
+      f.person.at(0, 0) = c.person;
+      f.face.at(0, 0) = c.face;
+      SkinComposeSettings s = strength(128);
+      s.faceCount = c.faceCount;
+      s.reduceShine = amount;
+      HostImage<FloatPixel> out(1, 1);
+      compose("RGBA32", f, out, s);
+      const auto want = referenceShine(c.a, c.person, c.face, coarse, amount);
+      const Rgb expected = referenceRgb(want[0], want[1], want[2]);
+      const Rgb got = rgbOf(out.at(0, 0));
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(got[k], expected[k], 2)
+            << c.label << ", amount " << amount << ", channel " << k;
+      }
+    }
   }
 }
 
