@@ -49,7 +49,7 @@ void fillPattern(xImage& image) {
 // as the pipelines queue on the CPU.
 template <int Lanes>
 void iirGaussYcc(benchmark::State& state, std::string_view horizontal, std::string_view down,
-                 std::string_view up) {
+                 std::string_view up, std::int32_t sharpenAmount = 0) {
   auto device = std::make_shared<xCPUDevice>(0);
   auto ycc = laidOutImage(*device, kWidth, kHeight, 8, kFormatYCC);
   auto work = laidOutImage(*device, kWidth, kHeight, 4 * Lanes, 0);
@@ -60,6 +60,7 @@ void iirGaussYcc(benchmark::State& state, std::string_view horizontal, std::stri
     kernels::setLane(settings, lane, kernels::iirGaussCoefficients(sigma));
   }
   settings.bandWidth = kBandWidth;
+  settings.sharpenAmount = sharpenAmount;
   const std::int32_t bands = (kWidth + kBandWidth - 1) / kBandWidth;
   auto kernel = device->createKernel();
   const std::int32_t rowsPerCall = std::max(filter::gaussianRowsPerCall(*kernel), 1);
@@ -83,6 +84,11 @@ void BM_IirGaussYcc(benchmark::State& state) {
 void BM_IirGaussYccLuma(benchmark::State& state) {
   iirGaussYcc<1>(state, kernels::kIirGaussYccLumaHName, kernels::kIirGaussYccLumaVDownName,
                  kernels::kIirGaussYccLumaVUpName);
+}
+// The luma blur sharpening the image in place, as the noise effect's sharpening queues it.
+void BM_IirGaussYccLumaSharpened(benchmark::State& state) {
+  iirGaussYcc<1>(state, kernels::kIirGaussYccLumaHName, kernels::kIirGaussYccLumaVDownName,
+                 kernels::kIirGaussYccLumaVUpName, 96);
 }
 
 // The 2-D blur of an 8-bit mask as the skin pipeline queues it: across into a transposed
@@ -109,6 +115,7 @@ void BM_BoxBlurMask8(benchmark::State& state) {
 // Small and large sigma (radius 8 and 200 at sigma = radius / 4); radius 2.5 and 60.5.
 BENCHMARK(BM_IirGaussYcc)->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IirGaussYccLuma)->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IirGaussYccLumaSharpened)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoxBlurMask8)->Arg(2)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

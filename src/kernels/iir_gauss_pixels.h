@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "compute/host_device.h"
 #include "compute/image_desc.h"
@@ -323,14 +324,40 @@ struct IirFinalStore {
     typename Target::Pixel* out = output->row<typename Target::Pixel>(i);
     if (out == nullptr) return;
     if (sharpenAmount <= 0) {
-      for (std::int32_t j = band.first; j < band.end; ++j) Target::store(out[j], filtered[j]);
+      eachColumn([&](std::int32_t j) { Target::store(out[j], filtered[j]); });
       return;
     }
     const typename Source::Pixel* in = source->row<typename Source::Pixel>(i);
     if (in == nullptr) return;
-    for (std::int32_t j = band.first; j < band.end; ++j) {
-      Target::store(out[j], unsharp(Source::decode(in[j]), filtered[j], sharpenAmount));
+    // The source is often the output itself, which a row loop reading one pointer and
+    // writing the other cannot tell from an overlap: that case reads the output alone, so
+    // that the loop vectorises.
+    if constexpr (std::is_same_v<typename Source::Pixel, typename Target::Pixel>) {
+      if (in == out) {
+        eachColumn([&](std::int32_t j) {
+          Target::store(out[j], unsharp(Source::decode(out[j]), filtered[j], sharpenAmount));
+        });
+        return;
+      }
     }
+    eachColumn([&](std::int32_t j) {
+      Target::store(out[j], unsharp(Source::decode(in[j]), filtered[j], sharpenAmount));
+    });
+  }
+
+ private:
+  // column(j) for the band's columns; on the CPU in blocks of a constant count, so that the
+  // loop runs in vector registers even over bands as narrow as the CPU's strips.
+  template <class Column>
+  QV_HD void eachColumn(Column column) const {
+    std::int32_t j = band.first;
+#if !defined(__CUDACC__)
+    constexpr std::int32_t kBlock = 16;
+    for (; j + kBlock <= band.end; j += kBlock) {
+      for (std::int32_t k = 0; k < kBlock; ++k) column(j + k);
+    }
+#endif
+    for (; j < band.end; ++j) column(j);
   }
 };
 
