@@ -188,6 +188,52 @@ void DeviceContext::fillPath(const Path& path, const LinearGradient& gradient, F
   cairo_pattern_destroy(pattern);
 }
 
+namespace {
+
+// The stop colour at `t`, interpolated straight (not premultiplied) between its neighbours.
+GradientStop colourAt(std::span<const GradientStop> stops, double t) {
+  if (t <= stops.front().offset) return stops.front();
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    const GradientStop& a = stops[i - 1];
+    const GradientStop& b = stops[i];
+    if (t > b.offset) continue;
+    const double w = b.offset > a.offset ? (t - a.offset) / (b.offset - a.offset) : 1.0;
+    auto mix = [w](int x, int y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * w)); };
+    return {t, rgb(mix(redOf(a.color), redOf(b.color)), mix(greenOf(a.color), greenOf(b.color)),
+                   mix(blueOf(a.color), blueOf(b.color))),
+            mix(a.alpha, b.alpha)};
+  }
+  return stops.back();
+}
+
+// Enough steps that neighbouring bands differ by less than one 8-bit level over a shadow.
+constexpr int kPathGradientSteps = 64;
+
+}  // namespace
+
+void DeviceContext::fillPathGradient(const Path& path, PointF centre,
+                                     std::span<const GradientStop> stops) {
+  if (stops.empty()) return;
+  applyAntialias(true);
+  cairo_push_group(_cr);
+  cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_fill_rule(_cr, CAIRO_FILL_RULE_WINDING);
+  for (int k = 0; k < kPathGradientSteps; ++k) {
+    const double t = double(k) / kPathGradientSteps;
+    const GradientStop c = colourAt(stops, t);
+    setColor(c.color, c.alpha);
+    cairo_save(_cr);
+    cairo_translate(_cr, centre.x, centre.y);
+    cairo_scale(_cr, 1 - t, 1 - t);
+    cairo_translate(_cr, -centre.x, -centre.y);
+    appendPath(_cr, path);
+    cairo_restore(_cr);
+    cairo_fill(_cr);
+  }
+  cairo_pop_group_to_source(_cr);
+  cairo_paint(_cr);
+}
+
 void DeviceContext::blit(const Surface& source, const Rect& from, const Rect& to,
                          cairo_operator_t op, cairo_filter_t filter, double alpha) {
   if (from.empty() || to.empty()) return;

@@ -60,6 +60,10 @@ class DeviceContext {
   void fillPath(const Path& path, std::uint32_t color, std::uint8_t alpha = 255,
                 FillRule rule = FillRule::winding);
   void fillPath(const Path& path, const LinearGradient& gradient, FillRule rule = FillRule::winding);
+  // A path gradient: each point takes the colour of the stop position at which the path,
+  // shrunk towards `centre`, passes through it (0 on the outline, 1 at the centre). Drawn
+  // in fine steps of the shrinking path.
+  void fillPathGradient(const Path& path, PointF centre, std::span<const GradientStop> stops);
 
   // Blits take the source rectangle of `source` into the destination rectangle (logical
   // units), stretching when the sizes differ.
