@@ -5,10 +5,12 @@
 #include "platform/window/focus.h"
 #include "platform/window/input.h"
 #include "platform/window/messages.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "ui/controls/dpi_scale.h"
 #include "ui/controls/generic_control.h"
 #include "ui/controls/generic_dialog.h"
+#include "ui/draw/win_control_dc.h"
 
 namespace {
 
@@ -60,6 +62,26 @@ std::intptr_t ControlWindowProc(qv::platform::WindowHandle window, std::uint32_t
     case qv::platform::WM_KILLFOCUS:
       if (!isInPopup(dialog, reinterpret_cast<qv::platform::WindowHandle>(wParam))) control->OnFocusChanged(false);
       return passOn();
+    case qv::platform::WM_PAINT: {
+      if (!control->IsOwnerPainted()) return passOn();
+      qv::platform::PaintStruct paint;
+      if (qv::platform::DeviceContext* dc = qv::platform::beginPaint(window, paint)) {
+        WinControlDC device(control, dc);
+        device.ApplyDpiTransform();
+        if (control->CanRedraw()) control->Paint(device);
+      }
+      qv::platform::endPaint(window, paint);
+      return 0;
+    }
+    case qv::platform::WM_ERASEBKGND: {
+      if (!control->IsOwnerPainted()) return passOn();
+      if (auto* dc = reinterpret_cast<qv::platform::DeviceContext*>(wParam)) {
+        WinControlDC device(control, dc);
+        device.ApplyDpiTransform();
+        device.FillRect(control->GetClientRect(), control->GetBackgroundColor(device));
+      }
+      return 1;
+    }
     case qv::platform::WM_MOUSEMOVE:
       if (!qv::platform::getCapture()) {
         if (!control->GetHoverFlag()) {
