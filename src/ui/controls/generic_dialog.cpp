@@ -1,0 +1,55 @@
+// Copyright Quorvane. All rights reserved.
+// The dialog services controls rely on: its window, the control table, window
+// identifiers and the hit test.
+#include "ui/controls/generic_dialog.h"
+
+#include <algorithm>
+
+#include "platform/window/window.h"
+#include "ui/controls/dpi_scale.h"
+
+namespace {
+
+CRect toLogical(const qv::platform::Rect& r) {
+  return {DeviceToLogicalX(r.left), DeviceToLogicalY(r.top), DeviceToLogicalX(r.right),
+          DeviceToLogicalY(r.bottom)};
+}
+
+}  // namespace
+
+CGenericDialog::CGenericDialog() : CGenericContainer(nullptr, nullptr) {}
+
+void CGenericDialog::AttachDialogWindow(qv::platform::WindowHandle window) { AttachWindow(window); }
+
+CRect CGenericDialog::GetClientSize() const { return toLogical(qv::platform::getClientRect(NativeWindow())); }
+
+CRect CGenericDialog::GetWindowRect() const { return toLogical(qv::platform::getWindowRect(NativeWindow())); }
+
+ColorWord CGenericDialog::GetBackgroundColor(ControlDraw& draw) { return draw.GetDialogBackgroundColor(); }
+
+bool CGenericDialog::AddToControlTable(CGenericControl* control) {
+  if (_controlCount >= kControlTableCapacity) return false;
+  _controls[static_cast<std::size_t>(_controlCount++)] = control;
+  return true;
+}
+
+void CGenericDialog::RemoveFromControlTable(CGenericControl* control) {
+  auto* end = _controls.begin() + _controlCount;
+  auto* kept = std::remove(_controls.begin(), end, control);
+  _controlCount = static_cast<int>(kept - _controls.begin());
+}
+
+CGenericControl* CGenericDialog::GetControlAt(int index) const {
+  return index >= 0 && index < _controlCount ? _controls[static_cast<std::size_t>(index)] : nullptr;
+}
+
+CGenericControl* CGenericDialog::HitTest(const CPoint& screenPoint) const {
+  for (int i = 0; i < _controlCount; ++i) {
+    CGenericControl* c = _controls[static_cast<std::size_t>(i)];
+    if (c->AcceptsMouse() && c->IsVisible() && c->IsEnabled() && ContainsEdgesIncluded(c->GetWindowRect(), screenPoint)) {
+      return c;
+    }
+  }
+  return nullptr;
+}
+

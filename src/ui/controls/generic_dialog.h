@@ -1,0 +1,55 @@
+// Copyright Quorvane. All rights reserved.
+// What every control asks of the dialog it lies in: the dialog's window, the table of
+// the controls created in it (the order of keyboard focus and of hit testing), the
+// identifiers of new child windows, the hit test, the capture control (the container's
+// slot) and the pop-up dialog opened from it.
+//
+// The dialog takes its window from the template it was created by (AttachDialogWindow);
+// the controls' windows are then created by CreateChildren.
+#pragma once
+
+#include <array>
+
+#include "ui/controls/generic_container.h"
+
+class CGenericDialog : public CGenericContainer {
+ public:
+  static constexpr int kControlTableCapacity = 512;
+  static constexpr int kFirstControlId = 1000;
+
+  CGenericDialog();
+
+  void AttachDialogWindow(qv::platform::WindowHandle window);
+
+  qv::platform::WindowHandle GetDialogWindow() const override { return NativeWindow(); }
+  CGenericDialog* GetDialog() override { return this; }
+  // The client area, logical units, at the origin.
+  CRect GetClientSize() const override;
+  // The window's screen rectangle in logical units.
+  CRect GetWindowRect() const override;
+  ColorWord GetBackgroundColor(ControlDraw& draw) override;
+
+  // Appends a control; a full table refuses it (false) so that it can never overflow.
+  bool AddToControlTable(CGenericControl* control);
+  void RemoveFromControlTable(CGenericControl* control);
+  int GetControlCount() const { return _controlCount; }
+  CGenericControl* GetControlAt(int index) const;
+
+  // The identifier of the next child window: 1000, 1001, ...
+  int TakeNextControlId() { return _nextControlId++; }
+
+  // The first table control that accepts the mouse, is visible and enabled, and whose
+  // GetWindowRect holds the screen point (edges included); null when none.
+  CGenericControl* HitTest(const CPoint& screenPoint) const;
+
+  // A dialog opened from this one (a drop-down list): focus moving into it is no focus loss.
+  CGenericDialog* GetPopupDialog() const { return _popupDialog; }
+  void SetPopupDialog(CGenericDialog* popup) { _popupDialog = popup; }
+
+ private:
+  std::array<CGenericControl*, kControlTableCapacity> _controls{};
+  int _controlCount = 0;
+  int _nextControlId = kFirstControlId;
+  CGenericDialog* _popupDialog = nullptr;
+};
+
