@@ -325,7 +325,7 @@ TEST(CombineLevels, ChromaBaseOfEveryWeightAndDifference) {
 }
 
 // K = 255 makes the base E; X = Q + S - U. Strength 128 gives E, 0 gives X, 192 half a
-// step beyond E away from X. Each channel has its own strength.
+// step beyond E away from X, 300 beyond that. Each channel has its own strength.
 TEST(CombineLevels, TableStrengths) {
   struct Case {
     NoiseLevelEntry strengths;
@@ -336,6 +336,8 @@ TEST(CombineLevels, TableStrengths) {
       {{128, 0, 192, 0}, {20000, 1000 + 3000, -1000 - (64 * (-3000)) / 128}},
       {{0, 192, 128, 0}, {26000, 1000 - (64 * 3000) / 128, -1000}},
       {{192, 128, 0, 0}, {20000 - (64 * 6000) / 128, 1000, -1000 - 3000}},
+      // A strength past 256 is outside what the narrow arithmetic covers.
+      {{300, 128, 0, 0}, {20000 - (172 * 6000) / 128, 1000, -1000 - 3000}},
   };
   for (const auto& c : cases) {
     LevelInputs in(1, 1);
