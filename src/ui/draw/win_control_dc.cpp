@@ -8,6 +8,7 @@
 
 #include "platform/drawing/color.h"
 #include "platform/window/paint.h"
+#include "ui/draw/dib_image.h"
 #include "util/resources.h"
 
 namespace {
@@ -254,14 +255,34 @@ void WinControlDC::FillEllipse(const CRect& rect, ColorWord color, bool shaded, 
   _dc->fillPath(Path().addEllipse(toRectF(rect)), color);
 }
 
+// A "PNG" resource first, else a bitmap resource; nothing when the module has neither.
 void WinControlDC::DrawImage(const CRect& rect, int id, int margin) {
   const int mapped = MapImageId(id);
-  const qv::util::Bytes bytes = qv::util::LoadModuleResource({mapped, {}, L"PNG"});
-  if (bytes.empty()) return;
-  const std::optional<Surface> image = Surface::decodePng(bytes);
-  if (!image) return;
+  if (!DrawPngResource(rect, mapped, margin)) DrawBitmapResource(rect, mapped, margin);
+}
+
+bool WinControlDC::DrawPngResource(const CRect& rect, int id, int margin) {
+  const std::optional<Surface> image = Surface::decodePng(qv::util::LoadModuleResource({id, {}, L"PNG"}));
+  if (!image) return false;
   const std::optional<CRect> to = PlaceImage(rect, image->width(), image->height(), margin);
-  if (to) _dc->blendFrom(*image, {0, 0, image->width(), image->height()}, toRect(*to));
+  if (!to) return false;
+  _dc->blendFrom(*image, {0, 0, image->width(), image->height()}, toRect(*to));
+  return true;
+}
+
+// Bitmaps with alpha blend by it; others treat black as transparent.
+void WinControlDC::DrawBitmapResource(const CRect& rect, int id, int margin) {
+  const std::optional<DibImage> image = DecodeDib(qv::util::LoadModuleResource({id, {}, L"BITMAP"}));
+  if (!image) return;
+  const Surface& pixels = image->pixels;
+  const std::optional<CRect> to = PlaceImage(rect, pixels.width(), pixels.height(), margin);
+  if (!to) return;
+  const Rect from{0, 0, pixels.width(), pixels.height()};
+  if (image->hasAlpha) {
+    _dc->blendFrom(pixels, from, toRect(*to));
+  } else {
+    _dc->transparentFrom(pixels, from, toRect(*to), 0);
+  }
 }
 
 void WinControlDC::FillPolygon(std::span<const CPoint> points, ColorWord color) {

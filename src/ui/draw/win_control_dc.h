@@ -90,6 +90,8 @@ class WinControlDC final : public ControlDraw {
   void ApplyDpiTransform();
 
  private:
+  bool DrawPngResource(const CRect& rect, int id, int margin);
+  void DrawBitmapResource(const CRect& rect, int id, int margin);
   void FillShaded(const qv::platform::Path& path, const CRect& box);
 
   qv::platform::DeviceContext* _dc;

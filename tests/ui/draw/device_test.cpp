@@ -131,6 +131,18 @@ TEST(DeviceTest, RoundedOutlinesAndFillsCoverTheirShapes) {
        {{10, 20, true}, {40, 10, true}, {10, 10, false}, {40, 20, false}}},
       {"outside of an ellipse", [](WinControlDC& d) { d.FillEllipse({10, 10, 70, 30}, kInk, false, true); },
        {{10, 10, true}, {69, 29, true}, {40, 20, false}, {9, 9, false}}},
+      {"curve through its points", [](WinControlDC& d) {
+         const CPoint p[] = {{10, 30}, {40, 12}, {70, 30}};
+         d.DrawCurve(p, kInk);
+       },
+       {{40, 12, true}, {10, 30, true}, {40, 30, false}, {40, 5, false}}},
+      {"polygon", [](WinControlDC& d) {
+         const CPoint p[] = {{10, 10}, {70, 10}, {40, 30}};
+         d.FillPolygon(p, kInk);
+       },
+       {{40, 15, true}, {10, 10, true}, {12, 28, false}}},
+      {"dotted rectangle", [](WinControlDC& d) { d.DrawDottedRect({10, 10, 70, 30}, kInk); },
+       {{10, 10, true}, {11, 10, false}, {12, 10, true}, {69, 20, true}, {40, 20, false}}},
       {"unknown shape type", [](WinControlDC& d) { d.FillShape({10, 10, 70, 30}, kInk, 8); }, {}},
       {"unknown shape outline", [](WinControlDC& d) { d.DrawShape({10, 10, 70, 30}, kInk, -1, 8); }, {}},
       {"line between equal points", [](WinControlDC& d) { d.DrawLine({20, 20}, {20, 20}, kInk); }, {}},
