@@ -8,6 +8,7 @@
 #include "platform/window/messages.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
+#include "ui/controls/context_menu.h"
 #include "ui/controls/dpi_scale.h"
 #include "ui/controls/generic_dialog.h"
 
@@ -45,6 +46,7 @@ CGenericControl::~CGenericControl() {
   delete _firstChild;
   delete _nextSibling;
   DestroyNativeWindow();
+  SetContextMenuProvider(nullptr);
 }
 
 bool CGenericControl::OnAction(CGenericControl* sender, void* argument, int commandId) {
@@ -351,6 +353,27 @@ void CGenericControl::ReleaseCapture() {
 
 ColorWord CGenericControl::GetBackgroundColor(ControlDraw& draw) {
   return _parent ? _parent->GetBackgroundColor(draw) : draw.GetBlack();
+}
+
+void CGenericControl::ShowContextMenu(const CPoint& point) { ShowControlContextMenu(*this, GetContextMenu(), point); }
+
+// The logical point is scaled and placed on the screen by the window's left and top edges,
+// then brought back into the window's client coordinates, where the menu is tracked.
+void CGenericControl::OnRButtonDown(const CPoint& point) {
+  const CRect window = GetWindowRect();
+  const qv::platform::Point screen{static_cast<std::int32_t>(point.x * DpiScaleX + 0.5 + window.left),
+                                   static_cast<std::int32_t>(point.y * DpiScaleY + 0.5 + window.top)};
+  const qv::platform::Point client = qv::platform::screenToClient(_window, screen);
+  ShowContextMenu({client.x, client.y});
+}
+
+void CGenericControl::SetContextMenuProvider(CContextMenuProvider* provider) {
+  if (_contextMenuProvider) _contextMenuProvider->Release();
+  _contextMenuProvider = provider;
+}
+
+CContextMenu* CGenericControl::GetContextMenu() {
+  return _contextMenuProvider ? _contextMenuProvider->GetMenu() : nullptr;
 }
 
 bool CGenericControl::OnSetCursor(const CPoint&) {

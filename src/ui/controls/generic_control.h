@@ -23,6 +23,8 @@
 #include "ui/draw/control_draw.h"
 #include "ui/draw/geometry.h"
 
+class CContextMenu;
+class CContextMenuProvider;
 class CGenericControl;
 class CGenericDialog;
 
@@ -196,6 +198,9 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   virtual int GetStyle() const { return _style; }
   virtual void SetStyle(int style) { _style = style; }
 
+  // Pixels in the client coordinates of the control's window; nothing without a provider
+  // or when it yields no menu (context_menu.h).
+  virtual void ShowContextMenu(const CPoint& point);
   virtual bool IsMenuItemEnabled(int) { return true; }
   virtual bool IsMenuItemChecked(int) { return false; }
   virtual const wchar_t* GetMenuItemText(int) { return nullptr; }
@@ -209,7 +214,8 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   virtual void OnMouseDrag(const CPoint&) {}
   virtual void OnLButtonDown(const CPoint&) {}
   virtual void OnLButtonUp(const CPoint&) {}
-  virtual void OnRButtonDown(const CPoint&) {}
+  // Shows the context menu at the point.
+  virtual void OnRButtonDown(const CPoint& point);
   virtual void OnRButtonUp() {}
   virtual void OnMouseLeave() {}
   virtual void OnMouseEnter() {}
@@ -289,6 +295,12 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   virtual CControlActionHandler* GetActionHandler() const { return _actionHandler; }
   virtual void SetActionHandler(CControlActionHandler* handler) { _actionHandler = handler; }
 
+  // Releases the previous provider and keeps this one (or none); the caller has counted
+  // the reference the control now holds.
+  void SetContextMenuProvider(CContextMenuProvider* provider);
+  // The provider's menu, built on first use; none without a provider.
+  CContextMenu* GetContextMenu();
+
  protected:
   qv::platform::WindowHandle NativeWindow() const { return _window; }
   // For the dialog, whose window comes from its template rather than from CreateNativeWindow.
@@ -326,6 +338,7 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   CGenericControl* _parent = nullptr;
   CGenericControl* _nextSibling = nullptr;
   bool _creatable = true;
+  CContextMenuProvider* _contextMenuProvider = nullptr;
   qv::platform::WindowProc _previousWindowProc = nullptr;
   int _hAlign = 0;
   int _vAlign = 0;

@@ -1,13 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 // Context menus: item texts with shortcuts, submenus taken over, operations on a menu
 // that is gone, the provider's first-use build and reference count, and a control's
-// menu tracked through scripted keys with its items updated from the control's queries.
+// menu tracked through scripted keys with its items updated from the control's queries,
+// and the provider a control holds: right-clicks, their point in pixels, and its release.
 #include <gtest/gtest.h>
 
-#include "../controls/control_fixture.h"
+#include "control_fixture.h"
 #include "platform/window/focus.h"
 #include "platform/window/menu.h"
-#include "ui/menus/context_menu.h"
+#include "ui/controls/context_menu.h"
 
 namespace qv::ui_test {
 namespace {
@@ -158,6 +159,23 @@ TEST(ContextMenuProvider, BuildsOnFirstUseAndDeletesItselfOnTheLastRelease) {
   EXPECT_FALSE(isMenu(handle));
 }
 
+// Cut greyed by the control below, Copy renamed by it, Snap checked by it.
+void addEditItems(CContextMenu& menu) {
+  menu.AddItem(L"Cut", 1, 2, 'X', nullptr);
+  menu.AddItem(L"Copy", 2, 2, 'C', nullptr);
+  menu.AddItem(L"Snap", 3, 0, 0, nullptr);
+}
+
+class EditMenuProvider : public CContextMenuProvider {
+ public:
+  explicit EditMenuProvider(bool& destroyed) : _destroyed(destroyed) { AddRef(); }
+  ~EditMenuProvider() override { _destroyed = true; }
+  void BuildMenu(CContextMenu& menu) override { addEditItems(menu); }
+
+ private:
+  bool& _destroyed;
+};
+
 // A control whose menu items ask it for their state, and which records its actions.
 class MenuControl : public CGenericControl {
  public:
@@ -182,9 +200,18 @@ class ControlMenuTest : public ControlTest {
     ControlTest::SetUp();
     control = static_cast<MenuControl*>(dialog->Add(new MenuControl(dialog, {10, 10, 110, 40})));
     dialog->CreateChildren(false);
-    menu.AddItem(L"Cut", 1, 2, 'X', nullptr);
-    menu.AddItem(L"Copy", 2, 2, 'C', nullptr);
-    menu.AddItem(L"Snap", 3, 0, 0, nullptr);
+    addEditItems(menu);
+  }
+  // A right-click at the logical point with the keys typed into the menu; answers the
+  // commands the control received.
+  std::vector<int> rightClick(const CPoint& point, const std::vector<std::uint32_t>& keys) {
+    control->chosen.clear();
+    InputScript script;
+    for (std::uint32_t key : keys) script.key(key, 10);
+    setInputScript(&script);
+    control->OnRButtonDown(point);
+    setInputScript(nullptr);
+    return control->chosen;
   }
   MenuControl* control = nullptr;
   CContextMenu menu;
@@ -225,6 +252,82 @@ TEST_F(ControlMenuTest, ItemsFollowTheControlAndTheChoiceBecomesAnAction) {
 TEST_F(ControlMenuTest, NoMenuNothingHappens) {
   ShowControlContextMenu(*control, nullptr, {5, 6});
   EXPECT_TRUE(control->chosen.empty());
+}
+
+TEST_F(ControlMenuTest, ARightClickTracksTheProvidersMenu) {
+  bool destroyed = false;
+  control->SetContextMenuProvider(new EditMenuProvider(destroyed));
+  CContextMenu* held = control->GetContextMenu();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetItemCount(), 3);
+  EXPECT_EQ(rightClick({5, 6}, {VK_DOWN, VK_RETURN}), std::vector<int>{2});
+  EXPECT_EQ(control->argumentPoint, (CPoint{5, 6}));
+  EXPECT_EQ(itemText(*held, 2), L"Renamed");
+  EXPECT_EQ(rightClick({5, 6}, {VK_DOWN, VK_DOWN, VK_RETURN}), std::vector<int>{3});
+  EXPECT_EQ(rightClick({5, 6}, {VK_ESCAPE}), std::vector<int>{0});
+  EXPECT_EQ(control->GetContextMenu(), held);  // built once
+  EXPECT_FALSE(destroyed);
+}
+
+TEST_F(ControlMenuTest, TheRightClickPointBecomesPixelsOfTheControlsWindow) {
+  useDpi(144);
+  control->SetRect({10, 10, 110, 40});
+  ASSERT_EQ(placed(*control).left, 15);
+  ASSERT_EQ(placed(*control).top, 15);
+  bool destroyed = false;
+  control->SetContextMenuProvider(new EditMenuProvider(destroyed));
+  struct Case {
+    CPoint logical;
+    CPoint pixels;
+  };
+  // At 1.5 pixels per unit: 1 -> 1.5 + 0.5 = 2, 7 -> 11, 5 -> 8, 33 -> 50, 17 -> 26.
+  const Case cases[] = {
+      {{0, 0}, {0, 0}},
+      {{1, 1}, {2, 2}},
+      {{7, 5}, {11, 8}},
+      {{33, 17}, {50, 26}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.logical.x << "," << c.logical.y);
+    EXPECT_EQ(rightClick(c.logical, {VK_ESCAPE}), std::vector<int>{0});
+    EXPECT_EQ(control->argumentPoint, c.pixels);
+  }
+}
+
+TEST_F(ControlMenuTest, WithoutAProviderARightClickDoesNothing) {
+  EXPECT_EQ(control->GetContextMenu(), nullptr);
+  EXPECT_TRUE(rightClick({5, 6}, {VK_RETURN}).empty());
+}
+
+TEST(ControlMenuProvider, AReplacedProviderAndTheLastOneAreReleased) {
+  bool firstGone = false;
+  bool secondGone = false;
+  bool sharedGone = false;
+  auto* shared = new EditMenuProvider(sharedGone);
+  {
+    MenuControl control(nullptr, {0, 0, 10, 10});
+    control.SetContextMenuProvider(new EditMenuProvider(firstGone));
+    control.SetContextMenuProvider(new EditMenuProvider(secondGone));
+    EXPECT_TRUE(firstGone);
+    EXPECT_FALSE(secondGone);
+    control.SetContextMenuProvider(nullptr);
+    EXPECT_TRUE(secondGone);
+    EXPECT_EQ(control.GetContextMenu(), nullptr);
+    // A provider another party still holds survives the control.
+    shared->AddRef();
+    control.SetContextMenuProvider(shared);
+  }
+  EXPECT_FALSE(sharedGone);
+  EXPECT_EQ(shared->GetReferenceCount(), 1);
+  shared->Release();
+  EXPECT_TRUE(sharedGone);
+
+  bool heldGone = false;
+  {
+    MenuControl control(nullptr, {0, 0, 10, 10});
+    control.SetContextMenuProvider(new EditMenuProvider(heldGone));
+  }
+  EXPECT_TRUE(heldGone);
 }
 
 }  // namespace

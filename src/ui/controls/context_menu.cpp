@@ -1,5 +1,5 @@
 // Copyright Quorvane. All rights reserved.
-#include "ui/menus/context_menu.h"
+#include "ui/controls/context_menu.h"
 
 #include <iterator>
 
