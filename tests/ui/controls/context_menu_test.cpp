@@ -215,6 +215,9 @@ class ControlMenuTest : public ControlTest {
   }
   MenuControl* control = nullptr;
   CContextMenu menu;
+  // Set by a provider given to the control, which releases it only when the dialog goes
+  // in TearDown: it must outlive the test body.
+  bool destroyed = false;
 };
 
 TEST_F(ControlMenuTest, ItemsFollowTheControlAndTheChoiceBecomesAnAction) {
@@ -255,7 +258,6 @@ TEST_F(ControlMenuTest, NoMenuNothingHappens) {
 }
 
 TEST_F(ControlMenuTest, ARightClickTracksTheProvidersMenu) {
-  bool destroyed = false;
   control->SetContextMenuProvider(new EditMenuProvider(destroyed));
   CContextMenu* held = control->GetContextMenu();
   ASSERT_NE(held, nullptr);
@@ -274,7 +276,6 @@ TEST_F(ControlMenuTest, TheRightClickPointBecomesPixelsOfTheControlsWindow) {
   control->SetRect({10, 10, 110, 40});
   ASSERT_EQ(placed(*control).left, 15);
   ASSERT_EQ(placed(*control).top, 15);
-  bool destroyed = false;
   control->SetContextMenuProvider(new EditMenuProvider(destroyed));
   struct Case {
     CPoint logical;
