@@ -92,8 +92,8 @@ static_assert(sizeof(MaskPixel) == 8 && sizeof(MaskWords) == 2 * sizeof(MaskPixe
 // Channel `Ch` of four mask pixels, each value twice, into eight plane columns.
 template <int Ch>
 void twice(const MaskWords (&pixels)[2], std::uint16_t* to) {
-  const MaskWords pick{Ch, Ch, 4 + Ch, 4 + Ch, 8 + Ch, 8 + Ch, 12 + Ch, 12 + Ch};
-  const MaskWords w = __builtin_shuffle(pixels[0], pixels[1], pick);
+  const MaskWords w = __builtin_shufflevector(pixels[0], pixels[1], Ch, Ch, 4 + Ch, 4 + Ch, 8 + Ch,
+                                              8 + Ch, 12 + Ch, 12 + Ch);
   std::memcpy(to, &w, sizeof w);
 }
 
