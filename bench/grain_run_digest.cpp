@@ -12,18 +12,10 @@
 #include "compute/registry.h"
 #include "grain_run_setup.h"
 #include "kernels/grain/grain_catalogue.h"
-
-namespace {
-
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
-}  // namespace
+#include "output_digest.h"
 
 int main() {
+  using qv::bench::fnv1a;
   using namespace filter::hx;
   parallelsdk::registerCatalogue(hx::kernels::grainCatalogue());
   constexpr int kFrames = 3;

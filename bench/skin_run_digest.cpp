@@ -12,19 +12,11 @@
 
 #include "compute/registry.h"
 #include "kernels/skin/skin_catalogue.h"
+#include "output_digest.h"
 #include "skin_run_setup.h"
 
-namespace {
-
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
-}  // namespace
-
 int main() {
+  using qv::bench::fnv1a;
   using namespace vl::bench;
   parallelsdk::registerCatalogue(vl::kernels::skinCatalogue());
   int failures = 0;
