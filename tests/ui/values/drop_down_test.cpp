@@ -4,6 +4,7 @@
 // where the name and the box sit.
 #include <gtest/gtest.h>
 
+#include "../buttons/recording_draw.h"
 #include "platform/window/messages.h"
 #include "ui/values/filter_drop_down.h"
 #include "values_fixture.h"
@@ -165,6 +166,59 @@ TEST_F(ValueControlTest, DropDownPlacesTheNameAndTheBox) {
   EXPECT_EQ(named->GetNameLabel()->GetTextFormat(), std::uint32_t{kAlignLeft});
   named->SetNameAlignment(kAlignRight);
   EXPECT_EQ(named->GetNameLabel()->GetTextFormat(), std::uint32_t{kAlignRight});
+}
+
+// The box of a 200 x 23 drop-down with the name width 80: its face (80, 0)-(199, 22), the
+// arrow zone the face's height wide at its right end, the current item's text in capitals
+// inset from the rest, a quarter of the height further in for left-aligned text.
+TEST_F(ValueControlTest, DropDownBoxPaintsFaceArrowAndTextByState) {
+  CValue record = choiceRecord(1);
+  auto* drop = add<CFilterDropDown>(kRect, L"Threads", &record);
+  dialog->CreateChildren(false);
+  struct Case {
+    const char* what;
+    int style;
+    bool hovered, enabled;
+    const char* face;  // the primitive the face starts with
+  };
+  const Case cases[] = {
+      {"standard", 0, false, true, "DrawRect"},
+      {"hovered", 0, true, true, "DrawRect"},
+      {"disabled", 0, false, false, "DrawRect"},
+      {"flat until hovered", 1, false, true, "FillRect"},
+      {"shaped", 4, false, true, "DrawShape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drop->SetButtonStyle(c.style);
+    drop->SetHoverFlag(c.hovered);
+    drop->Enable(c.enabled);
+    RecordingDraw draw(drop);
+    drop->Paint(draw);
+    EXPECT_EQ(drop->GetBox()->GetStyle(), c.style);
+    const auto texts = draw.of("DrawTextInRect");
+    ASSERT_EQ(texts.size(), 2u);  // the box's item, then the name
+    EXPECT_EQ(texts[0].text, L"ONE");
+    EXPECT_EQ(texts[0].rect, (CRect{80 + 5 + 4, 4, 199 - 22 - 3, 22 - 2}));
+    EXPECT_EQ(texts[1].text, L"Threads");
+    const ColorWord expected = !c.enabled ? draw.GetDisabledTextColor()
+                               : c.hovered ? ControlDraw::Lighten(draw.GetTextColor())
+                                           : draw.GetTextColor();
+    EXPECT_EQ(texts[0].color, expected);
+    const auto arrows = draw.of("FillPolygon");
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows[0].color, expected);
+    // After the control's background, the face starts over the whole face rectangle.
+    ASSERT_GE(draw.calls.size(), 2u);
+    EXPECT_EQ(draw.calls[1].op, c.face);
+    if (c.style == 4) {
+      // One divider where the arrow zone begins: 1 - 22 / 119 of the way across.
+      const auto lines = draw.of("DrawLine");
+      ASSERT_EQ(lines.size(), 1u);
+      const int x = static_cast<int>(80.0f + 119.0f * (1.0f - 22.0f / 119.0f));
+      EXPECT_EQ(lines[0].a.x, x);
+    }
+  }
 }
 
 }  // namespace
