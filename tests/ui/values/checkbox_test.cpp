@@ -235,5 +235,71 @@ TEST_F(ValueControlTest, CheckBoxPaintsTickMixedAndEmpty) {
   }
 }
 
+TEST_F(ValueControlTest, SmallFontsMakeASmallerBox) {
+  std::int32_t value = 1;
+  auto* box = add<CFilterCheckbox>(kBoxRect, L"Gain", &value);
+  for (int font : {7, 8, 9}) {
+    SCOPED_TRACE(font);
+    box->SetFontIndex(font);
+    RecordingDraw draw(box);
+    box->Paint(draw);
+    // Without a window the client area is the logical rectangle: (16 - 12) / 2 = 2 down.
+    EXPECT_EQ(draw.of("DrawRect")[0].rect, (CRect{10, 12, 22, 24}));
+    EXPECT_EQ(draw.of("DrawTextInRect")[0].rect.left, 27);
+  }
+}
+
+TEST_F(ValueControlTest, RadioButtonPaintsDiscsOrAPlainButton) {
+  std::int32_t mode = 1;
+  auto* radio = add<CFilterRadioButton>({10, 10, 110, 24}, L"Always", &mode);
+  dialog->CreateChildren(false);
+  EXPECT_EQ(radio->GetLayoutHeight(), 14);
+  struct Case {
+    const char* what;
+    bool checked, hovered, enabled;
+  };
+  const Case cases[] = {
+      {"checked", true, false, true},
+      {"unchecked, hovered", false, true, true},
+      {"checked, disabled", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    radio->SetCheckedValue(c.checked ? 1 : 0);
+    radio->SetHoverFlag(c.hovered);
+    radio->Enable(c.enabled);
+    RecordingDraw draw(radio);
+    radio->Paint(draw);
+    const auto discs = draw.of("FillEllipse");
+    ASSERT_EQ(discs.size(), c.checked ? 3u : 2u);
+    EXPECT_EQ(discs[0].rect, (CRect{0, 0, 14, 14}));
+    EXPECT_EQ(discs[0].color, draw.GetFallbackColor());
+    EXPECT_EQ(discs[1].rect, (CRect{1, 1, 13, 13}));
+    const ColorWord bright = draw.GetBrightTextColor();
+    EXPECT_EQ(discs[1].color, !c.enabled ? ControlDraw::Darken(bright) : c.hovered ? ControlDraw::Lighten(bright) : bright);
+    if (c.checked) {
+      EXPECT_EQ(discs[2].rect, (CRect{3, 3, 11, 11}));
+      EXPECT_EQ(discs[2].color, c.enabled ? draw.GetFallbackColor() : draw.GetRole9Color());
+    }
+    const auto texts = draw.of("DrawTextInRect");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, L"Always");
+    EXPECT_EQ(texts[0].rect.left, 19);
+    const ColorWord text = draw.GetTextColor();
+    EXPECT_EQ(texts[0].color, !c.enabled ? draw.GetDisabledTextColor() : c.hovered ? ControlDraw::Lighten(text) : text);
+  }
+  radio->Enable(true);
+  for (int style : {3, 4}) {
+    SCOPED_TRACE(style);
+    radio->SetButtonStyle(style);
+    RecordingDraw draw(radio);
+    radio->Paint(draw);
+    // The button's own painting: its text in capitals on its face.
+    const auto texts = draw.of("DrawTextInRect");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, L"ALWAYS");
+  }
+}
+
 }  // namespace
 }  // namespace qv::ui_test
