@@ -27,10 +27,14 @@ std::intptr_t staticProc(WindowHandle window, std::uint32_t message, std::uintpt
                          std::intptr_t lParam);
 std::intptr_t editProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam);
+std::intptr_t progressProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam);
 std::intptr_t menuWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                              std::intptr_t lParam);
 std::intptr_t dialogWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam);
+// Extra words of a progress bar: its range and position.
+inline constexpr int kProgressExtraWords = 3;
 // Extra words of a dialog window: the three public ones and the last focus window.
 inline constexpr int kDialogExtraWords = 4;
 inline constexpr int kDialogLastFocusWord = 24;

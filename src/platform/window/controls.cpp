@@ -138,9 +138,73 @@ void paintEdit(WindowHandle edit) {
   endPaint(edit, paint);
 }
 
+// The progress bar's words, by their byte offsets.
+constexpr int kRangeLowWord = 0;
+constexpr int kRangeHighWord = sizeof(std::intptr_t);
+constexpr int kPositionWord = 2 * sizeof(std::intptr_t);
+constexpr std::uint32_t kBarFill = rgb(0x06, 0xB0, 0x25);
+
+std::int32_t progressWord(WindowHandle bar, int word) {
+  return static_cast<std::int32_t>(getWindowLongPtr(bar, word));
+}
+
+void setProgressPosition(WindowHandle bar, std::int64_t position) {
+  const std::int32_t low = progressWord(bar, kRangeLowWord);
+  const std::int32_t high = progressWord(bar, kRangeHighWord);
+  setWindowLongPtr(bar, kPositionWord, std::max<std::int64_t>(low, std::min<std::int64_t>(position, high)));
+  invalidateRect(bar, nullptr, false);
+}
+
+// The filled part's width in pixels, for an inner width; computed at 64 bits so that any
+// 32-bit range and position give the exact proportion.
+int progressFillWidth(WindowHandle bar, int innerWidth) {
+  const std::int64_t low = progressWord(bar, kRangeLowWord);
+  const std::int64_t high = progressWord(bar, kRangeHighWord);
+  if (high <= low || innerWidth <= 0) return 0;
+  return static_cast<int>((progressWord(bar, kPositionWord) - low) * innerWidth / (high - low));
+}
+
+void paintProgress(WindowHandle bar) {
+  PaintStruct paint;
+  if (DeviceContext* dc = beginPaint(bar, paint)) {
+    const Rect r = getClientRect(bar);
+    dc->fillRect(r, kBorder);
+    const Rect inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    dc->fillRect(inner, kFace);
+    const int filled = progressFillWidth(bar, inner.right - inner.left);
+    if (filled > 0) dc->fillRect({inner.left, inner.top, inner.left + filled, inner.bottom}, kBarFill);
+  }
+  endPaint(bar, paint);
+}
+
 }  // namespace
 
 namespace detail {
+
+std::intptr_t progressProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) {
+  switch (message) {
+    case WM_CREATE:
+      setWindowLongPtr(window, kRangeHighWord, 100);
+      return 0;
+    case PBM_SETRANGE32:
+      setWindowLongPtr(window, kRangeLowWord, static_cast<std::int32_t>(wParam));
+      setWindowLongPtr(window, kRangeHighWord, static_cast<std::int32_t>(lParam));
+      setProgressPosition(window, progressWord(window, kPositionWord));
+      return 0;
+    case PBM_SETPOS: {
+      const std::int32_t previous = progressWord(window, kPositionWord);
+      setProgressPosition(window, static_cast<std::int32_t>(wParam));
+      return previous;
+    }
+    case PBM_GETPOS: return progressWord(window, kPositionWord);
+    case WM_ENABLE: invalidateRect(window, nullptr, false); return 0;
+    case WM_PAINT: paintProgress(window); return 0;
+    case WM_ERASEBKGND: return 1;
+    default: return defWindowProc(window, message, wParam, lParam);
+  }
+}
+
 
 std::intptr_t buttonProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                          std::intptr_t lParam) {

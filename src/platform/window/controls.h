@@ -18,6 +18,11 @@
 // ES_WANTRETURN. It paints its text (dots for ES_PASSWORD; wrapped when multi-line) on
 // white, or on the face colour when read-only.
 //
+// "msctls_progress32": a bar filled from the left in proportion to its position within its
+// range (PBM_SETRANGE32: wParam the low end, lParam the high end, both 32-bit; 0 to 100 at
+// first), the position kept inside the range (PBM_SETPOS answers the previous one,
+// PBM_GETPOS the current one). A range without width shows an empty bar.
+//
 // All of them draw text in the dialog font: the pinned font at 12 units.
 #pragma once
 

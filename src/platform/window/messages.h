@@ -93,6 +93,10 @@ inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x80;
 inline constexpr std::uint32_t ES_READONLY = 0x800;
 inline constexpr std::uint32_t ES_WANTRETURN = 0x1000;
 inline constexpr std::uint32_t EM_SETREADONLY = 0x00CF;
+// Progress bar messages.
+inline constexpr std::uint32_t PBM_SETPOS = 0x0402;
+inline constexpr std::uint32_t PBM_SETRANGE32 = 0x0406;
+inline constexpr std::uint32_t PBM_GETPOS = 0x0408;
 
 // Window words (getWindowLongPtr); the dialog words sit in a dialog window's extra bytes.
 inline constexpr int GWLP_WNDPROC = -4;
@@ -135,6 +139,8 @@ inline constexpr std::uint32_t VK_CONTROL = 0x11;
 inline constexpr std::uint32_t VK_MENU = 0x12;
 inline constexpr std::uint32_t VK_ESCAPE = 0x1B;
 inline constexpr std::uint32_t VK_SPACE = 0x20;
+inline constexpr std::uint32_t VK_END = 0x23;
+inline constexpr std::uint32_t VK_HOME = 0x24;
 inline constexpr std::uint32_t VK_LEFT = 0x25;
 inline constexpr std::uint32_t VK_UP = 0x26;
 inline constexpr std::uint32_t VK_RIGHT = 0x27;

@@ -74,6 +74,7 @@ void registerSystemClasses() {
     addClass({L"BUTTON", &buttonProc, 0, 1, std::nullopt});
     addClass({L"STATIC", &staticProc, 0, 0, std::nullopt});
     addClass({L"EDIT", &editProc, 0, 0, std::nullopt});
+    addClass({L"msctls_progress32", &progressProc, 0, kProgressExtraWords, std::nullopt});
     addClass({kDialogClassName, &dialogWindowProc, 0, kDialogExtraWords, kFace});
     addClass({kMenuClassName, &menuWindowProc, 0, 0, std::nullopt});
   });

@@ -44,6 +44,10 @@ class CGenericDialog : public CGenericContainer {
 
   // A dialog opened from this one (a drop-down list): focus moving into it is no focus loss.
   CGenericDialog* GetPopupDialog() const { return _popupDialog; }
+
+  // A value-bound control tells its dialog that the user changed its value; `redraw` asks
+  // a dialog that repaints on changes to do so at once.
+  virtual void OnValueChanged(int /*source*/, int /*redraw*/, int /*now*/) {}
   void SetPopupDialog(CGenericDialog* popup) { _popupDialog = popup; }
 
  private:

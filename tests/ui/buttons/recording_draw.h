@@ -19,6 +19,7 @@ struct DrawCall {
   int value = 0;   // shape type, image id or text alignment
   int value2 = 0;  // diameter, image margin or font kind
   CPoint a{}, b{};
+  bool multiLine = false;  // of a text
 };
 
 class RecordingDraw final : public ControlDraw {
@@ -86,8 +87,8 @@ class RecordingDraw final : public ControlDraw {
   }
   void FillMaskShape(const CRect& r, ColorWord color) override { add("FillMaskShape", r, color); }
   void DrawTextInRect(const std::wstring& text, int fontKind, const CRect& r, ColorWord color, int alignment, bool,
-                      ColorWord, bool) override {
-    calls.push_back({"DrawTextInRect", r, color, text, alignment, fontKind, {}, {}});
+                      ColorWord, bool multiLine) override {
+    calls.push_back({"DrawTextInRect", r, color, text, alignment, fontKind, {}, {}, multiLine});
   }
   void DrawBitsColorManaged(const std::uint8_t*, int, int, CPoint, std::span<const std::uint8_t>) override {
     add("DrawBitsColorManaged", {}, 0);

@@ -1,0 +1,24 @@
+// Copyright Quorvane. All rights reserved.
+#include "ui/values/filter_label.h"
+
+CFilterLabel::CFilterLabel(CGenericControl* parent, const wchar_t* text) : CGenericControl(parent, text) {
+  SetHeight(kHeight);
+  SetTooltipText(GetText().c_str());
+}
+
+void CFilterLabel::OnDoubleClick(const CPoint& point) {
+  if (_linked) _linked->OnDoubleClick(point);
+}
+
+void CFilterLabel::Paint(ControlDraw& draw) {
+  const CRect client = GetClientRect();
+  draw.FillRect(client, GetBackgroundColor(draw));
+  const ColorWord color = IsEnabled() ? draw.GetTextColor() : draw.GetDisabledTextColor();
+  draw.DrawTextInRect(GetText(), GetFontIndex(), client, color, static_cast<int>(GetTextFormat()), IsEnabled(), color,
+                      _multiline);
+}
+
+void CFilterLabel::SetTextAndRepaint(const wchar_t* text) {
+  SetText(text);
+  Invalidate(true, false);
+}
