@@ -34,7 +34,9 @@ void CToolkitDialog::CloseWithResult(int result) {
   pf::destroyWindow(GetDialogWindow());
 }
 
-std::intptr_t CToolkitDialog::HandleModelessInput(const pf::Message& message) {
+std::intptr_t CToolkitDialog::ModelessInput(const pf::Message& message) {
+  // A modal dialog's input has been handled by its loop already.
+  if (!_modeless) return 0;
   bool handled = false;
   switch (message.message) {
     case pf::WM_SYSKEYDOWN:
@@ -115,20 +117,12 @@ std::intptr_t CToolkitDialog::HandleDialogMessage(pf::WindowHandle window, std::
       }
       return 0;
     }
-    case pf::WM_MOUSEMOVE:
     case pf::WM_KEYDOWN:
     case pf::WM_SYSKEYDOWN:
     case pf::WM_KEYUP:
     case pf::WM_SYSKEYUP:
-    case pf::WM_LBUTTONDOWN:
-    case pf::WM_LBUTTONUP:
-    case pf::WM_LBUTTONDBLCLK:
-    case pf::WM_RBUTTONDOWN:
-    case pf::WM_RBUTTONUP:
-    case pf::WM_MOUSEWHEEL:
-      // The modal loop has handled these already.
-      return _modeless ? HandleModelessInput({message, wParam, lParam, 0, window}) : 0;
+      return ModelessInput({message, wParam, lParam, 0, window});
     default:
-      return 0;
+      return IsMouseMessage(message) ? ModelessInput({message, wParam, lParam, 0, window}) : 0;
   }
 }

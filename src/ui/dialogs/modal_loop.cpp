@@ -47,18 +47,24 @@ Pointer pointerOf(CToolkitDialog& target, pf::Point cursor) {
   return {control, {DeviceToLogicalX(client.x), DeviceToLogicalY(client.y)}};
 }
 
+// The control takes the mouse until the button is released, wherever the cursor goes.
+void captureMouse(CToolkitDialog& target, CGenericControl& control) {
+  target.SetCaptureControl(&control);
+  pf::setCapture(target.GetDialogWindow());
+}
+
 // The target lets go of the mouse: the release of a button ends any capture it holds.
 void releaseMouse(CToolkitDialog& target) {
   if (target.GetCaptureControl() && pf::getCapture() == target.GetDialogWindow()) pf::releaseCapture();
   target.SetCaptureControl(nullptr);
 }
 
-bool isInputMessage(std::uint32_t message) {
+bool cursorKey(std::uint32_t key) { return key == pf::VK_SPACE || key == pf::VK_CONTROL || key == pf::VK_MENU; }
+
+}  // namespace
+
+bool CToolkitDialog::IsMouseMessage(std::uint32_t message) {
   switch (message) {
-    case pf::WM_KEYDOWN:
-    case pf::WM_SYSKEYDOWN:
-    case pf::WM_KEYUP:
-    case pf::WM_SYSKEYUP:
     case pf::WM_MOUSEMOVE:
     case pf::WM_LBUTTONDOWN:
     case pf::WM_LBUTTONUP:
@@ -69,10 +75,6 @@ bool isInputMessage(std::uint32_t message) {
     default: return false;
   }
 }
-
-bool cursorKey(std::uint32_t key) { return key == pf::VK_SPACE || key == pf::VK_CONTROL || key == pf::VK_MENU; }
-
-}  // namespace
 
 CToolkitDialog* CToolkitDialog::TargetOf(const pf::Message& message) {
   pf::WindowHandle window = message.window;
@@ -94,28 +96,25 @@ void CToolkitDialog::RunModalLoop() {
     // A modeless dialog's own window routes its input in the dialog procedure; routing it
     // here as well would hand every key and click to the controls twice.
     const bool routedByProcedure = target.IsModeless() && message.window == target.GetDialogWindow();
-    switch (routedByProcedure && isInputMessage(message.message) ? 0 : message.message) {
+    switch (message.message) {
       case pf::WM_DESTROY: _quit = true; break;
       case pf::WM_SYSKEYDOWN:
-        if (message.wParam == pf::VK_MENU) OnAltDown();
+      case pf::WM_KEYDOWN:
+        if (routedByProcedure) break;
+        if (message.message == pf::WM_SYSKEYDOWN && message.wParam == pf::VK_MENU) OnAltDown();
         routing = RouteKeyDown(target, message, handledByKeyHandler, true);
         break;
-      case pf::WM_KEYDOWN: routing = RouteKeyDown(target, message, handledByKeyHandler, true); break;
       case pf::WM_SYSKEYUP:
-        if (message.wParam == pf::VK_MENU) OnAltUp();
+      case pf::WM_KEYUP:
+        if (routedByProcedure) break;
+        if (message.message == pf::WM_SYSKEYUP && message.wParam == pf::VK_MENU) OnAltUp();
         routing = RouteKeyUp(target, message, handledByKeyHandler);
         break;
-      case pf::WM_KEYUP: routing = RouteKeyUp(target, message, handledByKeyHandler); break;
-      case pf::WM_MOUSEMOVE:
-      case pf::WM_LBUTTONDOWN:
-      case pf::WM_LBUTTONUP:
-      case pf::WM_LBUTTONDBLCLK:
-      case pf::WM_RBUTTONDOWN:
-      case pf::WM_RBUTTONUP:
-      case pf::WM_MOUSEWHEEL: routing = RouteMouse(target, message, true); break;
       // The target's: a message posted to another live dialog is that dialog's.
       case pf::WM_USER: target.OnUserMessage(message.wParam); break;
-      default: break;
+      default:
+        if (IsMouseMessage(message.message) && !routedByProcedure) routing = RouteMouse(target, message, true);
+        break;
     }
     if (routing != Routing::consumed) PassOn(target, message, routing == Routing::passOn);
     if (!handledByKeyHandler && &target == this && (!pf::isWindow(GetDialogWindow()) || _quit)) return;
@@ -208,9 +207,8 @@ CToolkitDialog::Routing CToolkitDialog::RouteMouse(CToolkitDialog& target, const
       return Routing::passOnUntranslated;
     case pf::WM_LBUTTONDOWN:
       if (!control) return Routing::passOn;
-      target.SetCaptureControl(control);
+      captureMouse(target, *control);
       control->OnLButtonDown(point);
-      pf::setCapture(target.GetDialogWindow());
       control->OnSetCursor(point);
       return Routing::passOnUntranslated;
     case pf::WM_LBUTTONUP:
@@ -223,9 +221,8 @@ CToolkitDialog::Routing CToolkitDialog::RouteMouse(CToolkitDialog& target, const
       return Routing::passOnUntranslated;
     case pf::WM_LBUTTONDBLCLK:
       if (!control) return Routing::passOn;
-      target.SetCaptureControl(control);
+      captureMouse(target, *control);
       control->OnDoubleClick(point);
-      pf::setCapture(target.GetDialogWindow());
       return Routing::passOnUntranslated;
     case pf::WM_RBUTTONDOWN:
     case pf::WM_RBUTTONUP:

@@ -168,8 +168,10 @@ class CToolkitDialog : public CGenericDialog {
 
   // The dialog procedure's steps (dialog_procedure.cpp).
   void InitialiseWindow(qv::platform::WindowHandle window);
-  // 1 for a key a control or the dialog handled and for every mouse message, else 0.
-  std::intptr_t HandleModelessInput(const qv::platform::Message& message);
+  // A modeless dialog's own input: 1 for a key a control or the dialog handled and for
+  // every mouse message, else 0; always 0 for a modal dialog.
+  std::intptr_t ModelessInput(const qv::platform::Message& message);
+  static bool IsMouseMessage(std::uint32_t message);
   void CloseWithResult(int result);
   void RememberWorkArea() const;
 
