@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/focus.h"
 #include "platform/window/window_fixture.h"
 #include "ui/controls/generic_container.h"
 #include "ui/dialogs/toolkit_dialog.h"
@@ -84,6 +83,10 @@ class TestDialog : public CToolkitDialog {
     ++okAsked;
     return refuseOK ? false : CToolkitDialog::OnOK();
   }
+  bool OnCancel(bool fromClose) override {
+    cancelAsked.push_back(fromClose);
+    return CToolkitDialog::OnCancel(fromClose);
+  }
   void OnClosedWithOK() override { closedWith = "ok"; }
   void OnClosedOtherwise() override { closedWith = "otherwise"; }
 
@@ -98,6 +101,7 @@ class TestDialog : public CToolkitDialog {
   std::vector<std::uintptr_t> userMessages;
   bool refuseOK = false;
   int okAsked = 0;
+  std::vector<bool> cancelAsked;  // the close flag of each OnCancel
   std::string closedWith;
 
  private:

@@ -62,6 +62,7 @@ TEST_F(DialogInputTest, EscapeTakenByTheFocusedControlKeepsTheDialogOpen) {
   EXPECT_EQ(keysAtDialog, (std::vector<std::uint32_t>{VK_ESCAPE}));
   EXPECT_FALSE(ok);
   EXPECT_EQ(dialog.GetResult(), 2);
+  EXPECT_EQ(dialog.cancelAsked, (std::vector<bool>{false}));
   EXPECT_EQ(dialog.closedWith, "otherwise");
 }
 
@@ -154,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"RefusedOKThenCancel", true, {"OK", "Cancel"}, false, false, 2, 1, "otherwise"},
                       CloseCase{"EnterIsOK", false, {}, true, true, 1, 1, "ok"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Closing the window asks OnCancel as a close and leaves no result: the dialog did not end
+// through a button.
+TEST_F(DialogInputTest, ClosingTheWindowAsksCancelAndEndsWithoutAResult) {
+  TestDialog dialog;
+  dialog.keyDown = [](TestDialog& d, std::uint32_t) {
+    qv::platform::sendMessage(d.GetDialogWindow(), qv::platform::WM_CLOSE, 0, 0);
+  };
+  const bool ok = runModal(dialog, [](TestDialog&, InputScript& s) { s.key(qv::platform::VK_SPACE); });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(dialog.GetResult(), 0);
+  EXPECT_EQ(dialog.cancelAsked, (std::vector<bool>{true}));
+  EXPECT_EQ(dialog.closedWith, "otherwise");
+}
 
 TEST_F(DialogInputTest, TheOKAndCancelButtonsAreSizedAndOKIsTheDefault) {
   TestDialog dialog;

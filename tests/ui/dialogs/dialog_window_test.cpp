@@ -10,6 +10,7 @@
 #include "app/video_application.h"
 #include "dialog_fixture.h"
 #include "platform/window/dialog.h"
+#include "platform/window/focus.h"
 #include "platform/window/paint.h"
 #include "support/assertion_capture.h"
 #include "ui/buttons/push_button.h"
