@@ -38,7 +38,8 @@ class CToolkitDialog : public CGenericDialog {
   explicit CToolkitDialog(CApplication* valueProvider);
   ~CToolkitDialog() override;
 
-  // Pixels: moves the window without resizing it.
+  // Places the window at (dx, dy) on the screen, pixels, without resizing it: where the
+  // toolkit's moves end for a top-level window.
   void MoveBy(int dx, int dy) override;
   // The first table control with a window that accepts the mouse, is enabled and holds the
   // point answers; otherwise the arrow cursor, and false.
