@@ -257,10 +257,14 @@ void CGenericControl::HookWindow() {
 
 void CGenericControl::CreateChildren(bool runHook) {
   if (_window) return;
+  CGenericDialog* dialog = GetDialog();
+  // A full table refuses the control: it gets no window, so no live window lies where
+  // focus moves and hit tests cannot reach it.
+  if (dialog && !dialog->CheckControlTableRoom()) return;
   CreateNativeWindow();
   if (runHook) OnWindowCreated();
   // Registered even when creation failed: the control stays in the focus and hit order.
-  if (CGenericDialog* dialog = GetDialog()) dialog->AddToControlTable(this);
+  if (dialog) dialog->AddToControlTable(this);
 }
 
 void CGenericControl::DestroyNativeWindow() {

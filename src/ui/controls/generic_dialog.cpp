@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "base/assertion.h"
 #include "platform/window/window.h"
 #include "ui/controls/dpi_scale.h"
+#include "util/logger.h"
 
 namespace {
 
@@ -27,8 +29,18 @@ CRect CGenericDialog::GetWindowRect() const { return toLogical(qv::platform::get
 
 ColorWord CGenericDialog::GetBackgroundColor(ControlDraw& draw) { return draw.GetDialogBackgroundColor(); }
 
+bool CGenericDialog::CheckControlTableRoom() const {
+  if (_controlCount < kControlTableCapacity) return true;
+  // Dialog contents larger than the table are a programming error: more controls than
+  // focus order and hit tests can follow. The refusal is logged as well, because a
+  // plug-in runs inside a host where nobody reads the error stream.
+  helper::Logger::log("control table full");
+  QV_ASSERT(_controlCount < kControlTableCapacity, "a dialog holds at most 512 controls");
+  return false;
+}
+
 bool CGenericDialog::AddToControlTable(CGenericControl* control) {
-  if (_controlCount >= kControlTableCapacity) return false;
+  if (!CheckControlTableRoom()) return false;
   _controls[static_cast<std::size_t>(_controlCount++)] = control;
   return true;
 }

@@ -29,8 +29,12 @@ class CGenericDialog : public CGenericContainer {
   CRect GetWindowRect() const override;
   ColorWord GetBackgroundColor(ControlDraw& draw) override;
 
-  // Appends a control; a full table refuses it (false) so that it can never overflow.
+  // Appends a control; a full table refuses it (false) and reports the refusal, so that
+  // it can never overflow.
   bool AddToControlTable(CGenericControl* control);
+  // Whether one more control fits; when not, the refusal is reported (the assertion
+  // handler and a log line) and the caller must not create the control's window.
+  bool CheckControlTableRoom() const;
   void RemoveFromControlTable(CGenericControl* control);
   int GetControlCount() const { return _controlCount; }
   CGenericControl* GetControlAt(int index) const;

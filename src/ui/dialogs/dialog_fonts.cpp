@@ -1,0 +1,33 @@
+// Copyright Quorvane. All rights reserved.
+#include "ui/dialogs/dialog_fonts.h"
+
+#include "ui/draw/geometry.h"
+
+namespace {
+
+DialogFontTable& table() {
+  static DialogFontTable fonts;
+  return fonts;
+}
+
+}  // namespace
+
+const DialogFontTable& GetDialogFontTable() { return table(); }
+
+void MakeDialogFonts() {
+  DialogFontTable& t = table();
+  if (t.made) return;
+  constexpr int kHeights[] = {-12, -11, -14};
+  for (int i = 0; i < 3; ++i) {
+    // The scaled heights drop the fraction toward zero.
+    const int scaled = static_cast<int>(kHeights[i] * DpiScaleY);
+    for (int bold = 0; bold < 2; ++bold) {
+      const int weight = bold ? 700 : 400;
+      t.fonts[static_cast<std::size_t>(2 * i + bold)] = {L"Trebuchet MS", kHeights[i], weight};
+      t.fonts[static_cast<std::size_t>(6 + 2 * i + bold)] = {L"Trebuchet MS", scaled, weight};
+    }
+  }
+  t.made = true;
+}
+
+void DeleteDialogFonts() { table() = {}; }
