@@ -93,7 +93,7 @@ class CToolkitDialog : public CGenericDialog {
   virtual void OnYes() {}
   virtual void OnNo() {}
   virtual void OnActiveChanged(bool) {}
-  virtual void OnValueChanged(int, int, bool) {}
+  // Value-bound controls call the base's OnValueChanged; the dialog's own changes come here.
   void NotifyValueChanged() { OnValueChanged(0, 0, true); }
   // Key presses nothing else handled, with the modifier states.
   virtual bool OnAccelerator(bool, bool, bool, std::uint32_t) { return false; }
