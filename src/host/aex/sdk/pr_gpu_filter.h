@@ -5,7 +5,7 @@
 // the device's memory.
 //
 // Our own declarations from the public Premiere Pro SDK documentation; names, values and
-// member order are the published ones, in Premiere's one-byte packing. C-compatible.
+// member order are the published ones, in Premiere's one-byte packing.
 #ifndef QV_HOST_AEX_SDK_PR_GPU_FILTER_H
 #define QV_HOST_AEX_SDK_PR_GPU_FILTER_H
 

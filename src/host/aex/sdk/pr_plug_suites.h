@@ -6,7 +6,7 @@
 // Our own declarations from the public Premiere Pro SDK documentation; names and member
 // order are the published ones. Only the utility functions are spelt out, up to the basic
 // suite's getter; the other function sets stay opaque. The SP basic suite itself is the
-// After Effects declarations' (ae_*.h). C-compatible.
+// After Effects declarations' (ae_*.h).
 #ifndef QV_HOST_AEX_SDK_PR_PLUG_SUITES_H
 #define QV_HOST_AEX_SDK_PR_PLUG_SUITES_H
 

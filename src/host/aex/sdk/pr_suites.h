@@ -5,7 +5,7 @@
 // Our own declarations from the public Premiere Pro SDK documentation; names, versions and
 // slot order are the published ones. A table runs up to the last slot the adapter calls;
 // slots before it that the adapter never calls are kept untyped, so every slot sits where
-// the host puts it. C-compatible.
+// the host puts it.
 #ifndef QV_HOST_AEX_SDK_PR_SUITES_H
 #define QV_HOST_AEX_SDK_PR_SUITES_H
 

@@ -5,7 +5,8 @@
 // These declarations are our own, written from the public Premiere Pro SDK documentation;
 // names, values and member order are the published ones, because they are the binary
 // contract with the host. Premiere lays its structs out with one-byte packing, so every
-// struct here is declared inside the same packing. C-compatible.
+// struct here is declared inside the same packing. C++ (the pixel formats are an enum
+// with a fixed 32-bit type, as the After Effects declarations name it).
 #ifndef QV_HOST_AEX_SDK_PR_TYPES_H
 #define QV_HOST_AEX_SDK_PR_TYPES_H
 
@@ -53,18 +54,19 @@ typedef csSDK_int32 prFieldType;
 typedef csSDK_int32 pmFieldDisplay;
 
 /* Pixel formats are four-character codes, the first character in the lowest byte. */
-typedef csSDK_uint32 PrPixelFormat;
-#define MAKE_PIXEL_FORMAT_FOURCC(ch0, ch1, ch2, ch3)                                  \
-  ((PrPixelFormat)(csSDK_uint8)(ch0) | ((PrPixelFormat)(csSDK_uint8)(ch1) << 8) |     \
-   ((PrPixelFormat)(csSDK_uint8)(ch2) << 16) | ((PrPixelFormat)(csSDK_uint8)(ch3) << 24))
-#define PrPixelFormat_BGRA_4444_8u MAKE_PIXEL_FORMAT_FOURCC('b', 'g', 'r', 'a')
-#define PrPixelFormat_VUYA_4444_8u MAKE_PIXEL_FORMAT_FOURCC('v', 'u', 'y', 'a')
-#define PrPixelFormat_BGRA_4444_32f MAKE_PIXEL_FORMAT_FOURCC('B', 'G', 'r', 'a')
-#define PrPixelFormat_VUYA_4444_32f MAKE_PIXEL_FORMAT_FOURCC('V', 'U', 'y', 'a')
-/* Frames in GPU memory: four half or four single floats per pixel, BGRA order. */
-#define PrPixelFormat_GPU_BGRA_4444_16f MAKE_PIXEL_FORMAT_FOURCC('@', 'C', 'D', 'a')
-#define PrPixelFormat_GPU_BGRA_4444_32f MAKE_PIXEL_FORMAT_FOURCC('@', 'C', 'D', 'A')
-#define PrPixelFormat_Invalid MAKE_PIXEL_FORMAT_FOURCC('b', 'a', 'd', 'f')
+#define MAKE_PIXEL_FORMAT_FOURCC(ch0, ch1, ch2, ch3)                                    \
+  ((csSDK_uint32)(csSDK_uint8)(ch0) | ((csSDK_uint32)(csSDK_uint8)(ch1) << 8) |         \
+   ((csSDK_uint32)(csSDK_uint8)(ch2) << 16) | ((csSDK_uint32)(csSDK_uint8)(ch3) << 24))
+enum PrPixelFormat : csSDK_uint32 {
+  PrPixelFormat_BGRA_4444_8u = MAKE_PIXEL_FORMAT_FOURCC('b', 'g', 'r', 'a'),
+  PrPixelFormat_VUYA_4444_8u = MAKE_PIXEL_FORMAT_FOURCC('v', 'u', 'y', 'a'),
+  PrPixelFormat_BGRA_4444_32f = MAKE_PIXEL_FORMAT_FOURCC('B', 'G', 'r', 'a'),
+  PrPixelFormat_VUYA_4444_32f = MAKE_PIXEL_FORMAT_FOURCC('V', 'U', 'y', 'a'),
+  /* Frames in GPU memory: four half or four single floats per pixel, BGRA order. */
+  PrPixelFormat_GPU_BGRA_4444_16f = MAKE_PIXEL_FORMAT_FOURCC('@', 'C', 'D', 'a'),
+  PrPixelFormat_GPU_BGRA_4444_32f = MAKE_PIXEL_FORMAT_FOURCC('@', 'C', 'D', 'A'),
+  PrPixelFormat_Invalid = MAKE_PIXEL_FORMAT_FOURCC('b', 'a', 'd', 'f')
+};
 
 #pragma pack(push, 1)
 

@@ -1,0 +1,33 @@
+// Copyright Quorvane. All rights reserved.
+#include "host/aex/registration.h"
+
+#include <atomic>
+#include <string_view>
+
+#include "compute/registry.h"
+
+namespace qv {
+namespace {
+
+std::atomic<const AexPluginBuild*> gBuild{nullptr};
+
+// The host families these builds serve: After Effects and Premiere Pro.
+constexpr std::string_view kAexHostCodes[] = {"AEX", "PPR"};
+
+bool registerOnce(const AexPluginBuild& build) {
+  parallelsdk::registerCatalogue(build.catalogue);
+  app::registerProduct(build.product);
+  app::registerSupportedHostCodes(kAexHostCodes);
+  gBuild.store(&build);
+  return true;
+}
+
+}  // namespace
+
+void registerAexPlugin(const AexPluginBuild& build) {
+  [[maybe_unused]] static const bool registered = registerOnce(build);
+}
+
+const AexPluginBuild* registeredAexPlugin() { return gBuild.load(); }
+
+}  // namespace qv
