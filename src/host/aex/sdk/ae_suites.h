@@ -11,7 +11,6 @@
 #include <stddef.h>
 
 #include "host/aex/sdk/ae_effect.h"
-#include "host/aex/sdk/pr_types.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -31,8 +30,10 @@ struct SPBasicSuite {
   SPErr (*Undefined)(void);
 };
 
-/* Premiere pixel formats as the pixel-format suite takes them are the Premiere side's
-   (pr_types.h). */
+/* Premiere pixel formats as the pixel-format suite takes them; their values are declared
+   with the Premiere side of the interface. */
+enum PrPixelFormat : A_u_long;
+
 #define kPFPixelFormatSuite "PF Pixel Format Suite"
 #define kPFPixelFormatSuiteVersion1 1
 typedef struct {
