@@ -15,11 +15,12 @@
 #include "compute/opencl/cl_device.h"
 #include "host/aex/gpu_device_cache.h"
 #include "host/aex/gpu_frames.h"
-#include "host/aex/render_flags.h"
 #include "host/aex/sdk/ae_suites.h"
 #include "host/aex/shared_context_pool.h"
 #include "host/aex/vaex.h"
 #include "host/device_provider.h"
+#include "host/job_frames.h"
+#include "host/render_flags.h"
 #include "util/logger.h"
 
 namespace video {
@@ -286,7 +287,7 @@ prSuiteError CMZPrProPlugin::Render(const PrGPUFilterRenderParams* renderParams,
     return suiteError_Fail;
   }
   std::vector<void*> inputs;
-  const csSDK_size_t frameCount = inFrames ? std::min<csSDK_size_t>(inFrameCount, kGpuFrameCandidates) : 0;
+  const csSDK_size_t frameCount = inFrames ? std::min<csSDK_size_t>(inFrameCount, pluginroot::kMaxJobFrames) : 0;
   for (csSDK_size_t i = 0; i < frameCount; ++i) {
     void* data = nullptr;
     if (inFrames[i] == nullptr || _gpuDeviceSuite->GetGPUPPixData(inFrames[i], &data) != suiteError_NoError) {
@@ -316,7 +317,7 @@ prSuiteError CMZPrProPlugin::Render(const PrGPUFilterRenderParams* renderParams,
 
   const std::shared_ptr<vAEX> host = vAEX::make();
   pluginroot::vBase& binding = host->base();
-  setRenderFlags(binding);
+  pluginroot::setRenderFlags(binding);
   const std::unique_ptr<pluginroot::InternalData> data = readParams(*host, renderParams->inClipTime);
   const auto prepared = std::chrono::steady_clock::now();
   const bool processed =

@@ -4,36 +4,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/job_frames.h"
+
 namespace video {
-namespace {
 
-// Candidate offsets in frames: T, T - D, T + D, T - 2D, T + 2D, T - 3D, T + 3D.
-constexpr std::int32_t kCandidateOffsets[kGpuFrameCandidates] = {0, -1, 1, -2, 2, -3, 3};
-
-}  // namespace
-
-std::int64_t gpuCandidateTime(std::int32_t index, std::int64_t time, std::int64_t frameDuration) {
-  return time + kCandidateOffsets[index] * frameDuration;
-}
+using pluginroot::jobFrameTimes;
+using pluginroot::kMaxJobFrames;
 
 FrameDependencyAnswer frameDependency(std::int32_t frameCount, std::int32_t queryIndex,
                                       std::int64_t time, std::int64_t frameDuration) {
-  const std::int32_t neighbours = std::clamp(frameCount, 1, kGpuFrameCandidates) - 1;
+  const std::vector<std::int64_t> times = jobFrameTimes(time, frameDuration, frameCount);
+  const std::int32_t neighbours = static_cast<std::int32_t>(times.size()) - 1;
   if (queryIndex < 0 || queryIndex >= neighbours) return {};
   const bool last = queryIndex == neighbours - 1;
-  return {true, gpuCandidateTime(queryIndex + 1, time, frameDuration),
-          !last || neighbours == kGpuFrameCandidates - 1};
+  return {true, times[queryIndex + 1], !last || neighbours == kMaxJobFrames - 1};
 }
 
 std::vector<pluginroot::JobFrame> gpuJobFrames(std::int64_t time, std::int64_t frameDuration,
                                                void* output, std::span<void* const> inputs) {
-  const auto separate = [&](std::size_t i) { return i < inputs.size() && inputs[i] != nullptr && inputs[i] != output; };
+  const auto separate = [&](std::size_t i) {
+    return i < inputs.size() && inputs[i] != nullptr && inputs[i] != output;
+  };
+  const std::vector<std::int64_t> times = jobFrameTimes(time, frameDuration, kMaxJobFrames);
   std::vector<pluginroot::JobFrame> frames{{time, separate(0) ? inputs[0] : output}};
-  const std::size_t count = std::min<std::size_t>(inputs.size(), kGpuFrameCandidates);
+  const std::size_t count = std::min(inputs.size(), times.size());
   for (std::size_t i = 1; i < count; ++i) {
-    if (separate(i)) {
-      frames.push_back({gpuCandidateTime(static_cast<std::int32_t>(i), time, frameDuration), inputs[i]});
-    }
+    if (separate(i)) frames.push_back({times[i], inputs[i]});
   }
   return frames;
 }

@@ -3,8 +3,8 @@
 // host for, which host buffers become the job's frames, and the render's vertical scale.
 //
 // Times are Premiere's ticks. A render at sequence time T with frame duration D works on
-// the candidates T, T - D, T + D, T - 2D, T + 2D, T - 3D, T + 3D in that order: the current
-// frame and the neighbours the effect's temporal window reaches, nearest first.
+// the candidates of host/job_frames.h, T, T - D, T + D, T - 2D, T + 2D, T - 3D, T + 3D in
+// that order: the current frame and the neighbours the effect's temporal window reaches.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,6 @@
 #include "host/process_job.h"
 
 namespace video {
-
-// The current frame and up to three neighbours on either side.
-inline constexpr std::int32_t kGpuFrameCandidates = 7;
-
-// The time of candidate `index` (0 to kGpuFrameCandidates - 1).
-std::int64_t gpuCandidateTime(std::int32_t index, std::int64_t time, std::int64_t frameDuration);
 
 // One answer to the host's frame-dependency query.
 struct FrameDependencyAnswer {
@@ -35,11 +29,12 @@ struct FrameDependencyAnswer {
 FrameDependencyAnswer frameDependency(std::int32_t frameCount, std::int32_t queryIndex,
                                       std::int64_t time, std::int64_t frameDuration);
 
-// The job's frames over the host's GPU buffers, candidate order. The current frame is
-// input frame 0 when the host hands one in a buffer of its own, and otherwise the output
+// The job's frames over the host's GPU buffers, candidate order; the host hands input frame
+// 0 at the current time and the others in the order of the dependencies. The current frame
+// is input frame 0 when the host hands one in a buffer of its own, and otherwise the output
 // buffer, which the render then works on in place. Each further input frame (up to the
-// seventh) adds its candidate when it has a buffer that is not the output's; a missing
-// or shared one adds nothing.
+// seventh) adds its candidate when it has a buffer that is not the output's; a missing or
+// shared one adds nothing.
 std::vector<pluginroot::JobFrame> gpuJobFrames(std::int64_t time, std::int64_t frameDuration,
                                                void* output, std::span<void* const> inputs);
 
