@@ -58,13 +58,16 @@ TEST_F(AexCommandTest, GlobalSetupDeclaresTheEffectAndRegistersWithAegp) {
   EXPECT_EQ(application->getHostCode(), "AEX");
   EXPECT_EQ(application->getSupportedHostCodes(), (std::vector<std::string>{"AEX", "PPR"}));
   EXPECT_EQ(app::isRenderEngineHost(), 0);
-  const std::vector<std::string> events = aex::probeLog().events();
-  EXPECT_NE(std::find(events.begin(), events.end(), "start AEX 6071.V153 memoryCache=1"), events.end());
+  const std::size_t seen = aex::probeLog().events().size();
+  EXPECT_EQ(aex::probeLog().events().at(seen - 3), "start AEX 6071.V153 memoryCache=1");
 
   globalSetdown(host);
   EXPECT_EQ(app::application(), nullptr);
   EXPECT_EQ(host.liveHandles(), 0);
-  EXPECT_EQ(aex::probeLog().events().back(), "finish");
+  // The binding's global part is finished, and stopped.
+  const std::vector<std::string> events = aex::probeLog().events();
+  EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(seen), events.end()),
+            (std::vector<std::string>{"finish", "stop manager"}));
 }
 
 TEST_F(AexCommandTest, PremiereGetsItsPixelFormatsInOrderAndNoAfterEffectsSuites) {
