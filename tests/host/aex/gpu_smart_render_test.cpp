@@ -28,14 +28,17 @@ constexpr std::size_t kBytes = static_cast<std::size_t>(kRowBytes) * kHeight;
 
 class GpuSmartRenderTest : public ::testing::Test {
  protected:
+  // Also the start of each case of a table: a new host, a probe that saw nothing.
   void SetUp() override {
     useRenderProbe();
-    host.renderInput.pre_render_data = &_record;
-    host.renderInput.device_index = 1;
-    host.input = std::make_unique<HostImage>(kWidth, kHeight, kRowBytes, 0);
-    host.output = std::make_unique<HostImage>(kWidth, kHeight, kRowBytes, 0);
-    host.worldFormats = {{&host.input->world, PF_PixelFormat_GPU_BGRA128}};
-    host.setClip(300, 100, 1000);
+    host.reset();
+    host = std::make_unique<FakeRenderHost>();
+    host->renderInput.pre_render_data = &_record;
+    host->renderInput.device_index = 1;
+    host->input = std::make_unique<HostImage>(kWidth, kHeight, kRowBytes, 0);
+    host->output = std::make_unique<HostImage>(kWidth, kHeight, kRowBytes, 0);
+    host->worldFormats = {{&host->input->world, PF_PixelFormat_GPU_BGRA128}};
+    host->setClip(300, 100, 1000);
   }
 
   // The host's OpenCL side: a CPU device of the first platform that has one, its context and
@@ -58,14 +61,14 @@ class GpuSmartRenderTest : public ::testing::Test {
     for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<float>(i) * 0.25f;
     _input = cl::Buffer(_context, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, kBytes, source.data());
     _output = cl::Buffer(_context, CL_MEM_READ_WRITE, kBytes);
-    host.renderInput.what_gpu = PF_GPU_Framework_OPENCL;
-    host.gpuInfo = {PF_GPU_Framework_OPENCL, 1, _platform(), _device(), _context(), _queue(), nullptr, nullptr};
-    host.gpuData = {{&host.input->world, _input()}, {&host.output->world, _output()}};
+    host->renderInput.what_gpu = PF_GPU_Framework_OPENCL;
+    host->gpuInfo = {PF_GPU_Framework_OPENCL, 1, _platform(), _device(), _context(), _queue(), nullptr, nullptr};
+    host->gpuData = {{&host->input->world, _input()}, {&host->output->world, _output()}};
   }
 
-  PF_Err render() { return SmartRender(&host.in, &host.out, &host.renderExtra, true); }
+  PF_Err render() { return SmartRender(&host->in, &host->out, &host->renderExtra, true); }
 
-  FakeRenderHost host;
+  std::unique_ptr<FakeRenderHost> host;
   pluginroot::test::ProbeRecord _record{};
   cl::Platform _platform;
   cl::Device _device;
@@ -90,7 +93,7 @@ TEST_F(GpuSmartRenderTest, AnOpenClHostsFramesReachTheBindingThroughTheHostsOwnO
   const auto* device = dynamic_cast<const parallelsdk::xCLDevice*>(job.device.get());
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->platform(), _platform());
-  EXPECT_EQ(host.gpuInfoIndices, (std::vector<A_u_long>{1}));
+  EXPECT_EQ(host->gpuInfoIndices, (std::vector<A_u_long>{1}));
   ASSERT_EQ(job.frames.size(), 1u);
   EXPECT_EQ(job.frames[0].time, 300);
   EXPECT_EQ(job.frames[0].pixels, static_cast<void*>(_input()));
@@ -112,7 +115,7 @@ TEST_F(GpuSmartRenderTest, AnOpenClHostsFramesReachTheBindingThroughTheHostsOwnO
 
 TEST_F(GpuSmartRenderTest, AnyOtherFrameworkGivesACudaDeviceNumberedByTheHostsDeviceHandle) {
   int dummyMemory[2] = {};
-  host.gpuData = {{&host.input->world, &dummyMemory[0]}, {&host.output->world, &dummyMemory[1]}};
+  host->gpuData = {{&host->input->world, &dummyMemory[0]}, {&host->output->world, &dummyMemory[1]}};
   const struct {
     PF_GPU_Framework framework;
     bool deviceHandle;
@@ -126,9 +129,9 @@ TEST_F(GpuSmartRenderTest, AnyOtherFrameworkGivesACudaDeviceNumberedByTheHostsDe
     SCOPED_TRACE(testing::Message() << c.framework << (c.deviceHandle ? " with" : " without") << " a handle");
     useRenderProbe();
     CUdevice number = 5;
-    host.renderInput.what_gpu = c.framework;
-    host.gpuInfo = PF_GPUDeviceInfo{};
-    host.gpuInfo.devicePV = c.deviceHandle ? &number : nullptr;
+    host->renderInput.what_gpu = c.framework;
+    host->gpuInfo = PF_GPUDeviceInfo{};
+    host->gpuInfo.devicePV = c.deviceHandle ? &number : nullptr;
     ASSERT_EQ(render(), PF_Err_NONE);
     ASSERT_EQ(renderProbe().jobs.size(), 1u);
     const pluginroot::ProcessJob& job = renderProbe().jobs[0].job;
@@ -142,14 +145,14 @@ TEST_F(GpuSmartRenderTest, AnyOtherFrameworkGivesACudaDeviceNumberedByTheHostsDe
 
 TEST_F(GpuSmartRenderTest, RefusesFramesWithoutGpuDataAndAMissingSuite) {
   useOpenCl();
-  host.gpuData.erase(&host.output->world);
+  host->gpuData.erase(&host->output->world);
   EXPECT_EQ(render(), PF_Err_UNRECOGNIZED_PARAM_TYPE);
   EXPECT_TRUE(renderProbe().jobs.empty());
 
-  host.missingSuites = {kPFGPUDeviceSuite};
+  host->missingSuites = {kPFGPUDeviceSuite};
   EXPECT_EQ(render(), A_Err_MISSING_SUITE);
   EXPECT_TRUE(renderProbe().jobs.empty());
-  EXPECT_EQ(host.pixelCheckins, host.pixelCheckouts);
+  EXPECT_EQ(host->pixelCheckins, host->pixelCheckouts);
 }
 
 }  // namespace

@@ -30,18 +30,21 @@ constexpr A_long kTotal = 1000;
 
 class SmartRenderTest : public ::testing::Test {
  protected:
+  // Also the start of each case of a table: a new host, a probe that saw nothing.
   void SetUp() override {
     useRenderProbe();
+    host.reset();
+    host = std::make_unique<FakeRenderHost>();
     _record = std::make_unique<pluginroot::test::ProbeRecord>();
-    host.renderInput.pre_render_data = _record.get();
-    host.input = std::make_unique<HostImage>(4, 3, 16, 0xA0);
-    host.output = std::make_unique<HostImage>(4, 3, 16, 0);
+    host->renderInput.pre_render_data = _record.get();
+    host->input = std::make_unique<HostImage>(4, 3, 16, 0xA0);
+    host->output = std::make_unique<HostImage>(4, 3, 16, 0);
     setFormat(PF_PixelFormat_ARGB32);
   }
 
-  void setFormat(PF_PixelFormat format) { host.worldFormats = {{&host.input->world, format}}; }
+  void setFormat(PF_PixelFormat format) { host->worldFormats = {{&host->input->world, format}}; }
 
-  PF_Err render(bool gpu = false) { return SmartRender(&host.in, &host.out, &host.renderExtra, gpu); }
+  PF_Err render(bool gpu = false) { return SmartRender(&host->in, &host->out, &host->renderExtra, gpu); }
 
   // The frame list of the one job: each time with the time of the frame it shows, the
   // current frame shown as -1.
@@ -49,16 +52,16 @@ class SmartRenderTest : public ::testing::Test {
     std::vector<std::pair<std::int64_t, A_long>> frames;
     for (const pluginroot::JobFrame& frame : renderProbe().jobs.at(0).job.frames) {
       A_long shown = -2;
-      if (frame.pixels == host.input->world.data) shown = -1;
+      if (frame.pixels == host->input->world.data) shown = -1;
       for (A_long t = 0; t < kTotal; t += kStep) {
-        if (frame.pixels == host.frameAt(t).world.data) shown = t;
+        if (frame.pixels == host->frameAt(t).world.data) shown = t;
       }
       frames.emplace_back(frame.time, shown);
     }
     return frames;
   }
 
-  FakeRenderHost host;
+  std::unique_ptr<FakeRenderHost> host;
   std::unique_ptr<pluginroot::test::ProbeRecord> _record;
 };
 
@@ -74,11 +77,11 @@ TEST_F(SmartRenderTest, FetchesNeighboursInAscendingOrderHeldToTheClipAndListsTh
       // At the clip's start t - d clamps to t itself and uses the current frame.
       {3, 0, {100}, {{0, -1}, {-100, -1}, {100, 100}}},
       {3, 400, {300, 500}, {{400, -1}, {300, 300}, {500, 500}}},
-      {5, 100, {0, 200, 300}, {{100, -1}, {0, 0}, {200, 200}, {-100, 0}, {300, 300}}},
+      {5, 100, {0, 0, 200, 300}, {{100, -1}, {0, 0}, {200, 200}, {-100, 0}, {300, 300}}},
       // On the last frame every later neighbour clamps to t: seven entries all the same.
       {7, 900, {600, 700, 800},
        {{900, -1}, {800, 800}, {1000, -1}, {700, 700}, {1100, -1}, {600, 600}, {1200, -1}}},
-      {7, 800, {500, 600, 700, 900, 900},
+      {7, 800, {500, 600, 700, 900, 900, 900},
        {{800, -1}, {700, 700}, {900, 900}, {600, 600}, {1000, 900}, {500, 500}, {1100, 900}}},
       {9, 400, {100, 200, 300, 500, 600, 700},
        {{400, -1}, {300, 300}, {500, 500}, {200, 200}, {600, 600}, {100, 100}, {700, 700}}},
@@ -86,13 +89,13 @@ TEST_F(SmartRenderTest, FetchesNeighboursInAscendingOrderHeldToTheClipAndListsTh
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "frames " << c.frameCount << " at " << c.time);
     SetUp();
-    host.setClip(c.time, kStep, kTotal);
+    host->setClip(c.time, kStep, kTotal);
     renderProbe().frameCount = c.frameCount;
-    host.layerCheckouts.clear();
-    host.layerCheckins.clear();
+    host->layerCheckouts.clear();
+    host->layerCheckins.clear();
     ASSERT_EQ(render(), PF_Err_NONE);
-    EXPECT_EQ(host.layerCheckouts, c.fetched);
-    EXPECT_EQ(host.layerCheckins, c.fetched) << "every fetched frame is checked in again";
+    EXPECT_EQ(host->layerCheckouts, c.fetched);
+    EXPECT_EQ(host->layerCheckins, c.fetched) << "every fetched frame is checked in again";
     ASSERT_EQ(renderProbe().jobs.size(), 1u);
     EXPECT_EQ(jobFrames(), c.frames);
   }
@@ -112,31 +115,31 @@ TEST_F(SmartRenderTest, ACurrentFrameStandsInForANeighbourThatDoesNotFitTheInput
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    host.setClip(400, kStep, kTotal);
+    host->setClip(400, kStep, kTotal);
     renderProbe().frameCount = 3;
-    HostImage& later = host.frameAt(500);
+    HostImage& later = host->frameAt(500);
     later.world.width = c.width;
     later.world.height = c.height;
     later.world.rowbytes = c.rowBytes;
     if (!c.pixels) later.world.data = nullptr;
-    host.layerCheckins.clear();
+    host->layerCheckins.clear();
     ASSERT_EQ(render(), PF_Err_NONE);
     EXPECT_EQ(jobFrames(), (std::vector<std::pair<std::int64_t, A_long>>{{400, -1}, {300, 300}, {500, -1}}));
-    EXPECT_EQ(host.layerCheckins, (std::vector<A_long>{300, 500}));
+    EXPECT_EQ(host->layerCheckins, (std::vector<A_long>{300, 500}));
   }
 }
 
 TEST_F(SmartRenderTest, AFailedFetchStopsTheFetchingAndIsReturnedAfterTheRender) {
-  host.setClip(400, kStep, kTotal);
+  host->setClip(400, kStep, kTotal);
   renderProbe().frameCount = 7;
-  host.layerCheckoutErrors[200] = PF_Err_OUT_OF_MEMORY;
+  host->layerCheckoutErrors[200] = PF_Err_OUT_OF_MEMORY;
   EXPECT_EQ(render(), PF_Err_OUT_OF_MEMORY);
-  EXPECT_EQ(host.layerCheckouts, (std::vector<A_long>{100, 200}));
-  EXPECT_EQ(host.layerCheckins, (std::vector<A_long>{100}));
+  EXPECT_EQ(host->layerCheckouts, (std::vector<A_long>{100, 200}));
+  EXPECT_EQ(host->layerCheckins, (std::vector<A_long>{100}));
   ASSERT_EQ(renderProbe().jobs.size(), 1u);
   EXPECT_EQ(jobFrames(), (std::vector<std::pair<std::int64_t, A_long>>{
                              {400, -1}, {300, -1}, {500, -1}, {200, -1}, {600, -1}, {100, 100}, {700, -1}}));
-  EXPECT_EQ(host.pixelCheckins, 1);
+  EXPECT_EQ(host->pixelCheckins, 1);
 }
 
 TEST_F(SmartRenderTest, DescribesEachDepthWithItsFormatCodeAndPixelSize) {
@@ -152,8 +155,8 @@ TEST_F(SmartRenderTest, DescribesEachDepthWithItsFormatCodeAndPixelSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pixelSize);
     SetUp();
-    host.input = std::make_unique<HostImage>(5, 3, 5 * c.pixelSize + 8, 1);
-    host.output = std::make_unique<HostImage>(6, 2, 6 * c.pixelSize, 0);
+    host->input = std::make_unique<HostImage>(5, 3, 5 * c.pixelSize + 8, 1);
+    host->output = std::make_unique<HostImage>(6, 2, 6 * c.pixelSize, 0);
     setFormat(c.format);
     ASSERT_EQ(render(), PF_Err_NONE);
     ASSERT_EQ(renderProbe().jobs.size(), 1u);
@@ -166,9 +169,9 @@ TEST_F(SmartRenderTest, DescribesEachDepthWithItsFormatCodeAndPixelSize) {
 TEST_F(SmartRenderTest, FillsTheJobOverTheHostsPixelsWithTheSequenceNumberAndTheHostsScale) {
   AexSequenceData sequence{42};
   void* block = &sequence;
-  host.in.sequence_data = &block;
-  host.setClip(300, 50, 1000);
-  host.in.downsample_y = {1, 2};
+  host->in.sequence_data = &block;
+  host->setClip(300, 50, 1000);
+  host->in.downsample_y = {1, 2};
   qv::app::setRenderEngineHost(true);
   ASSERT_EQ(render(), PF_Err_NONE);
   qv::app::setRenderEngineHost(false);
@@ -181,7 +184,7 @@ TEST_F(SmartRenderTest, FillsTheJobOverTheHostsPixelsWithTheSequenceNumberAndThe
   const auto* cpu = dynamic_cast<const parallelsdk::xCPUDevice*>(job.device.get());
   ASSERT_NE(cpu, nullptr);
   EXPECT_EQ(cpu->mode(), 2);
-  EXPECT_EQ(job.outputPixels, host.output->world.data);
+  EXPECT_EQ(job.outputPixels, host->output->world.data);
   EXPECT_EQ(job.instanceId, 42u);
   EXPECT_EQ(job.auxValue, 50);
   EXPECT_EQ(job.memoryKind, pluginroot::kMemoryHost);
@@ -194,13 +197,13 @@ TEST_F(SmartRenderTest, FillsTheJobOverTheHostsPixelsWithTheSequenceNumberAndThe
 
 TEST_F(SmartRenderTest, ReadsTheSequenceNumberFromTheHostsReadOnlyCopyWhenTheRenderHasNone) {
   AexSequenceData sequence{7};
-  host.constSequenceBlock = &sequence;
+  host->constSequenceBlock = &sequence;
   ASSERT_EQ(render(), PF_Err_NONE);
   ASSERT_EQ(renderProbe().jobs.size(), 1u);
   EXPECT_EQ(renderProbe().jobs[0].job.instanceId, 7u);
 
   SetUp();
-  host.constSequenceBlock = nullptr;
+  host->constSequenceBlock = nullptr;
   ASSERT_EQ(render(), PF_Err_NONE);
   EXPECT_EQ(renderProbe().jobs.at(0).job.instanceId, 0u);
 }
@@ -214,7 +217,7 @@ TEST_F(SmartRenderTest, AScaleTheBindingCannotDivideByRendersAtFullScale) {
   };
   for (const auto& c : cases) {
     SetUp();
-    host.in.downsample_y = c.scale;
+    host->in.downsample_y = c.scale;
     ASSERT_EQ(render(), PF_Err_NONE);
     const pluginroot::RenderExtents& extents = renderProbe().jobs.at(0).extents;
     EXPECT_EQ(extents.renderExtent, c.render) << c.scale.num << "/" << c.scale.den;
@@ -239,21 +242,21 @@ TEST_F(SmartRenderTest, RefusesBeforeRenderingAndChecksTheInputInOnEveryWayOut) 
     SCOPED_TRACE(c.what);
     SetUp();
     const std::string what = c.what;
-    if (what == "no pre-render data") host.renderInput.pre_render_data = nullptr;
+    if (what == "no pre-render data") host->renderInput.pre_render_data = nullptr;
     if (what == "an unknown pixel format") setFormat(PF_PixelFormat_INVALID);
-    if (what == "no output world") host.output.reset();
-    if (what == "a failed check-out") host.layerPixelsError = PF_Err_OUT_OF_MEMORY;
-    if (what == "no world suite") host.missingSuites = {kPFWorldSuite};
+    if (what == "no output world") host->output.reset();
+    if (what == "a failed check-out") host->layerPixelsError = PF_Err_OUT_OF_MEMORY;
+    if (what == "no world suite") host->missingSuites = {kPFWorldSuite};
     if (what == "a binding that cannot process") renderProbe().processes = false;
-    const std::vector<std::uint8_t> before = host.output ? host.output->bytes : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> before = host->output ? host->output->bytes : std::vector<std::uint8_t>{};
     EXPECT_EQ(render(), c.expected);
-    EXPECT_EQ(host.pixelCheckouts, c.pixelCheckouts);
-    EXPECT_EQ(host.pixelCheckins, c.pixelCheckouts);
+    EXPECT_EQ(host->pixelCheckouts, c.pixelCheckouts);
+    EXPECT_EQ(host->pixelCheckins, c.pixelCheckouts);
     if (what != "a binding that cannot process") {
       EXPECT_TRUE(renderProbe().jobs.empty());
     }
-    if (host.output) {
-      EXPECT_EQ(host.output->bytes, before);
+    if (host->output) {
+      EXPECT_EQ(host->output->bytes, before);
     }
   }
 }
@@ -262,16 +265,20 @@ TEST_F(SmartRenderTest, AGpuRenderRefusesAWorldThatIsNotInGpuMemory) {
   setFormat(PF_PixelFormat_ARGB128);
   EXPECT_EQ(render(true), PF_Err_UNRECOGNIZED_PARAM_TYPE);
   EXPECT_TRUE(renderProbe().jobs.empty());
-  EXPECT_EQ(host.pixelCheckins, 1);
+  EXPECT_EQ(host->pixelCheckins, 1);
 }
 
 class PreRenderTest : public ::testing::Test {
  protected:
-  void SetUp() override { useRenderProbe(); }
+  void SetUp() override {
+    useRenderProbe();
+    host.reset();
+    host = std::make_unique<FakeRenderHost>();
+  }
 
-  PF_Err preRender() { return PreRender(&host.in, &host.out, &host.preExtra); }
+  PF_Err preRender() { return PreRender(&host->in, &host->out, &host->preExtra); }
 
-  FakeRenderHost host;
+  std::unique_ptr<FakeRenderHost> host;
 };
 
 TEST_F(PreRenderTest, GrowsTheOutputRectanglesByTheInputsAndHandsTheRecordToTheHost) {
@@ -285,39 +292,39 @@ TEST_F(PreRenderTest, GrowsTheOutputRectanglesByTheInputsAndHandsTheRecordToTheH
   };
   for (const auto& c : cases) {
     SetUp();
-    host.preOutput = PF_PreRenderOutput{};
-    host.preOutput.result_rect = c.own;
-    host.preOutput.max_result_rect = c.own;
-    host.layerResult.result_rect = c.input;
-    host.layerResult.max_result_rect = c.input;
+    host->preOutput = PF_PreRenderOutput{};
+    host->preOutput.result_rect = c.own;
+    host->preOutput.max_result_rect = c.own;
+    host->layerResult.result_rect = c.input;
+    host->layerResult.max_result_rect = c.input;
     ASSERT_EQ(preRender(), PF_Err_NONE);
-    const PF_LRect& r = host.preOutput.result_rect;
-    const PF_LRect& m = host.preOutput.max_result_rect;
+    const PF_LRect& r = host->preOutput.result_rect;
+    const PF_LRect& m = host->preOutput.max_result_rect;
     EXPECT_EQ((std::vector<A_long>{r.left, r.top, r.right, r.bottom}),
               (std::vector<A_long>{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}));
     EXPECT_EQ((std::vector<A_long>{m.left, m.top, m.right, m.bottom}),
               (std::vector<A_long>{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}));
-    EXPECT_TRUE(host.preOutput.flags & PF_RenderOutputFlag_GPU_RENDER_POSSIBLE);
-    ASSERT_EQ(host.layerRequests.size(), 1u);
-    EXPECT_EQ(host.layerRequests[0], &host.preInput.output_request);
-    ASSERT_NE(host.preOutput.pre_render_data, nullptr);
-    EXPECT_EQ(host.preOutput.delete_pre_render_data_func, &releasePreRenderData);
+    EXPECT_TRUE(host->preOutput.flags & PF_RenderOutputFlag_GPU_RENDER_POSSIBLE);
+    ASSERT_EQ(host->layerRequests.size(), 1u);
+    EXPECT_EQ(host->layerRequests[0], &host->preInput.output_request);
+    ASSERT_NE(host->preOutput.pre_render_data, nullptr);
+    EXPECT_EQ(host->preOutput.delete_pre_render_data_func, &releasePreRenderData);
     EXPECT_EQ(renderProbe().releasedRecords, 0);
-    host.preOutput.delete_pre_render_data_func(host.preOutput.pre_render_data);
+    host->preOutput.delete_pre_render_data_func(host->preOutput.pre_render_data);
     EXPECT_EQ(renderProbe().releasedRecords, 1);
   }
 }
 
 TEST_F(PreRenderTest, ReturnsTheInputCheckOutsError) {
-  host.layerError = PF_Interrupt_CANCEL;
-  host.preOutput.result_rect = {1, 1, 2, 2};
-  host.layerResult.result_rect = {0, 0, 9, 9};
+  host->layerError = PF_Interrupt_CANCEL;
+  host->preOutput.result_rect = {1, 1, 2, 2};
+  host->layerResult.result_rect = {0, 0, 9, 9};
   EXPECT_EQ(preRender(), PF_Interrupt_CANCEL);
-  const PF_LRect& r = host.preOutput.result_rect;
+  const PF_LRect& r = host->preOutput.result_rect;
   EXPECT_EQ((std::vector<A_long>{r.left, r.top, r.right, r.bottom}), (std::vector<A_long>{1, 1, 2, 2}));
   // The record is the host's already and goes back through the deletion function.
-  ASSERT_NE(host.preOutput.pre_render_data, nullptr);
-  host.preOutput.delete_pre_render_data_func(host.preOutput.pre_render_data);
+  ASSERT_NE(host->preOutput.pre_render_data, nullptr);
+  host->preOutput.delete_pre_render_data_func(host->preOutput.pre_render_data);
 }
 
 TEST(SharedContextPoolTest, IsOnePoolWhoseResetDropsItsContexts) {
