@@ -3,16 +3,13 @@
 // numbered frames with an edit at each depth checked against the probe's per-pixel formula,
 // edits it cannot apply, and command lines it refuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "tools/png/png_io.h"
 
@@ -20,24 +17,8 @@ namespace {
 
 using qv::png::RgbaImage;
 
-std::string quoted(const std::string& arg) {
-  std::string out = "'";
-  for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using qv::test::CommandRun;
+using qv::test::shellQuoted;
 
 // Frame f: r = 30 + 10x + f, g = 200 - 20y, b = 7x + 5y, a = 255 - 9x.
 RgbaImage frame(int f) {
@@ -63,24 +44,17 @@ class AeHostProgram : public ::testing::Test {
   std::string inPattern() const { return (_folder.path() / "in_%03d.png").string(); }
   std::string outPattern() const { return (_folder.path() / "out_%03d.png").string(); }
 
-  ProgramRun run(const std::vector<std::string>& args) const {
-    std::string command = quoted(QV_AEHOST_PROGRAM) + " " + quoted(QV_AEPROBE_BINARY);
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " >" + quoted((_folder.path() / "stdout").string()) + " 2>" +
-               quoted((_folder.path() / "stderr").string());
-    const int status = std::system(command.c_str());
-    ProgramRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readText(_folder.path() / "stdout");
-    r.err = readText(_folder.path() / "stderr");
-    return r;
+  CommandRun run(const std::vector<std::string>& args) const {
+    std::string command = shellQuoted(QV_AEHOST_PROGRAM) + " " + shellQuoted(QV_AEPROBE_BINARY);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    return qv::test::runCommand(command, _folder.path());
   }
 
   qv::test::TempFolder _folder;
 };
 
 TEST_F(AeHostProgram, DescribesTheRegistrationAndTheParameters) {
-  const ProgramRun r = run({"--describe"});
+  const CommandRun r = run({"--describe"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "effect 'Probe' match 'QV_PROBE' category 'Tests' entry 'EffectMain' api 13.28\n"
@@ -93,7 +67,7 @@ TEST_F(AeHostProgram, RendersEachFrameWithTheEditsAtEveryDepth) {
   for (const char* depth : {"8", "16", "32"}) {
     SCOPED_TRACE(depth);
     // Mode "Next" copies the following frame; the last frame of the clip has none and keeps its own.
-    const ProgramRun r = run({"--render", inPattern(), "--frames", "2-3", "--out", outPattern(), "--set",
+    const CommandRun r = run({"--render", inPattern(), "--frames", "2-3", "--out", outPattern(), "--set",
                               "Mode=Next", "--depth", depth});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string error;
@@ -103,7 +77,7 @@ TEST_F(AeHostProgram, RendersEachFrameWithTheEditsAtEveryDepth) {
     EXPECT_EQ(*second, frame(3));
     EXPECT_EQ(*third, frame(3));
   }
-  const ProgramRun inverted =
+  const CommandRun inverted =
       run({"--render", inPattern(), "--frames", "1", "--out", outPattern(), "--set", "#2=1", "--depth", "16"});
   ASSERT_EQ(inverted.exitCode, 0) << inverted.err;
   std::string error;
@@ -129,7 +103,7 @@ TEST_F(AeHostProgram, AnEditItCannotApplyFailsTheRun) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"--render", inPattern(), "--frames", "1", "--out", outPattern()};
     args.insert(args.end(), c.edit.begin(), c.edit.end());
-    const ProgramRun r = run(args);
+    const CommandRun r = run(args);
     EXPECT_EQ(r.exitCode, 1) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
@@ -145,7 +119,7 @@ TEST_F(AeHostProgram, RefusesCommandLinesItCannotRun) {
       {"--render", inPattern(), "--frames", "2-1", "--out", outPattern()},
       {"--describe", "--bogus", "1"}};
   for (const auto& line : lines) {
-    const ProgramRun r = run(line);
+    const CommandRun r = run(line);
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find("usage: aehost"), std::string::npos);
   }
