@@ -1,6 +1,6 @@
 // Copyright Quorvane. All rights reserved.
 // The simulated Premiere host's GPU filter side, driven with the probe filter module
-// (gpu_probe_filter.cpp) on PoCL: module start-up, the frame-dependency protocol, a render
+// (premiere_probe.cpp) on PoCL: module start-up, the frame-dependency protocol, a render
 // with frames in OpenCL memory, the node's parameters and properties, the command log.
 #include "tools/prhost/gpu_filter_host.h"
 
@@ -46,7 +46,7 @@ class GpuFilterHostTest : public ::testing::Test {
 
   std::unique_ptr<GpuFilterHost> load(GpuHostOptions options = {}) {
     std::string error;
-    std::unique_ptr<GpuFilterHost> host = GpuFilterHost::load(QV_GPU_PROBE_FILTER, *_device, options, error);
+    std::unique_ptr<GpuFilterHost> host = GpuFilterHost::load(QV_PREMIERE_PROBE, *_device, options, error);
     EXPECT_TRUE(host) << error;
     return host;
   }
@@ -70,7 +70,7 @@ TEST_F(GpuFilterHostTest, OnlyOneHostIsLiveAtATime) {
   std::unique_ptr<GpuFilterHost> first = load();
   ASSERT_TRUE(first);
   std::string error;
-  EXPECT_FALSE(GpuFilterHost::load(QV_GPU_PROBE_FILTER, *_device, {}, error));
+  EXPECT_FALSE(GpuFilterHost::load(QV_PREMIERE_PROBE, *_device, {}, error));
   EXPECT_FALSE(error.empty());
   first.reset();
   EXPECT_TRUE(load());
