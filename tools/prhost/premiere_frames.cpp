@@ -88,9 +88,11 @@ int cpuBytesPerPixel(PrPixelFormat format) {
   }
 }
 
+// A format of no CPU render gives an empty frame.
 CpuFrame::CpuFrame(PrPixelFormat format, int width, int height, bool bottomUp)
-    : _format(format), _width(width), _height(height), _bottomUp(bottomUp),
-      _storage(static_cast<std::size_t>(width) * height * cpuBytesPerPixel(format)) {}
+    : _format(format), _width(cpuBytesPerPixel(format) ? std::max(width, 0) : 0),
+      _height(cpuBytesPerPixel(format) ? std::max(height, 0) : 0), _bottomUp(bottomUp),
+      _storage(static_cast<std::size_t>(_width) * _height * cpuBytesPerPixel(format)) {}
 
 int CpuFrame::rowBytes() const {
   const int bytes = _width * cpuBytesPerPixel(_format);
@@ -108,8 +110,8 @@ const void* CpuFrame::data() const { return const_cast<CpuFrame*>(this)->data();
 
 CpuFrame toCpuFrame(const png::RgbaImage& picture, PrPixelFormat format, bool bottomUp) {
   CpuFrame frame(format, picture.width, picture.height, bottomUp);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
       store(encode(&picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4], format), format,
             frame.pixel(x, y));
     }

@@ -27,6 +27,7 @@ int cpuBytesPerPixel(PrPixelFormat format);
 
 class CpuFrame {
  public:
+  // Empty (0 x 0) for a format of no CPU render.
   CpuFrame(PrPixelFormat format, int width, int height, bool bottomUp);
 
   PrPixelFormat format() const { return _format; }

@@ -81,6 +81,8 @@ TEST(PremiereFramesTest, PicturesComeBackThroughEveryFormat) {
     }
   }
   EXPECT_EQ(fromGpuBytes(toGpuBytes(image), 5, 3), image);
+  // A format of no CPU render holds nothing to write to.
+  EXPECT_EQ(toCpuFrame(image, PrPixelFormat_GPU_BGRA_4444_32f, false).width(), 0);
 }
 
 }  // namespace
