@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // What an After Effects build registers of its effect: the names the host lists it under,
 // its version and the maker's support address. The same values go to the host's
-// registration callback and into the build's PiPL resource (pipl.h), so each build states
-// them once, in its composition root's effect header.
+// registration callback and into the build's PiPL resource (pipl.h); the three builds'
+// values stand here, each named once by its composition root.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,15 @@ struct AexEffectInfo {
   std::uint32_t version;  // aexVersion packing
   const char* supportUrl;
 };
+
+inline constexpr const char* kAexSupportUrl = "https://www.quorvane.com/support";
+
+inline constexpr AexEffectInfo kSkinAexEffect{"Velourn", "QV_VL5V_V2", "Quorvane",
+                                              aexVersion(5, 0, 7, AexStage::develop, 1), kAexSupportUrl};
+inline constexpr AexEffectInfo kGrainAexEffect{"Halvix", "QV_HX3V_V1", "Quorvane",
+                                               aexVersion(3, 0, 7, AexStage::develop, 1), kAexSupportUrl};
+inline constexpr AexEffectInfo kNoiseAexEffect{"Mutenza", "QV_MZ6V_V2", "Quorvane",
+                                               aexVersion(6, 0, 7, AexStage::develop, 1), kAexSupportUrl};
 
 // The registration constants every build shares.
 inline constexpr const char* kAexEntryPointName = "EffectMain";

@@ -26,7 +26,8 @@ class PiplWriter {
     u32(0);
     u32(static_cast<std::uint32_t>(data.size()));
     _bytes.insert(_bytes.end(), data.begin(), data.end());
-    _bytes.resize((_bytes.size() + 3) & ~std::size_t{3}, 0);
+    // The data itself is padded: the header before the first property is 10 bytes long.
+    _bytes.insert(_bytes.end(), (4 - data.size() % 4) % 4, 0);
   }
 
   std::vector<std::uint8_t> take() { return std::move(_bytes); }
@@ -47,8 +48,9 @@ std::vector<std::uint8_t> u16Data(std::uint16_t value) {
 // One length byte, then the characters; longer texts are cut to what the byte can count.
 std::vector<std::uint8_t> pascalString(std::string_view text) {
   const std::size_t length = std::min<std::size_t>(text.size(), 255);
-  std::vector<std::uint8_t> data{static_cast<std::uint8_t>(length)};
-  data.insert(data.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+  std::vector<std::uint8_t> data(length + 1);
+  data[0] = static_cast<std::uint8_t>(length);
+  std::copy_n(text.begin(), length, data.begin() + 1);
   return data;
 }
 

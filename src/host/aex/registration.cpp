@@ -30,4 +30,13 @@ void registerAexPlugin(const AexPluginBuild& build) {
 
 const AexPluginBuild* registeredAexPlugin() { return gBuild.load(); }
 
+PF_Err describeToHost(const AexEffectInfo& effect, PF_PluginDataPtr inPtr,
+                      PF_PluginDataCB2 inPluginDataCallBackPtr) {
+  if (inPluginDataCallBackPtr == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  const auto text = [](const char* value) { return reinterpret_cast<const A_u_char*>(value); };
+  return inPluginDataCallBackPtr(inPtr, text(effect.name), text(effect.matchName), text(effect.category),
+                                 text(kAexEntryPointName), static_cast<A_long>(kAexEffectKind), kAexApiMajor,
+                                 kAexApiMinor, kAexReservedInfo, text(effect.supportUrl));
+}
+
 }  // namespace qv

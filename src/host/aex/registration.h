@@ -11,6 +11,7 @@
 #include "app/video_application.h"
 #include "compute/catalogue.h"
 #include "host/aex/effect_info.h"
+#include "host/aex/sdk/ae_effect.h"
 #include "host/binding.h"
 
 namespace qv {
@@ -30,5 +31,10 @@ void registerAexPlugin(const AexPluginBuild& build);
 
 // The registered build; null before the first registration.
 const AexPluginBuild* registeredAexPlugin();
+
+// Calls the host's registration callback once with the effect's registration values and
+// returns its result; PF_Err_BAD_CALLBACK_PARAM without a callback.
+PF_Err describeToHost(const AexEffectInfo& effect, PF_PluginDataPtr inPtr,
+                      PF_PluginDataCB2 inPluginDataCallBackPtr);
 
 }  // namespace qv

@@ -1,0 +1,233 @@
+// Copyright Quorvane. All rights reserved.
+#include "fake_premiere.h"
+
+#include <cstring>
+
+namespace video::test {
+namespace {
+
+FakePremiere* gCurrent = nullptr;
+
+SPErr acquireSuite(const char* name, A_long version, const void** suite);
+SPErr releaseSuite(const char* name, A_long version);
+
+SPBasicSuite basicSuite() {
+  SPBasicSuite basic{};
+  basic.AcquireSuite = acquireSuite;
+  basic.ReleaseSuite = releaseSuite;
+  return basic;
+}
+
+SPBasicSuite gBasic = basicSuite();
+
+SPBasicSuite* getBasic() { return &gBasic; }
+
+prSuiteError getDeviceInfo(csSDK_uint32 version, csSDK_uint32 index, PrGPUDeviceInfo* info) {
+  FakePremiere& host = FakePremiere::current();
+  ++host.deviceInfoReads;
+  std::lock_guard lock(host.mutex);
+  const auto found = host.devices.find(index);
+  if (version != 2 || found == host.devices.end()) return suiteError_Fail;
+  *info = found->second;
+  return suiteError_NoError;
+}
+
+prSuiteError getGpuPPixData(PPixHand handle, void** data) {
+  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
+  if (f == nullptr) return suiteError_InvalidParms;
+  *data = f->data;
+  return suiteError_NoError;
+}
+
+prSuiteError getBounds(PPixHand handle, prRect* bounds) {
+  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
+  if (f == nullptr) return suiteError_InvalidParms;
+  *bounds = f->bounds;
+  return suiteError_NoError;
+}
+
+prSuiteError getRowBytes(PPixHand handle, csSDK_int32* rowBytes) {
+  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
+  if (f == nullptr) return suiteError_InvalidParms;
+  *rowBytes = f->rowBytes;
+  return suiteError_NoError;
+}
+
+prSuiteError getPixelFormat(PPixHand handle, PrPixelFormat* format) {
+  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
+  if (f == nullptr) return suiteError_InvalidParms;
+  *format = f->format;
+  return suiteError_NoError;
+}
+
+PrMemoryPtr newPtr(csSDK_uint32 size) { return new char[size]; }
+
+void disposePtr(PrMemoryPtr p) {
+  ++FakePremiere::current().disposedTexts;
+  delete[] p;
+}
+
+prSuiteError getNodeProperty(csSDK_int32 node, const char* key, PrMemoryPtr* value) {
+  FakePremiere& host = FakePremiere::current();
+  if (node != 7 || std::strcmp(key, kVideoSegmentProperty_Effect_RuntimeInstanceID) != 0 ||
+      !host.runtimeInstanceId) {
+    return suiteError_Fail;
+  }
+  const std::string& text = *host.runtimeInstanceId;
+  *value = newPtr(static_cast<csSDK_uint32>(text.size() + 1));
+  std::memcpy(*value, text.c_str(), text.size() + 1);
+  return suiteError_NoError;
+}
+
+prSuiteError getParam(csSDK_int32 node, csSDK_int32 index, PrTime time, PrParam* param) {
+  FakePremiere& host = FakePremiere::current();
+  std::lock_guard lock(host.mutex);
+  host.paramTimesSeen.push_back(time);
+  const auto found = host.params.find(index);
+  if (node != 7 || found == host.params.end()) return suiteError_Fail;
+  *param = found->second;
+  return suiteError_NoError;
+}
+
+prSuiteError getAppInfo(PrSDKAppInfoSelector selector, void* out) {
+  const FakePremiere& host = FakePremiere::current();
+  if (selector != kAppInfo_AppFourCC || !host.appCode) return suiteError_Fail;
+  *static_cast<csSDK_uint32*>(out) = *host.appCode;
+  return suiteError_NoError;
+}
+
+PrSDKGPUDeviceSuite gpuDeviceSuite() {
+  PrSDKGPUDeviceSuite s{};
+  s.GetDeviceInfo = getDeviceInfo;
+  s.GetGPUPPixData = getGpuPPixData;
+  return s;
+}
+PrSDKMemoryManagerSuite memorySuite() {
+  PrSDKMemoryManagerSuite s{};
+  s.NewPtr = newPtr;
+  s.PrDisposePtr = disposePtr;
+  return s;
+}
+PrSDKPPixSuite ppixSuite() {
+  PrSDKPPixSuite s{};
+  s.GetBounds = getBounds;
+  s.GetRowBytes = getRowBytes;
+  s.GetPixelFormat = getPixelFormat;
+  return s;
+}
+PrSDKVideoSegmentSuite videoSegmentSuite() {
+  PrSDKVideoSegmentSuite s{};
+  s.GetNodeProperty = getNodeProperty;
+  s.GetParam = getParam;
+  return s;
+}
+
+const PrSDKGPUDeviceSuite gGpuDevice = gpuDeviceSuite();
+const PrSDKMemoryManagerSuite gMemory = memorySuite();
+const PrSDKPPixSuite gPPix = ppixSuite();
+const PrSDKVideoSegmentSuite gVideoSegment = videoSegmentSuite();
+const PrSDKAppInfoSuite gAppInfo{getAppInfo};
+
+struct ServedSuite {
+  const char* name;
+  A_long version;
+  const void* table;
+};
+const ServedSuite kServed[] = {
+    {kPrSDKGPUDeviceSuite, kPrSDKGPUDeviceSuiteVersion, &gGpuDevice},
+    {kPrSDKMemoryManagerSuite, kPrSDKMemoryManagerSuiteVersion, &gMemory},
+    {kPrSDKPPixSuite, kPrSDKPPixSuiteVersion, &gPPix},
+    {kPrSDKVideoSegmentSuite, kPrSDKVideoSegmentSuiteVersion, &gVideoSegment},
+    {kPrSDKAppInfoSuite, kPrSDKAppInfoSuiteVersion, &gAppInfo},
+};
+
+SPErr acquireSuite(const char* name, A_long version, const void** suite) {
+  FakePremiere& host = FakePremiere::current();
+  std::lock_guard lock(host.mutex);
+  for (const ServedSuite& s : kServed) {
+    if (std::strcmp(s.name, name) == 0 && s.version == version && !host.missingSuites.contains(name)) {
+      *suite = s.table;
+      ++host.acquired[name];
+      return kSPNoError;
+    }
+  }
+  *suite = nullptr;
+  return 1;
+}
+
+SPErr releaseSuite(const char* name, A_long /*version*/) {
+  FakePremiere& host = FakePremiere::current();
+  std::lock_guard lock(host.mutex);
+  --host.acquired[name];
+  return kSPNoError;
+}
+
+}  // namespace
+
+FakePremiere::FakePremiere() {
+  _utilFuncs.getSPBasicSuite = getBasic;
+  _suites.piInterfaceVer = 1;
+  _suites.utilFuncs = &_utilFuncs;
+  gCurrent = this;
+}
+
+FakePremiere::~FakePremiere() { gCurrent = nullptr; }
+
+FakePremiere& FakePremiere::current() { return *gCurrent; }
+
+PPixHand FakePremiere::addFrame(PrPixelFormat format, std::int32_t width, std::int32_t height,
+                                std::int32_t rowBytes, void* data) {
+  auto f = std::make_unique<Frame>();
+  f->format = format;
+  f->bounds = {0, 0, width, height};
+  f->rowBytes = rowBytes;
+  f->data = data;
+  PPixHand handle = &f->cell;
+  std::lock_guard lock(mutex);
+  _frames.push_back(std::move(f));
+  return handle;
+}
+
+const FakePremiere::Frame* FakePremiere::frame(PPixHand handle) const {
+  std::lock_guard lock(mutex);
+  for (const auto& f : _frames) {
+    if (&f->cell == handle) return f.get();
+  }
+  return nullptr;
+}
+
+PrGPUFilterInstance FakePremiere::instance(csSDK_uint32 deviceIndex) {
+  PrGPUFilterInstance data{};
+  data.piSuites = &_suites;
+  data.inDeviceIndex = deviceIndex;
+  data.inTimelineID = 3;
+  data.inNodeID = 7;
+  return data;
+}
+
+std::map<std::string, int> FakePremiere::outstandingSuites() const {
+  std::lock_guard lock(mutex);
+  std::map<std::string, int> outstanding;
+  for (const auto& [name, count] : acquired) {
+    if (count != 0) outstanding[name] = count;
+  }
+  return outstanding;
+}
+
+std::vector<PrTime> FakePremiere::paramTimes() const {
+  std::lock_guard lock(mutex);
+  return paramTimesSeen;
+}
+
+PrGPUDeviceInfo openClDeviceInfo(void* platform, void* device, void* context, void* queue) {
+  PrGPUDeviceInfo info{};
+  info.outDeviceFramework = PrGPUDeviceFramework_OpenCL;
+  info.outMeetsMinimumRequirementsForAcceleration = kPrTrue;
+  info.outPlatformHandle = platform;
+  info.outDeviceHandle = device;
+  info.outContextHandle = context;
+  info.outCommandQueueHandle = queue;
+  return info;
+}
+
+}  // namespace video::test
