@@ -28,6 +28,16 @@ std::int32_t truncateToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
+std::int32_t hostValueInt(const HostValue& value) {
+  if (const auto* real = std::get_if<float_t>(&value)) return truncateToInt32(real->value);
+  return std::get<std::int32_t>(value);
+}
+
+double hostValueReal(const HostValue& value) {
+  if (const auto* real = std::get_if<float_t>(&value)) return real->value;
+  return std::get<std::int32_t>(value);
+}
+
 ValueMap readParamValues(const ParamReader& reader, const Params& params) {
   ValueMap values;
   for (const Param& param : params.entries) {

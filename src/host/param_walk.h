@@ -58,6 +58,11 @@ float readScale(const ParamValue& entry);
 // The integer part of `value`, held to the int32 range; 0 for NaN.
 std::int32_t truncateToInt32(double value);
 
+// A value a binding writes to the host, as an integer (a real one's integer part, held to
+// the int32 range) and as a real number.
+std::int32_t hostValueInt(const HostValue& value);
+double hostValueReal(const HostValue& value);
+
 // One host parameter's value as read: none (no such parameter, or no value to record), an
 // integer (integer, boolean and choice parameters), a float (a double parameter read as a
 // 32-bit float; the factor applies in float arithmetic) or a double (a double parameter

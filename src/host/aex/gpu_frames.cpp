@@ -39,7 +39,7 @@ pluginroot::RenderExtents downsampleExtents(float factor) {
   pluginroot::RenderExtents best{1, 1};
   double bestError = 1.0;
   for (std::int32_t denominator = 2; denominator <= kMaxDownsampleDenominator; ++denominator) {
-    const double numerator = std::max(1.0, std::round(factor * denominator));
+    const double numerator = std::max(1.0, std::round(static_cast<double>(factor) * denominator));
     const double error = std::fabs(factor - numerator / denominator);
     // Only a strictly closer fraction replaces the best, so the smallest terms win.
     if (error < bestError) {

@@ -189,30 +189,20 @@ std::unique_ptr<InternalData> readByIndex(vBase& binding,
   });
 }
 
-std::int32_t asInt(const HostValue& value) {
-  if (const auto* real = std::get_if<pluginroot::float_t>(&value)) return truncateToInt32(real->value);
-  return std::get<std::int32_t>(value);
-}
-
-double asDouble(const HostValue& value) {
-  if (const auto* real = std::get_if<pluginroot::float_t>(&value)) return real->value;
-  return std::get<std::int32_t>(value);
-}
-
 // Puts `value` into the definition of a value entry or a choice; false for other entries.
 bool writeValue(const Param& entry, const HostValue& value, PF_ParamDef& def) {
   if (std::holds_alternative<ParamChoice>(entry)) {
-    def.u.pd.value = asInt(value) + 1;
+    def.u.pd.value = hostValueInt(value) + 1;
     return true;
   }
   const auto* number = std::get_if<ParamValue>(&entry);
   if (number == nullptr) return false;
   switch (number->type) {
-    case kParamInt: def.u.sd.value = asInt(value); break;
+    case kParamInt: def.u.sd.value = hostValueInt(value); break;
     case kParamDouble:
-    case kParamPercent: def.u.fd.value = recordToFixed(asDouble(value), readScale(*number)); break;
+    case kParamPercent: def.u.fd.value = recordToFixed(hostValueReal(value), readScale(*number)); break;
     case kParamBool:
-    case kParamBoolStatic: def.u.bd.value = asInt(value); break;
+    case kParamBoolStatic: def.u.bd.value = hostValueInt(value); break;
   }
   return true;
 }
@@ -362,7 +352,7 @@ PF_Err updateChoiceLists(const vBase& binding, PF_InData* in_data, PF_ParamDef* 
                          def.u.pd.num_choices = static_cast<A_short>(entry.optionCount);
                          def.u.pd.u.namesptr = entry.options.c_str();
                          const auto selected = values.find(entry.id);
-                         def.u.pd.value = selected == values.end() ? 1 : asInt(selected->second) + 1;
+                         def.u.pd.value = selected == values.end() ? 1 : hostValueInt(selected->second) + 1;
                          error = updater.update(index->second, def);
                          return error == PF_Err_NONE;
                        },

@@ -57,7 +57,7 @@ class FakePremiere {
 
   struct Frame {
     PPixPtr cell = nullptr;  // the handle points at this
-    PrPixelFormat format = 0;
+    PrPixelFormat format{};
     prRect bounds{};
     std::int32_t rowBytes = 0;
     void* data = nullptr;

@@ -65,7 +65,9 @@ TEST(GpuDeviceCacheTest, RendersCopyTheSlotWhileSetUpsAndAShutdownRun) {
   std::thread renders([&] {
     start.arrive_and_wait();
     for (std::uint32_t i = 0; i < 200; ++i) {
-      if (const auto device = cache.device(i % GpuDeviceCache::kSlots)) EXPECT_TRUE(device->isValid());
+      if (const auto device = cache.device(i % GpuDeviceCache::kSlots)) {
+        EXPECT_TRUE(device->isValid());
+      }
     }
   });
   std::thread shutdowns([&] {

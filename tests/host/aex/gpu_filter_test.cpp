@@ -158,7 +158,7 @@ TEST_F(GpuFilterTest, TheEntryHandsOutOneFilterOfInterfaceVersionTwo) {
 TEST_F(GpuFilterTest, AnInstanceThatCannotBeSetUpIsRefusedAndKeepsNothing) {
   PrGPUDeviceInfo unknownFramework = _host.devices[0];
   unknownFramework.outDeviceFramework = 7;
-  CUdevice ordinal = 0;
+  std::int32_t ordinal = 0;  // the CUDA device number the handle points at
   PrGPUDeviceInfo cudaWithoutDriver{};
   cudaWithoutDriver.outDeviceFramework = PrGPUDeviceFramework_CUDA;
   cudaWithoutDriver.outDeviceHandle = &ordinal;

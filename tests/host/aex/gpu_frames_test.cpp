@@ -33,7 +33,9 @@ TEST_P(FrameDependencyTest, AsksForEachNeighbourOfTheWindowAndEndsAfterTheLast) 
   for (const Query& q : GetParam().queries) {
     const FrameDependencyAnswer answer = frameDependency(GetParam().frameCount, q.index, kTime, kTick);
     EXPECT_EQ(answer.set, q.set) << "query " << q.index;
-    if (q.set) EXPECT_EQ(answer.time, q.time) << "query " << q.index;
+    if (q.set) {
+      EXPECT_EQ(answer.time, q.time) << "query " << q.index;
+    }
     EXPECT_EQ(answer.advance, q.advance) << "query " << q.index;
   }
 }
