@@ -81,17 +81,7 @@ prSuiteError getParam(csSDK_int32 node, csSDK_int32 index, PrTime time, PrParam*
 
 prSuiteError getAppInfo(PrSDKAppInfoSelector selector, void* out) {
   host().record(fmt::format("GetAppInfo {}", selector));
-  if (!out) return suiteError_InvalidParms;
-  switch (selector) {
-    case kAppInfo_AppFourCC: *static_cast<csSDK_uint32*>(out) = host().options().appCode; return suiteError_NoError;
-    case kAppInfo_Version: {
-      const csSDK_int32 version[3] = {25, 1, 0};
-      std::memcpy(out, version, sizeof version);
-      return suiteError_NoError;
-    }
-    case kAppInfo_BuildNumber: *static_cast<csSDK_int32*>(out) = 73; return suiteError_NoError;
-    default: return suiteError_InvalidParms;
-  }
+  return answerAppInfo(host().options().appCode, selector, out);
 }
 
 const PrSDKGPUDeviceSuite kGpuDeviceSuite = [] {
@@ -191,6 +181,20 @@ PlugUtilFuncs kUtilFuncs = [] {
 }();
 
 }  // namespace
+
+prSuiteError answerAppInfo(csSDK_uint32 appCode, PrSDKAppInfoSelector selector, void* out) {
+  if (!out) return suiteError_InvalidParms;
+  switch (selector) {
+    case kAppInfo_AppFourCC: *static_cast<csSDK_uint32*>(out) = appCode; return suiteError_NoError;
+    case kAppInfo_Version: {
+      const csSDK_int32 version[3] = {25, 1, 0};
+      std::memcpy(out, version, sizeof version);
+      return suiteError_NoError;
+    }
+    case kAppInfo_BuildNumber: *static_cast<csSDK_int32*>(out) = 73; return suiteError_NoError;
+    default: return suiteError_InvalidParms;
+  }
+}
 
 piSuites gpuHostSuites() {
   piSuites suites{};

@@ -3,27 +3,17 @@
 
 #include <fmt/format.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "host/aex/sdk/pr_suites.h"
+#include "tools/prhost/gpu_suites.h"
 
 namespace qv::prhost {
 namespace {
 
 prSuiteError appInfo(PrSDKAppInfoSelector selector, void* out) {
-  if (!out) return suiteError_InvalidParms;
-  switch (selector) {
-    case kAppInfo_AppFourCC: *static_cast<csSDK_uint32*>(out) = fourCharCode("PPro"); return suiteError_NoError;
-    case kAppInfo_Version: {
-      const csSDK_int32 version[3] = {25, 1, 0};
-      std::memcpy(out, version, sizeof version);
-      return suiteError_NoError;
-    }
-    case kAppInfo_BuildNumber: *static_cast<csSDK_int32*>(out) = 73; return suiteError_NoError;
-    default: return suiteError_InvalidParms;
-  }
+  return answerAppInfo(fourCharCode("PPro"), selector, out);
 }
 
 const PrSDKAppInfoSuite kAppInfoSuite{appInfo};

@@ -71,7 +71,8 @@ PremiereImage premiereImage(const PF_LayerDef& world, const PremiereFormat& form
 }  // namespace
 
 PF_Err PremiereRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output) {
-  if (in_data->appl_id != PF_APPL_ID_PREMIERE) return PF_Err_NONE;
+  if (in_data == nullptr || in_data->appl_id != PF_APPL_ID_PREMIERE) return PF_Err_NONE;
+  if (params == nullptr || params[0] == nullptr || output == nullptr) return PF_Err_INTERNAL_STRUCT_DAMAGED;
   PrPixelFormat pixelFormat{};
   {
     const ScopedSuite<PF_PixelFormatSuite1> formats(in_data, kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1,

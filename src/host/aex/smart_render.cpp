@@ -190,6 +190,7 @@ PF_Err failGpu(PF_Err err) {
 PF_Err renderCheckedOut(PF_InData* in_data, PF_OutData* out_data, PF_SmartRenderExtra* extra, bool gpu,
                         PF_EffectWorld* input, PF_Err err) {
   PF_PixelFormat format = PF_PixelFormat_INVALID;
+  if (err == PF_Err_NONE && input == nullptr) err = PF_Err_UNRECOGNIZED_PARAM_TYPE;
   if (err == PF_Err_NONE) {
     const ScopedSuite<PF_WorldSuite2> worlds(in_data, kPFWorldSuite, kPFWorldSuiteVersion2, out_data);
     err = worlds.error();
@@ -220,6 +221,10 @@ void releasePreRenderData(void* data) {
 }
 
 PF_Err PreRender(PF_InData* in_data, PF_OutData* /*out_data*/, PF_PreRenderExtra* extra) {
+  if (in_data == nullptr || extra == nullptr || extra->input == nullptr || extra->output == nullptr ||
+      extra->cb == nullptr) {
+    return PF_Err_INTERNAL_STRUCT_DAMAGED;
+  }
   PF_PreRenderOutput& output = *extra->output;
   output.flags |= PF_RenderOutputFlag_GPU_RENDER_POSSIBLE;
   const std::unique_ptr<pluginroot::InternalData> data = vAEX::make()->_readParamsAtTime(in_data);
@@ -238,7 +243,8 @@ PF_Err PreRender(PF_InData* in_data, PF_OutData* /*out_data*/, PF_PreRenderExtra
 }
 
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_SmartRenderExtra* extra, bool gpu) {
-  if (extra->input->pre_render_data == nullptr) {
+  if (in_data == nullptr || extra == nullptr || extra->input == nullptr || extra->cb == nullptr ||
+      extra->input->pre_render_data == nullptr) {
     Logger::DebugPrint("+++++++ AE WxHxBppxRowBytes PF_Err_INTERNAL_STRUCT_DAMAGED");
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }

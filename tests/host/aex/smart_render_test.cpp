@@ -234,6 +234,7 @@ TEST_F(SmartRenderTest, RefusesBeforeRenderingAndChecksTheInputInOnEveryWayOut) 
       {"no pre-render data", PF_Err_INTERNAL_STRUCT_DAMAGED, 0},
       {"an unknown pixel format", PF_Err_UNRECOGNIZED_PARAM_TYPE, 1},
       {"no output world", PF_Err_UNRECOGNIZED_PARAM_TYPE, 1},
+      {"no input world", PF_Err_UNRECOGNIZED_PARAM_TYPE, 1},
       {"a failed check-out", PF_Err_OUT_OF_MEMORY, 1},
       {"no world suite", A_Err_MISSING_SUITE, 1},
       {"a binding that cannot process", PF_Err_UNRECOGNIZED_PARAM_TYPE, 1},
@@ -245,6 +246,7 @@ TEST_F(SmartRenderTest, RefusesBeforeRenderingAndChecksTheInputInOnEveryWayOut) 
     if (what == "no pre-render data") host->renderInput.pre_render_data = nullptr;
     if (what == "an unknown pixel format") setFormat(PF_PixelFormat_INVALID);
     if (what == "no output world") host->output.reset();
+    if (what == "no input world") host->input.reset();
     if (what == "a failed check-out") host->layerPixelsError = PF_Err_OUT_OF_MEMORY;
     if (what == "no world suite") host->missingSuites = {kPFWorldSuite};
     if (what == "a binding that cannot process") renderProbe().processes = false;
