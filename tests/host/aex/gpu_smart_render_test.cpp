@@ -93,6 +93,7 @@ TEST_F(GpuSmartRenderTest, AnOpenClHostsFramesReachTheBindingThroughTheHostsOwnO
   EXPECT_EQ(job.auxValue, 100);
   // The binding runs no kernels on an OpenCL device: it copies the frames to host memory.
   EXPECT_EQ(job.memoryKind, pluginroot::kMemoryDeviceToHost);
+  EXPECT_EQ(job.poolKey, pluginroot::kCpuPoolKey);
   EXPECT_TRUE(job.deviceMemory);
 
   std::vector<float> written(kBytes / sizeof(float));
