@@ -57,6 +57,10 @@ struct FakeAexCallbacks {
     return PF_Err_NONE;
   }
 
+  static PF_Err addParam(PF_ProgPtr, PF_ParamIndex, PF_ParamDefPtr def) {
+    FakeAexHost::current().addedParams.emplace_back(def->name);
+    return PF_Err_NONE;
+  }
   static PF_Err addFormat(PF_ProgPtr, PrPixelFormat format) {
     call("AddSupportedPixelFormat " + formatName(format));
     return PF_Err_NONE;
@@ -145,6 +149,7 @@ void FakeAexHost::resetBlocks() {
   out = PF_OutData{};
   in.appl_id = applId;
   in.utils = &_utils;
+  in.inter.add_param = &FakeAexCallbacks::addParam;
   in.pica_basicP = &_basic;
   in.effect_ref = reinterpret_cast<PF_ProgPtr>(this);
 }

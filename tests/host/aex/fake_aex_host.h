@@ -52,6 +52,8 @@ class FakeAexHost {
   csSDK_uint32 appCode = kAppHostCode_AfterEffects;
   csSDK_int32 appVersion[3] = {25, 1, 2};
   csSDK_int32 appBuild = 77;
+  // The names of the parameter definitions add_param received, in order.
+  std::vector<std::string> addedParams;
   // The parameter definitions PF_UpdateParamUI received, with their indices.
   std::vector<std::pair<PF_ParamIndex, PF_ParamDef>> updatedParams;
 

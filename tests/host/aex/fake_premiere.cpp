@@ -32,32 +32,26 @@ prSuiteError getDeviceInfo(csSDK_uint32 version, csSDK_uint32 index, PrGPUDevice
   return suiteError_NoError;
 }
 
+// Answers a frame query with `read` of the handle's frame; an unknown handle is refused.
+template <class Value, class Read>
+prSuiteError frameQuery(PPixHand handle, Value* out, Read read) {
+  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
+  if (f == nullptr) return suiteError_InvalidParms;
+  *out = read(*f);
+  return suiteError_NoError;
+}
+
 prSuiteError getGpuPPixData(PPixHand handle, void** data) {
-  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
-  if (f == nullptr) return suiteError_InvalidParms;
-  *data = f->data;
-  return suiteError_NoError;
+  return frameQuery(handle, data, [](const FakePremiere::Frame& f) { return f.data; });
 }
-
 prSuiteError getBounds(PPixHand handle, prRect* bounds) {
-  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
-  if (f == nullptr) return suiteError_InvalidParms;
-  *bounds = f->bounds;
-  return suiteError_NoError;
+  return frameQuery(handle, bounds, [](const FakePremiere::Frame& f) { return f.bounds; });
 }
-
 prSuiteError getRowBytes(PPixHand handle, csSDK_int32* rowBytes) {
-  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
-  if (f == nullptr) return suiteError_InvalidParms;
-  *rowBytes = f->rowBytes;
-  return suiteError_NoError;
+  return frameQuery(handle, rowBytes, [](const FakePremiere::Frame& f) { return f.rowBytes; });
 }
-
 prSuiteError getPixelFormat(PPixHand handle, PrPixelFormat* format) {
-  const FakePremiere::Frame* f = FakePremiere::current().frame(handle);
-  if (f == nullptr) return suiteError_InvalidParms;
-  *format = f->format;
-  return suiteError_NoError;
+  return frameQuery(handle, format, [](const FakePremiere::Frame& f) { return f.format; });
 }
 
 PrMemoryPtr newPtr(csSDK_uint32 size) { return new char[size]; }

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <CL/opencl.hpp>
-
 #include <barrier>
 #include <cmath>
 #include <cstring>
@@ -20,6 +18,7 @@
 #include "gpu_probe.h"
 #include "host/aex/gpu_device_cache.h"
 #include "host/aex/shared_context_pool.h"
+#include "tools/prhost/gpu_device.h"
 
 namespace video {
 namespace {
@@ -42,25 +41,18 @@ PrParam intParam(std::int32_t value) {
   return p;
 }
 
-// The host's OpenCL side on PoCL's CPU device, Premiere's suites and the filter's table.
+// The host's OpenCL side on PoCL's CPU device (the simulated Premiere host's GPU), the
+// fake's suites and the filter's table.
 class GpuFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     probeState().reset();
-    std::vector<cl::Platform> platforms;
-    cl::Platform::get(&platforms);
-    for (const cl::Platform& p : platforms) {
-      std::vector<cl::Device> devices;
-      if (p.getDevices(CL_DEVICE_TYPE_CPU, &devices) == CL_SUCCESS && !devices.empty()) {
-        _platform = p;
-        _device = devices.front();
-        break;
-      }
-    }
-    ASSERT_NE(_device(), nullptr) << "no OpenCL CPU device (PoCL) installed";
-    _context = cl::Context(_device);
-    _queue = cl::CommandQueue(_context, _device);
-    _host.devices[0] = test::openClDeviceInfo(_platform(), _device(), _context(), _queue());
+    std::string error;
+    _gpu = qv::prhost::GpuDevice::open(error);
+    ASSERT_TRUE(_gpu) << error;
+    _context = _gpu->context();
+    _queue = _gpu->queue();
+    _host.devices[0] = test::openClDeviceInfo(_gpu->platform()(), _gpu->device()(), _context(), _queue());
     _host.params[1] = intParam(1);
     csSDK_int32 index = 0;
     ASSERT_EQ(gpuFilterEntry(2, &index, kPrTrue, _host.suites(), &_filter, &_info), suiteError_NoError);
@@ -121,8 +113,7 @@ class GpuFilterTest : public ::testing::Test {
   FakePremiere _host;
   PrGPUFilter _filter{};
   PrGPUFilterInfo _info{};
-  cl::Platform _platform;
-  cl::Device _device;
+  std::unique_ptr<qv::prhost::GpuDevice> _gpu;
   cl::Context _context;
   cl::CommandQueue _queue;
 };

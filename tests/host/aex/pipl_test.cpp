@@ -1,9 +1,11 @@
 // Copyright Quorvane. All rights reserved.
 // The PiPL resource bytes of the noise build, written out by hand from the resource's
-// layout, against the bytes the adapter makes.
+// layout, against the bytes the adapter makes and the file embedded in Mutenza6.aex.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "host/aex/pipl.h"
@@ -48,6 +50,13 @@ const std::vector<std::uint8_t> kMutenzaPipl = {
 };
 
 TEST(Pipl, NoiseBuildBytesFollowTheLayout) { EXPECT_EQ(makePipl(kNoiseAexEffect), kMutenzaPipl); }
+
+TEST(Pipl, TheEmbeddedFileIsTheSame) {
+  std::ifstream file(QV_MUTENZA6_PIPL, std::ios::binary);
+  ASSERT_TRUE(file) << QV_MUTENZA6_PIPL;
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(bytes, kMutenzaPipl);
+}
 
 TEST(Pipl, TheOtherBuildsVersions) {
   // 5.0.7 and 3.0.7, development stage, build 1.
