@@ -163,16 +163,17 @@ struct HostGpuDevice {
 };
 
 // An OpenCL device over the host's objects; the binding runs no kernels on it, so its frames
-// are copied to host memory and rendered on a CPU device. Otherwise a CUDA device in the
-// host's context, numbered by the device the host's device handle points at (the render's
-// device index when there is none); one that cannot run the kernels still moves the bytes.
+// are copied to host memory and rendered on a CPU device, with the CPU's contexts. Otherwise
+// a CUDA device in the host's context, numbered by the device the host's device handle points
+// at (the render's device index when there is none); one that cannot run the kernels still
+// moves the bytes.
 HostGpuDevice hostGpuDevice(PF_GPU_Framework framework, const PF_GPUDeviceInfo& info, A_u_long deviceIndex) {
   if (framework == PF_GPU_Framework_OPENCL) {
     return {std::make_shared<parallelsdk::xCLDevice>(static_cast<cl_platform_id>(info.platformPV),
                                                      static_cast<cl_device_id>(info.devicePV),
                                                      static_cast<cl_context>(info.contextPV),
                                                      static_cast<cl_command_queue>(info.command_queuePV)),
-            pluginroot::cudaPoolKey(static_cast<std::int32_t>(deviceIndex), 0), pluginroot::kMemoryDeviceToHost};
+            pluginroot::kCpuPoolKey, pluginroot::kMemoryDeviceToHost};
   }
   const std::int32_t ordinal =
       info.devicePV != nullptr ? *static_cast<const CUdevice*>(info.devicePV) : static_cast<std::int32_t>(deviceIndex);

@@ -59,6 +59,7 @@ class GpuFilterTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    probeState().reset();
     csSDK_int32 index = 0;
     EXPECT_EQ(gpuFilterEntry(2, &index, kPrFalse, _host.suites(), nullptr, nullptr), suiteError_NoError);
     EXPECT_TRUE(_host.outstandingSuites().empty());

@@ -15,6 +15,7 @@
 #include "host/aex/render_fakes.h"
 #include "host/aex/shared_context_pool.h"
 #include "host/aex/smart_render.h"
+#include "support/opencl_host.h"
 
 namespace video::test {
 namespace {
@@ -41,28 +42,17 @@ class GpuSmartRenderTest : public ::testing::Test {
     host->setClip(300, 100, 1000);
   }
 
-  // The host's OpenCL side: a CPU device of the first platform that has one, its context and
-  // queue, and one memory object for each world.
+  // The host's OpenCL side (support/opencl_host.h) and one memory object for each world.
   void useOpenCl() {
-    std::vector<cl::Platform> platforms;
-    cl::Platform::get(&platforms);
-    for (const cl::Platform& p : platforms) {
-      std::vector<cl::Device> devices;
-      if (p.getDevices(CL_DEVICE_TYPE_CPU, &devices) == CL_SUCCESS && !devices.empty()) {
-        _platform = p;
-        _device = devices.front();
-        break;
-      }
-    }
-    ASSERT_NE(_device(), nullptr) << "no OpenCL CPU device (PoCL) installed";
-    _context = cl::Context(_device);
-    _queue = cl::CommandQueue(_context, _device);
+    _cl = qv::test::openClCpuHost();
+    ASSERT_NE(_cl.device(), nullptr) << "no OpenCL CPU device (PoCL) installed";
     std::vector<float> source(kBytes / sizeof(float));
     for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<float>(i) * 0.25f;
-    _input = cl::Buffer(_context, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, kBytes, source.data());
-    _output = cl::Buffer(_context, CL_MEM_READ_WRITE, kBytes);
+    _input = cl::Buffer(_cl.context, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, kBytes, source.data());
+    _output = cl::Buffer(_cl.context, CL_MEM_READ_WRITE, kBytes);
     host->renderInput.what_gpu = PF_GPU_Framework_OPENCL;
-    host->gpuInfo = {PF_GPU_Framework_OPENCL, 1, _platform(), _device(), _context(), _queue(), nullptr, nullptr};
+    host->gpuInfo = {PF_GPU_Framework_OPENCL, 1, _cl.platform(), _cl.device(), _cl.context(), _cl.queue(), nullptr,
+                     nullptr};
     host->gpuData = {{&host->input->world, _input()}, {&host->output->world, _output()}};
   }
 
@@ -70,10 +60,7 @@ class GpuSmartRenderTest : public ::testing::Test {
 
   std::unique_ptr<FakeRenderHost> host;
   pluginroot::test::ProbeRecord _record{};
-  cl::Platform _platform;
-  cl::Device _device;
-  cl::Context _context;
-  cl::CommandQueue _queue;
+  qv::test::OpenClHost _cl;
   cl::Buffer _input;
   cl::Buffer _output;
 };
@@ -92,7 +79,7 @@ TEST_F(GpuSmartRenderTest, AnOpenClHostsFramesReachTheBindingThroughTheHostsOwnO
   const pluginroot::ProcessJob& job = renderProbe().jobs[0].job;
   const auto* device = dynamic_cast<const parallelsdk::xCLDevice*>(job.device.get());
   ASSERT_NE(device, nullptr);
-  EXPECT_EQ(device->platform(), _platform());
+  EXPECT_EQ(device->platform(), _cl.platform());
   EXPECT_EQ(host->gpuInfoIndices, (std::vector<A_u_long>{1}));
   ASSERT_EQ(job.frames.size(), 1u);
   EXPECT_EQ(job.frames[0].time, 300);
@@ -106,10 +93,11 @@ TEST_F(GpuSmartRenderTest, AnOpenClHostsFramesReachTheBindingThroughTheHostsOwnO
   EXPECT_EQ(job.auxValue, 100);
   // The binding runs no kernels on an OpenCL device: it copies the frames to host memory.
   EXPECT_EQ(job.memoryKind, pluginroot::kMemoryDeviceToHost);
+  EXPECT_EQ(job.poolKey, pluginroot::kCpuPoolKey);
   EXPECT_TRUE(job.deviceMemory);
 
   std::vector<float> written(kBytes / sizeof(float));
-  ASSERT_EQ(_queue.enqueueReadBuffer(_output, CL_TRUE, 0, kBytes, written.data()), CL_SUCCESS);
+  ASSERT_EQ(_cl.queue.enqueueReadBuffer(_output, CL_TRUE, 0, kBytes, written.data()), CL_SUCCESS);
   for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], static_cast<float>(i) * 0.125f) << i;
 }
 

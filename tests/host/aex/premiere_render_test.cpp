@@ -11,9 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "compute/cpu_device.h"
 #include "host/aex/render_fakes.h"
-#include "host/aex/shared_context_pool.h"
 
 namespace video::test {
 namespace {
@@ -79,16 +77,9 @@ TEST_F(PremiereRenderTest, DescribesEachDeclaredFormatAndFillsTheJobOverTheHosts
     EXPECT_EQ(job.frames[0].time, 700);
     EXPECT_EQ(job.frames[0].pixels, _input->world.data);
     EXPECT_EQ(job.outputPixels, host->output->world.data);
-    EXPECT_TRUE(job.usePool);
-    EXPECT_EQ(job.pool.lock(), getSharedContextPool(false));
-    EXPECT_EQ(job.poolKey, pluginroot::kCpuPoolKey);
-    const auto* cpu = dynamic_cast<const parallelsdk::xCPUDevice*>(job.device.get());
-    ASSERT_NE(cpu, nullptr);
-    EXPECT_EQ(cpu->mode(), 2);
+    expectCpuJob(job, true);
     EXPECT_EQ(job.instanceId, 0u);
     EXPECT_EQ(job.auxValue, 25);
-    EXPECT_EQ(job.memoryKind, pluginroot::kMemoryHost);
-    EXPECT_TRUE(job.deviceMemory);
     EXPECT_NE(received.record, nullptr);
   }
 }

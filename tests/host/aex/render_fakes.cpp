@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "app/video_application.h"
+#include "compute/cpu_device.h"
 #include "host/aex/registration.h"
+#include "host/aex/shared_context_pool.h"
 
 namespace video::test {
 namespace {
@@ -213,6 +217,17 @@ HostImage& FakeRenderHost::frameAt(A_long time) {
 RenderProbeState& renderProbe() {
   static RenderProbeState state;
   return state;
+}
+
+void expectCpuJob(const pluginroot::ProcessJob& job, bool usePool) {
+  EXPECT_EQ(job.usePool, usePool);
+  EXPECT_EQ(job.pool.lock(), getSharedContextPool(false));
+  EXPECT_EQ(job.poolKey, pluginroot::kCpuPoolKey);
+  const auto* cpu = dynamic_cast<const parallelsdk::xCPUDevice*>(job.device.get());
+  ASSERT_NE(cpu, nullptr);
+  EXPECT_EQ(cpu->mode(), 2);
+  EXPECT_EQ(job.memoryKind, pluginroot::kMemoryHost);
+  EXPECT_TRUE(job.deviceMemory);
 }
 
 void useRenderProbe() {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/video_application.h"
-#include "compute/cpu_device.h"
 #include "host/aex/adapter_state.h"
 #include "host/aex/render_fakes.h"
 #include "host/aex/shared_context_pool.h"
@@ -178,17 +177,11 @@ TEST_F(SmartRenderTest, FillsTheJobOverTheHostsPixelsWithTheSequenceNumberAndThe
   ASSERT_EQ(renderProbe().jobs.size(), 1u);
   const ReceivedJob& received = renderProbe().jobs[0];
   const pluginroot::ProcessJob& job = received.job;
-  EXPECT_FALSE(job.usePool);
-  EXPECT_EQ(job.pool.lock(), getSharedContextPool(false));
-  EXPECT_EQ(job.poolKey, pluginroot::kCpuPoolKey);
-  const auto* cpu = dynamic_cast<const parallelsdk::xCPUDevice*>(job.device.get());
-  ASSERT_NE(cpu, nullptr);
-  EXPECT_EQ(cpu->mode(), 2);
+  // The CPU smart render makes its contexts afresh for each frame.
+  expectCpuJob(job, false);
   EXPECT_EQ(job.outputPixels, host->output->world.data);
   EXPECT_EQ(job.instanceId, 42u);
   EXPECT_EQ(job.auxValue, 50);
-  EXPECT_EQ(job.memoryKind, pluginroot::kMemoryHost);
-  EXPECT_TRUE(job.deviceMemory);
   EXPECT_EQ(received.extents.renderExtent, 1);
   EXPECT_EQ(received.extents.sourceExtent, 2);
   EXPECT_EQ(received.record, _record.get());
