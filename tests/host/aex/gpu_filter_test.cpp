@@ -7,18 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include <barrier>
-#include <cmath>
 #include <cstring>
-#include <stdexcept>
-#include <thread>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "fake_premiere.h"
 #include "gpu_probe.h"
 #include "host/aex/gpu_device_cache.h"
 #include "host/aex/shared_context_pool.h"
+#include "support/run_together.h"
 #include "tools/prhost/gpu_device.h"
+#include "tools/prhost/gpu_filter_host.h"
 
 namespace video {
 namespace {
@@ -88,15 +90,11 @@ class GpuFilterTest : public ::testing::Test {
     return _host.addFrame(format, kWidth, kHeight, kRowBytes, b());
   }
 
-  PrGPUFilterRenderParams renderParams(float downsample = 1.0f) const {
-    PrGPUFilterRenderParams p{};
+  static PrGPUFilterRenderParams renderParams(float downsample = 1.0f) {
+    PrGPUFilterRenderParams p = qv::prhost::renderParams(kSequenceTime, kTick, kWidth, kHeight);
     p.inClipTime = kClipTime;
-    p.inSequenceTime = kSequenceTime;
     p.inDownsampleFactorX = downsample;
     p.inDownsampleFactorY = downsample;
-    p.inRenderWidth = kWidth;
-    p.inRenderHeight = kHeight;
-    p.inRenderTicksPerFrame = kTick;
     return p;
   }
 
@@ -218,16 +216,10 @@ TEST_F(GpuFilterTest, ConcurrentSetUpsOnOneDeviceMakeOneDevice) {
   std::vector<PrGPUFilterInstance> instances(kThreads, _host.instance(0));
   std::vector<prSuiteError> results(kThreads, suiteError_Fail);
   std::vector<std::shared_ptr<parallelsdk::xDevice>> seen(kThreads);
-  std::barrier start(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      start.arrive_and_wait();
-      results[t] = _filter.CreateInstance(&instances[t]);
-      seen[t] = gpuDeviceCache().device(0);
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  qv::test::runTogether(kThreads, [&](int t) {
+    results[t] = _filter.CreateInstance(&instances[t]);
+    seen[t] = gpuDeviceCache().device(0);
+  });
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(results[t], suiteError_NoError) << t;
     EXPECT_EQ(seen[t], seen.front()) << t;
