@@ -36,6 +36,10 @@ constexpr std::int32_t kHeight = 3;
 constexpr std::int32_t kRowBytes = kWidth * 16 + 16;  // rows padded beyond their pixels
 constexpr std::size_t kFrameBytes = static_cast<std::size_t>(kRowBytes) * kHeight;
 
+// The instance the filter stored, read by value: Premiere's structs are packed, so their
+// pointer members may sit unaligned and must not be bound to references.
+void* storedPlugin(const PrGPUFilterInstance& instance) { return instance.ioPrivatePluginData; }
+
 PrParam intParam(std::int32_t value) {
   PrParam p{};
   p.mType = kPrParamType_Int32;
@@ -71,7 +75,7 @@ class GpuFilterTest : public ::testing::Test {
   PrGPUFilterInstance created(csSDK_uint32 deviceIndex = 0) {
     PrGPUFilterInstance instance = _host.instance(deviceIndex);
     EXPECT_EQ(_filter.CreateInstance(&instance), suiteError_NoError);
-    EXPECT_NE(instance.ioPrivatePluginData, nullptr);
+    EXPECT_NE(storedPlugin(instance), nullptr);
     return instance;
   }
 
@@ -183,7 +187,7 @@ TEST_F(GpuFilterTest, AnInstanceThatCannotBeSetUpIsRefusedAndKeepsNothing) {
     if (c.missingSuite) _host.missingSuites.insert(c.missingSuite);
     PrGPUFilterInstance instance = _host.instance(c.deviceIndex);
     EXPECT_EQ(_filter.CreateInstance(&instance), suiteError_Fail) << c.what;
-    EXPECT_EQ(instance.ioPrivatePluginData, nullptr) << c.what;
+    EXPECT_EQ(storedPlugin(instance), nullptr) << c.what;
     EXPECT_EQ(gpuDeviceCache().device(c.deviceIndex), nullptr) << c.what;
     EXPECT_TRUE(_host.outstandingSuites().empty()) << c.what;
   }
@@ -197,7 +201,7 @@ TEST_F(GpuFilterTest, InstancesOnOneDeviceShareItsDeviceUntilTheModuleShutsDown)
   PrGPUFilterInstance second = created();
   EXPECT_EQ(gpuDeviceCache().device(0), device);
   EXPECT_EQ(_filter.DisposeInstance(&first), suiteError_NoError);
-  EXPECT_EQ(first.ioPrivatePluginData, nullptr);
+  EXPECT_EQ(storedPlugin(first), nullptr);
   EXPECT_EQ(_filter.DisposeInstance(&second), suiteError_NoError);
   EXPECT_EQ(gpuDeviceCache().device(0), device) << "the slot outlives its instances";
 
