@@ -25,7 +25,7 @@ pluginroot::ValueSetter paramWriter(vAEX& host, ParamWriteMode mode, PF_InData* 
 
 PF_Err UserChangedParam(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                         const PF_UserChangedParamExtra* extra) {
-  if (extra == nullptr) return PF_Err_NONE;
+  if (extra == nullptr || in_data == nullptr) return PF_Err_NONE;
   const std::shared_ptr<vAEX> host = vAEX::make();
   const std::unique_ptr<pluginroot::InternalData> data = host->_readParamsFromArray(in_data, params);
   const ParamIndexMap indices = host->_buildIndexMap(aex::aexParamList(host->base()));
@@ -42,6 +42,8 @@ PF_Err UserChangedParam(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* p
 }
 
 PF_Err UpdateParameterUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* /*output*/) {
+  // The same answer as the global set-up gives a host that sends no command blocks.
+  if (in_data == nullptr || out_data == nullptr) return PF_Err_UNRECOGNIZED_PARAM_TYPE;
   out_data->out_flags |= PF_OutFlag_REFRESH_UI | PF_OutFlag_FORCE_RERENDER;
   const std::shared_ptr<vAEX> host = vAEX::make();
   pluginroot::vBase& binding = host->base();

@@ -11,14 +11,14 @@ namespace video {
 
 // The "Settings" button opens the About and Settings dialog; any other parameter goes to
 // the binding, whose values are written straight into the array. Always PF_Err_NONE;
-// nothing happens without `extra` or for an index no entry has.
+// nothing happens without `extra` or in_data, or for an index no entry has.
 PF_Err UserChangedParam(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                         const PF_UserChangedParamExtra* extra);
 
 // Asks the host to redraw and render again, names the "Settings" button, drops the
 // binding's caches when the memory-cache preference is off, lets the binding refresh its
 // values and choice lists, then applies the enabled and hidden states, whose result it
-// returns.
+// returns; PF_Err_UNRECOGNIZED_PARAM_TYPE without in_data or out_data.
 PF_Err UpdateParameterUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output);
 
 }  // namespace video

@@ -84,10 +84,14 @@ TEST_F(ParamCommandsTest, OtherChangesReachTheBindingAndItsValuesGoIntoTheArray)
   EXPECT_EQ(host.param(3).u.pd.num_choices, 2);
 }
 
-TEST_F(ParamCommandsTest, UnknownIndicesAndMissingExtrasChangeNothing) {
+TEST_F(ParamCommandsTest, UnknownIndicesAndMissingBlocksChangeNothing) {
   const PF_UserChangedParamExtra extra{9};
   EXPECT_EQ(UserChangedParam(&host.in, &host.out, host.params(), &extra), PF_Err_NONE);
   EXPECT_EQ(UserChangedParam(&host.in, &host.out, host.params(), nullptr), PF_Err_NONE);
+  const PF_UserChangedParamExtra known{2};
+  EXPECT_EQ(UserChangedParam(nullptr, &host.out, host.params(), &known), PF_Err_NONE);
+  EXPECT_EQ(UpdateParameterUI(nullptr, &host.out, host.params(), nullptr), PF_Err_UNRECOGNIZED_PARAM_TYPE);
+  EXPECT_EQ(UpdateParameterUI(&host.in, nullptr, host.params(), nullptr), PF_Err_UNRECOGNIZED_PARAM_TYPE);
   EXPECT_TRUE(events().empty());
   EXPECT_TRUE(host.updates.empty());
 }
