@@ -11,14 +11,12 @@ FakePremiere* gCurrent = nullptr;
 SPErr acquireSuite(const char* name, A_long version, const void** suite);
 SPErr releaseSuite(const char* name, A_long version);
 
-SPBasicSuite basicSuite() {
-  SPBasicSuite basic{};
-  basic.AcquireSuite = acquireSuite;
-  basic.ReleaseSuite = releaseSuite;
-  return basic;
-}
-
-SPBasicSuite gBasic = basicSuite();
+SPBasicSuite gBasic = [] {
+  SPBasicSuite s{};
+  s.AcquireSuite = acquireSuite;
+  s.ReleaseSuite = releaseSuite;
+  return s;
+}();
 
 SPBasicSuite* getBasic() { return &gBasic; }
 
@@ -90,36 +88,32 @@ prSuiteError getAppInfo(PrSDKAppInfoSelector selector, void* out) {
   return suiteError_NoError;
 }
 
-PrSDKGPUDeviceSuite gpuDeviceSuite() {
+// The tables hold only the slots the filter calls; the others stay null.
+const PrSDKGPUDeviceSuite gGpuDevice = [] {
   PrSDKGPUDeviceSuite s{};
   s.GetDeviceInfo = getDeviceInfo;
   s.GetGPUPPixData = getGpuPPixData;
   return s;
-}
-PrSDKMemoryManagerSuite memorySuite() {
+}();
+const PrSDKMemoryManagerSuite gMemory = [] {
   PrSDKMemoryManagerSuite s{};
   s.NewPtr = newPtr;
   s.PrDisposePtr = disposePtr;
   return s;
-}
-PrSDKPPixSuite ppixSuite() {
+}();
+const PrSDKPPixSuite gPPix = [] {
   PrSDKPPixSuite s{};
   s.GetBounds = getBounds;
   s.GetRowBytes = getRowBytes;
   s.GetPixelFormat = getPixelFormat;
   return s;
-}
-PrSDKVideoSegmentSuite videoSegmentSuite() {
+}();
+const PrSDKVideoSegmentSuite gVideoSegment = [] {
   PrSDKVideoSegmentSuite s{};
   s.GetNodeProperty = getNodeProperty;
   s.GetParam = getParam;
   return s;
-}
-
-const PrSDKGPUDeviceSuite gGpuDevice = gpuDeviceSuite();
-const PrSDKMemoryManagerSuite gMemory = memorySuite();
-const PrSDKPPixSuite gPPix = ppixSuite();
-const PrSDKVideoSegmentSuite gVideoSegment = videoSegmentSuite();
+}();
 const PrSDKAppInfoSuite gAppInfo{getAppInfo};
 
 struct ServedSuite {

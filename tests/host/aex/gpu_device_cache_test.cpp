@@ -7,11 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
-#include <thread>
 #include <vector>
 
 #include "host/fake_gpu_device.h"
+#include "support/run_together.h"
 
 namespace video {
 namespace {
@@ -37,18 +36,12 @@ TEST(GpuDeviceCacheTest, ConcurrentSetUpsOfOneSlotMakeOneDevice) {
   constexpr int kThreads = 8;
   std::atomic<int> made{0};
   std::vector<std::shared_ptr<parallelsdk::xDevice>> seen(kThreads);
-  std::barrier start(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      start.arrive_and_wait();
-      seen[t] = cache.setUp(3, [&] {
-        ++made;
-        return std::make_shared<FakeGpuDevice>();
-      });
+  qv::test::runTogether(kThreads, [&](int t) {
+    seen[t] = cache.setUp(3, [&] {
+      ++made;
+      return std::make_shared<FakeGpuDevice>();
     });
-  }
-  for (std::thread& t : threads) t.join();
+  });
   EXPECT_EQ(made.load(), 1);
   for (const auto& device : seen) EXPECT_EQ(device, seen.front());
   EXPECT_NE(seen.front(), nullptr);
@@ -57,26 +50,21 @@ TEST(GpuDeviceCacheTest, ConcurrentSetUpsOfOneSlotMakeOneDevice) {
 
 TEST(GpuDeviceCacheTest, RendersCopyTheSlotWhileSetUpsAndAShutdownRun) {
   GpuDeviceCache cache;
-  std::barrier start(3);
-  std::thread setUps([&] {
-    start.arrive_and_wait();
-    for (std::uint32_t i = 0; i < 200; ++i) cache.setUp(i % GpuDeviceCache::kSlots, [] { return std::make_shared<FakeGpuDevice>(); });
-  });
-  std::thread renders([&] {
-    start.arrive_and_wait();
+  // One thread sets slots up, one renders from them and one shuts the module down.
+  qv::test::runTogether(3, [&](int role) {
     for (std::uint32_t i = 0; i < 200; ++i) {
-      if (const auto device = cache.device(i % GpuDeviceCache::kSlots)) {
-        EXPECT_TRUE(device->isValid());
+      const std::uint32_t slot = i % GpuDeviceCache::kSlots;
+      if (role == 0) {
+        cache.setUp(slot, [] { return std::make_shared<FakeGpuDevice>(); });
+      } else if (role == 1) {
+        if (const auto device = cache.device(slot)) {
+          EXPECT_TRUE(device->isValid());
+        }
+      } else if (i % 10 == 0) {
+        cache.clear();
       }
     }
   });
-  std::thread shutdowns([&] {
-    start.arrive_and_wait();
-    for (int i = 0; i < 20; ++i) cache.clear();
-  });
-  setUps.join();
-  renders.join();
-  shutdowns.join();
 }
 
 TEST(GpuDeviceCacheTest, KeepsOnlyAValidDeviceAndTriesAgainOtherwise) {

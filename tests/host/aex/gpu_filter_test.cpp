@@ -7,18 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include <barrier>
-#include <cmath>
 #include <cstring>
-#include <stdexcept>
-#include <thread>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "fake_premiere.h"
 #include "gpu_probe.h"
 #include "host/aex/gpu_device_cache.h"
 #include "host/aex/shared_context_pool.h"
+#include "support/run_together.h"
 #include "tools/prhost/gpu_device.h"
+#include "tools/prhost/gpu_filter_host.h"
 
 namespace video {
 namespace {
@@ -33,6 +35,10 @@ constexpr std::int32_t kWidth = 4;
 constexpr std::int32_t kHeight = 3;
 constexpr std::int32_t kRowBytes = kWidth * 16 + 16;  // rows padded beyond their pixels
 constexpr std::size_t kFrameBytes = static_cast<std::size_t>(kRowBytes) * kHeight;
+
+// The instance the filter stored, read by value: Premiere's structs are packed, so their
+// pointer members may sit unaligned and must not be bound to references.
+void* storedPlugin(const PrGPUFilterInstance& instance) { return instance.ioPrivatePluginData; }
 
 PrParam intParam(std::int32_t value) {
   PrParam p{};
@@ -69,7 +75,7 @@ class GpuFilterTest : public ::testing::Test {
   PrGPUFilterInstance created(csSDK_uint32 deviceIndex = 0) {
     PrGPUFilterInstance instance = _host.instance(deviceIndex);
     EXPECT_EQ(_filter.CreateInstance(&instance), suiteError_NoError);
-    EXPECT_NE(instance.ioPrivatePluginData, nullptr);
+    EXPECT_NE(storedPlugin(instance), nullptr);
     return instance;
   }
 
@@ -88,15 +94,11 @@ class GpuFilterTest : public ::testing::Test {
     return _host.addFrame(format, kWidth, kHeight, kRowBytes, b());
   }
 
-  PrGPUFilterRenderParams renderParams(float downsample = 1.0f) const {
-    PrGPUFilterRenderParams p{};
+  static PrGPUFilterRenderParams renderParams(float downsample = 1.0f) {
+    PrGPUFilterRenderParams p = qv::prhost::renderParams(kSequenceTime, kTick, kWidth, kHeight);
     p.inClipTime = kClipTime;
-    p.inSequenceTime = kSequenceTime;
     p.inDownsampleFactorX = downsample;
     p.inDownsampleFactorY = downsample;
-    p.inRenderWidth = kWidth;
-    p.inRenderHeight = kHeight;
-    p.inRenderTicksPerFrame = kTick;
     return p;
   }
 
@@ -185,7 +187,7 @@ TEST_F(GpuFilterTest, AnInstanceThatCannotBeSetUpIsRefusedAndKeepsNothing) {
     if (c.missingSuite) _host.missingSuites.insert(c.missingSuite);
     PrGPUFilterInstance instance = _host.instance(c.deviceIndex);
     EXPECT_EQ(_filter.CreateInstance(&instance), suiteError_Fail) << c.what;
-    EXPECT_EQ(instance.ioPrivatePluginData, nullptr) << c.what;
+    EXPECT_EQ(storedPlugin(instance), nullptr) << c.what;
     EXPECT_EQ(gpuDeviceCache().device(c.deviceIndex), nullptr) << c.what;
     EXPECT_TRUE(_host.outstandingSuites().empty()) << c.what;
   }
@@ -199,7 +201,7 @@ TEST_F(GpuFilterTest, InstancesOnOneDeviceShareItsDeviceUntilTheModuleShutsDown)
   PrGPUFilterInstance second = created();
   EXPECT_EQ(gpuDeviceCache().device(0), device);
   EXPECT_EQ(_filter.DisposeInstance(&first), suiteError_NoError);
-  EXPECT_EQ(first.ioPrivatePluginData, nullptr);
+  EXPECT_EQ(storedPlugin(first), nullptr);
   EXPECT_EQ(_filter.DisposeInstance(&second), suiteError_NoError);
   EXPECT_EQ(gpuDeviceCache().device(0), device) << "the slot outlives its instances";
 
@@ -218,16 +220,10 @@ TEST_F(GpuFilterTest, ConcurrentSetUpsOnOneDeviceMakeOneDevice) {
   std::vector<PrGPUFilterInstance> instances(kThreads, _host.instance(0));
   std::vector<prSuiteError> results(kThreads, suiteError_Fail);
   std::vector<std::shared_ptr<parallelsdk::xDevice>> seen(kThreads);
-  std::barrier start(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      start.arrive_and_wait();
-      results[t] = _filter.CreateInstance(&instances[t]);
-      seen[t] = gpuDeviceCache().device(0);
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  qv::test::runTogether(kThreads, [&](int t) {
+    results[t] = _filter.CreateInstance(&instances[t]);
+    seen[t] = gpuDeviceCache().device(0);
+  });
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(results[t], suiteError_NoError) << t;
     EXPECT_EQ(seen[t], seen.front()) << t;
