@@ -35,6 +35,7 @@ sanitized:
 
 demo: build
 	./scripts/demo $(BUILD_DIR)
+	./scripts/demo_premiere $(BUILD_DIR)
 
 bench: build
 	$(BUILD_DIR)/bench/qv_bench

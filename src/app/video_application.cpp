@@ -81,6 +81,10 @@ std::atomic<std::int32_t> gHostFamily{0};
 std::atomic<const qv::app::ProductIdentity*> gProduct{nullptr};
 std::atomic<std::int32_t> gRenderEngineHost{0};
 
+constexpr std::string_view kOfxHostCodes[] = {"DVC"};
+std::mutex gHostCodesMutex;
+std::span<const std::string_view> gSupportedHostCodes{kOfxHostCodes};
+
 // The singleton and the number of live effect instances. The mutex serialises the first
 // start and the last end; readers load the pointer without it.
 std::mutex gLifetimeMutex;
@@ -119,7 +123,10 @@ std::int32_t CVideoApplication::getBuildNumber() const {
 
 std::string CVideoApplication::getHostCode() const { return qv::app::hostCodeNarrow(); }
 
-std::vector<std::string> CVideoApplication::getSupportedHostCodes() const { return {"DVC"}; }
+std::vector<std::string> CVideoApplication::getSupportedHostCodes() const {
+  std::lock_guard lock(gHostCodesMutex);
+  return {gSupportedHostCodes.begin(), gSupportedHostCodes.end()};
+}
 
 void CVideoApplication::showPreferencesDialog() {
   dialogs().runPreferencesDialog(*this, getMainWindow(), kPreferencesTitle);
@@ -194,6 +201,11 @@ std::string getBuildString() { return fmt::format("{}.{}{}", thisProduct().build
 std::wstring getBuildStringW() { return util::utf8ToWide(getBuildString()); }
 
 std::wstring getProductName() { return std::wstring(thisProduct().productName); }
+
+void registerSupportedHostCodes(std::span<const std::string_view> codes) {
+  std::lock_guard lock(gHostCodesMutex);
+  gSupportedHostCodes = codes;
+}
 
 void setHostFamily(std::int32_t family) { gHostFamily.store(family); }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,8 @@ class CVideoApplication : public CApplication {
 
   std::int32_t getBuildNumber() const override;
   std::string getHostCode() const override;
-  // "DVC": the OpenFX hosts.
+  // The codes registered with registerSupportedHostCodes; "DVC" (the OpenFX hosts) until
+  // an adapter registers others.
   std::vector<std::string> getSupportedHostCodes() const override;
 
   // Runs the Preferences dialog, owned by the main window.
@@ -111,6 +113,10 @@ const ProductIdentity& thisProduct();
 std::string getBuildString();
 std::wstring getBuildStringW();
 std::wstring getProductName();
+
+// The host codes the build serves, registered by the host adapter with the build; the
+// codes must outlive the module. The OpenFX builds keep the default {"DVC"}.
+void registerSupportedHostCodes(std::span<const std::string_view> codes);
 
 // The host family: 0 After Effects, 1 Premiere Pro, 2 FPX, 3 the OpenFX hosts. The host
 // adapter sets it before it creates the application.

@@ -42,4 +42,10 @@ inline ParamGroup makeGroupParam(std::string_view name, std::int32_t id, std::in
       .name = name, .id = id, .endId = endId, .open = open, .children = {std::move(children)}};
 }
 
+// The adapters' own "Settings" button, which opens the Settings and About dialog; its
+// action does nothing, since the adapter handles the press itself.
+inline ParamButton makeSettingsButton(std::int32_t id) {
+  return ParamButton{.name = "Settings", .buttonText = "Settings", .id = id, .action = [](vBase&) { return false; }};
+}
+
 }  // namespace pluginroot

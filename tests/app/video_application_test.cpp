@@ -43,6 +43,16 @@ TEST(VideoApplication, HostCodeFollowsTheHostFamily) {
   EXPECT_EQ(app.getSupportedHostCodes(), std::vector<std::string>{"DVC"});
 }
 
+TEST(VideoApplication, SupportedHostCodesAreTheRegisteredOnes) {
+  const CVideoApplication app;
+  static constexpr std::string_view kAdobeCodes[] = {"AEX", "PPR"};
+  qv::app::registerSupportedHostCodes(kAdobeCodes);
+  EXPECT_EQ(app.getSupportedHostCodes(), (std::vector<std::string>{"AEX", "PPR"}));
+  static constexpr std::string_view kOfxCodes[] = {"DVC"};
+  qv::app::registerSupportedHostCodes(kOfxCodes);
+  EXPECT_EQ(app.getSupportedHostCodes(), std::vector<std::string>{"DVC"});
+}
+
 TEST(VideoApplication, RenderEngineHostFlag) {
   qv::app::setRenderEngineHost(1);
   EXPECT_EQ(qv::app::isRenderEngineHost(), 1);

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "tools/frames.h"
 #include "tools/png/png_io.h"
@@ -23,18 +24,8 @@ namespace {
 constexpr int kWidth = 6;
 constexpr int kHeight = 4;
 
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::readText;
+using test::shellQuoted;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -91,15 +82,10 @@ class OfxHostProgram : public ::testing::Test {
                  const std::optional<std::filesystem::path>& traceFile = std::nullopt) const {
     const std::filesystem::path trace = traceFile.value_or(_folder.path() / "trace.txt");
     if (!traceFile) std::filesystem::remove(trace);
-    std::string command = quoted(QV_OFXHOST_PROGRAM) + " " + quoted(bundleOf(binary).string());
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " --trace " + quoted(trace.string()) + " >" + quoted((_folder.path() / "stdout").string()) + " 2>" +
-               quoted((_folder.path() / "stderr").string());
-    const int status = std::system(command.c_str());
-    ProgramRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readText(_folder.path() / "stdout");
-    r.err = readText(_folder.path() / "stderr");
+    std::string command = shellQuoted(QV_OFXHOST_PROGRAM) + " " + shellQuoted(bundleOf(binary).string());
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    const test::CommandRun done = test::runCommand(command + " --trace " + shellQuoted(trace.string()), _folder.path());
+    ProgramRun r{done.exitCode, done.out, done.err, {}};
     if (!traceFile) r.trace = linesOf(readText(trace));
     return r;
   }
@@ -498,7 +484,7 @@ TEST_F(OfxHostProgram, UsageErrorsAndNonBundlesStopBeforeAnyAction) {
   EXPECT_NE(usage.err.find("usage: ofxhost"), std::string::npos);
 
   const std::string notABundle =
-      quoted(QV_OFXHOST_PROGRAM) + " " + quoted(bundleOf(QV_PASSTHROUGH_BINARY).parent_path().string()) + " --describe 2>/dev/null";
+      shellQuoted(QV_OFXHOST_PROGRAM) + " " + shellQuoted(bundleOf(QV_PASSTHROUGH_BINARY).parent_path().string()) + " --describe 2>/dev/null";
   const int status = std::system(notABundle.c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
 }

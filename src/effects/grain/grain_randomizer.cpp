@@ -9,6 +9,7 @@
 #include "effects/grain/grain_identity.h"
 #include "effects/grain/grain_params.h"
 #include "effects/grain/grain_styles.h"
+#include "host/param_walk.h"
 
 namespace hx {
 
@@ -39,17 +40,6 @@ namespace pluginroot {
 namespace {
 
 using hx::GrainRecord;
-
-// The first entry with `id` in list order, a group before its members.
-const Param* findParam(const Params& params, std::int32_t id) {
-  for (const Param& param : params.entries) {
-    if (std::visit([](const auto& entry) { return entry.id; }, param) == id) return &param;
-    if (const auto* group = std::get_if<ParamGroup>(&param)) {
-      if (const Param* found = findParam(group->children, id)) return found;
-    }
-  }
-  return nullptr;
-}
 
 void appendRange(std::vector<std::int32_t>& ids, std::int32_t first, std::int32_t last) {
   for (std::int32_t id = first; id <= last; ++id) ids.push_back(id);
@@ -130,7 +120,7 @@ HostValueMap styleRandomizer(const GrainRecord* record, std::mt19937& generator)
   if (ids.empty()) return values;
   const Params params = grainParams({});
   for (const std::int32_t id : ids) {
-    const auto* entry = std::get_if<ParamValue>(findParam(params, id));
+    const auto* entry = std::get_if<ParamValue>(findParamById(params, id));
     if (entry == nullptr) continue;
     const std::int32_t v = hx::randomInRange(generator, entry->min, entry->max);
     if (entry->type == kParamPercent) {

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include <cctype>
-#include <cmath>
 #include <limits>
 
+#include "host/param_makers.h"
 #include "ofx/image_effect.h"
 #include "ofx/params.h"
 
@@ -32,14 +32,6 @@ std::int32_t indexAfter(std::string_view name, std::string_view prefix, std::siz
   }
   return static_cast<std::int32_t>(index);
 }
-
-template <class... Visitors>
-struct Overloaded : Visitors... {
-  using Visitors::operator()...;
-};
-// Spelled out for compilers without C++20's deduction for aggregates.
-template <class... Visitors>
-Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 // Label, short and long label, script name and hint of a value, choice or button.
 template <class Descriptor>
@@ -133,23 +125,6 @@ std::string hostName(const ParamValue& entry) { return codeName(entry.id); }
 std::string hostName(const ParamChoice& entry) { return codeName(entry.id); }
 std::string hostName(const ParamGroup& entry) { return groupName(entry.id); }
 
-// Calls `visit` with every value, choice and group of `params` in list order, a group
-// before its children; buttons are skipped. Stops at the first false.
-template <class Visit>
-bool walkLinked(const Params& params, const Visit& visit) {
-  for (const Param& param : params.entries) {
-    const bool goOn = std::visit(
-        Overloaded{
-            [](const ParamButton&) { return true; },
-            [&](const ParamGroup& entry) { return visit(entry) && walkLinked(entry.children, visit); },
-            [&](const auto& entry) { return visit(entry); },
-        },
-        param);
-    if (!goOn) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string codeName(std::int32_t id) { return fmt::format("CODE_{}", id); }
@@ -172,48 +147,11 @@ std::vector<std::string> splitOptions(const std::string& options) {
   return labels;
 }
 
-std::int32_t truncateToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
-  if (value <= kLowest) return std::numeric_limits<std::int32_t>::min();
-  if (value >= kHighest) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
-
 ValueMap readParamValues(const ValueGetter& getter, const Params& params) {
-  ValueMap values;
-  for (const Param& param : params.entries) {
-    std::visit(Overloaded{
-                   [&](const ParamValue& entry) {
-                     const ParamReading reading = getter(codeName(entry.id));
-                     if (const auto* integer = std::get_if<std::int32_t>(&reading)) {
-                       values[entry.id] = *integer;
-                     } else if (const auto* real = std::get_if<float>(&reading)) {
-                       const float factor = entry.min >= -9 && entry.max <= 9 ? 100.0f : entry.scale;
-                       values[entry.id] = truncateToInt32(factor * *real);
-                     }
-                   },
-                   [&](const ParamChoice& entry) {
-                     const ParamReading reading = getter(codeName(entry.id));
-                     if (const auto* index = std::get_if<std::int32_t>(&reading)) values[entry.id] = *index;
-                   },
-                   [&](const ParamGroup& entry) { values.merge(readParamValues(getter, entry.children)); },
-                   [](const ParamButton&) {},
-               },
-               param);
-  }
-  return values;
+  return pluginroot::readParamValues([&](std::int32_t id) { return getter(codeName(id)); }, params);
 }
 
-Params topParams() {
-  ParamButton settings;
-  settings.name = "Settings";
-  settings.buttonText = "Settings";
-  settings.id = kSettingsButtonId;
-  settings.action = [](vBase&) { return false; };
-  return Params{{settings}};
-}
+Params topParams() { return Params{{makeSettingsButton(kSettingsButtonId)}}; }
 
 std::int32_t describeParams(const vBase& binding, OFX::ImageEffectDescriptor& descriptor) {
   OFX::PageParamDescriptor* page = descriptor.definePageParam(kPageName);
@@ -241,12 +179,7 @@ std::int32_t registerParams(const vBase& binding, const ParamRegistrar& registra
 
 std::unique_ptr<InternalData> loadInternalData(vBase& binding, const ValueGetter& getter) {
   if (!getter) return nullptr;
-  std::unique_ptr<InternalData> data = binding.makeInternalData();
-  if (!data) return nullptr;
-  const ValueMap read = readParamValues(getter, binding.allParams());
-  const ValueMap values = binding.applyDependentParams(read, binding.allParams());
-  if (!binding.applyValueMap(data->record, values, binding.allParams())) return nullptr;
-  return data;
+  return pluginroot::loadInternalData(binding, [&](std::int32_t id) { return getter(codeName(id)); });
 }
 
 void applyParamStates(vBase& binding, const ValueGetter& getter, const StateSetter& enabledSetter,

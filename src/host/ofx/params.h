@@ -21,6 +21,7 @@
 #include "host/binding.h"
 #include "host/internal_data.h"
 #include "host/param_values.h"
+#include "host/param_walk.h"
 #include "host/params.h"
 
 namespace OFX {
@@ -32,7 +33,7 @@ namespace video {
 // One host parameter's value as read: none (no such parameter), an integer (integer,
 // boolean and choice parameters, and 0 for a group or a failed read) or a float (double
 // parameters, in host units).
-using ParamReading = std::variant<std::monostate, std::int32_t, float>;
+using pluginroot::ParamReading;
 
 // Reads the host parameter of one OpenFX name, at a time fixed when it was made or at the
 // current time.
@@ -53,19 +54,17 @@ inline constexpr const char* kPageName = "VL Controls";
 // opens the Settings and About dialog.
 inline constexpr std::int32_t kSettingsButtonId = 1;
 
-// The user-interface values `getter` reads for every value and choice of `params`, groups
-// included (a group's children never replace a value read before them). A double reading
-// v of an entry whose range lies within -9..9 becomes the integer part of 100 v, so a
-// 0..1 host parameter reaches the binding in hundredths; any other double the integer
-// part of scale x v. Buttons have no value.
+// The user-interface values `getter` reads for every value and choice of `params`, by the
+// shared rule (param_walk.h): a double reading v of an entry whose range lies within -9..9
+// becomes the integer part of 100 v, so a 0..1 host parameter reaches the binding in
+// hundredths; any other double the integer part of scale x v.
 pluginroot::ValueMap readParamValues(const ValueGetter& getter, const pluginroot::Params& params);
 
 // The option labels of a choice's "|"-separated text; the empty label between two
 // separators in a row counts.
 std::vector<std::string> splitOptions(const std::string& options);
 
-// The integer part of `value`, held to the int32 range; 0 for NaN.
-std::int32_t truncateToInt32(double value);
+using pluginroot::truncateToInt32;
 
 // Host parameter names of an entry's id: "CODE_12", "BTN_12", "GRP_12".
 std::string codeName(std::int32_t id);

@@ -20,7 +20,6 @@ namespace qv {
 
 namespace {
 
-using pluginroot::HostValue;
 using pluginroot::HostValueMap;
 using video::ParamReading;
 using video::vOFX;
@@ -36,18 +35,6 @@ bool hostStep(Step&& step) {
   } catch (const OFX::Exception::TypeRequest&) {
   }
   return false;
-}
-
-std::int32_t asInt32(const HostValue& value) {
-  if (const auto* real = std::get_if<pluginroot::float_t>(&value)) {
-    return video::truncateToInt32(real->value);
-  }
-  return std::get<std::int32_t>(value);
-}
-
-double asDouble(const HostValue& value) {
-  if (const auto* real = std::get_if<pluginroot::float_t>(&value)) return real->value;
-  return std::get<std::int32_t>(value);
 }
 
 template <class TypedParam, class Value>
@@ -116,16 +103,16 @@ void ParamEffect::_setParamValues(const HostValueMap& values) {
     hostStep([&] {
       switch (getParamType(name)) {
         case OFX::ParamTypeEnum::eParamTypeInteger:
-          setTraced(fetchIntParam(name), "int", name, asInt32(value));
+          setTraced(fetchIntParam(name), "int", name, pluginroot::hostValueInt(value));
           break;
         case OFX::ParamTypeEnum::eParamTypeDouble:
-          setTraced(fetchDoubleParam(name), "double", name, asDouble(value));
+          setTraced(fetchDoubleParam(name), "double", name, pluginroot::hostValueReal(value));
           break;
         case OFX::ParamTypeEnum::eParamTypeBoolean:
-          setTraced(fetchBooleanParam(name), "bool", name, asInt32(value) != 0);
+          setTraced(fetchBooleanParam(name), "bool", name, pluginroot::hostValueInt(value) != 0);
           break;
         case OFX::ParamTypeEnum::eParamTypeChoice:
-          setTraced(fetchChoiceParam(name), "choice", name, asInt32(value));
+          setTraced(fetchChoiceParam(name), "choice", name, pluginroot::hostValueInt(value));
           break;
         default:
           break;

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/preferences.h"
-#include "app/video_application.h"
 #include "compute/cpu_device.h"
 #include "compute/cuda/cuda_module.h"
 #include "host/ofx/instance.h"
 #include "host/ofx/instance_host.h"
+#include "host/job_frames.h"
 #include "host/ofx/params.h"
+#include "host/render_flags.h"
 #include "runner/runner.h"
 #include "util/logger.h"
 
@@ -24,8 +24,13 @@ using OFX::BitDepthEnum;
 using OFX::PixelComponentEnum;
 using pluginroot::ProcessJob;
 
-// Offsets of t, t-1, t+1, t-2, t+2, t-3, t+3.
-constexpr double kFrameOffsets[kMaxJobFrames] = {0, -1, 1, -2, 2, -3, 3};
+// One frame in the OpenFX host's time units.
+constexpr double kFrameStep = 1;
+
+// The job's frames around `time` (job_frames.h).
+std::vector<double> jobFrameTimes(double time, std::int32_t frameCount) {
+  return pluginroot::jobFrameTimes(time, kFrameStep, frameCount);
+}
 
 // The CPU path's device: half the hardware threads.
 constexpr std::int32_t kCpuDeviceMode = 2;
@@ -105,13 +110,6 @@ void requireSourceShape(const OFX::Image& source, double time, const FrameShape&
 
 }  // namespace
 
-std::vector<double> jobFrameTimes(double time, std::int32_t frameCount) {
-  const std::int32_t count = std::clamp(frameCount, 1, kMaxJobFrames);
-  std::vector<double> times;
-  for (std::int32_t i = 0; i < count; ++i) times.push_back(time + kFrameOffsets[i]);
-  return times;
-}
-
 void xImageFilter::processImagesCUDA() {
   if (!cudaDriverLoaded()) {
     multiThreadProcessImages(_renderWindow);
@@ -163,7 +161,7 @@ ProcessJob xImageFilter::makeJob(std::shared_ptr<parallelsdk::xDevice> device) c
   job.pool = _pool;
   job.poolKey = pluginroot::kCpuPoolKey;
   job.device = std::move(device);
-  for (const double time : jobFrameTimes(_time, kMaxJobFrames)) {
+  for (const double time : jobFrameTimes(_time, pluginroot::kMaxJobFrames)) {
     if (const auto found = _sources.find(time); found != _sources.end()) {
       job.frames.push_back({static_cast<std::int64_t>(std::trunc(time)), found->second->getPixelData()});
     }
@@ -192,10 +190,7 @@ void xImageFilter::runJob(const ProcessJob& job) {
     return;
   }
   const std::unique_ptr<pluginroot::vBase> binding = video::makeBuildBinding({});
-  binding->renderEngineHost = app::isRenderEngineHost() != 0;
-  binding->previewOffOnExport = app::isTurnOffPreviewOnExport() && binding->renderEngineHost;
-  binding->memoryCache = app::isMemoryCacheEnabled();
-  binding->collectStatistics = app::isDataCollectionAccepted();
+  pluginroot::setRenderFlags(*binding);
   const pluginroot::RenderExtents extents{_renderWindow.y2 - _renderWindow.y1, job.sourceDesc.height};
   if (binding->ProcessData(job, extents, _data->record)) {
     _outcome = Outcome::processed;

@@ -45,13 +45,6 @@
 
 namespace qv {
 
-// Most frames a binding can ask for: the current one and three on either side.
-inline constexpr std::int32_t kMaxJobFrames = 7;
-
-// The times of the first `frameCount` frames of t, t-1, t+1, t-2, t+2, t-3, t+3, with
-// `frameCount` limited to 1..7.
-std::vector<double> jobFrameTimes(double time, std::int32_t frameCount);
-
 // The pixel work of one render, built on the stack of MZPlugin::render.
 class xImageFilter : public OFX::ImageProcessor {
  public:

@@ -3,18 +3,11 @@
 // OpenFX adapter, under the grain product's identity, with the grain build's kernels.
 // The host's first enumeration is the plug-in's entry point; it registers all of it with
 // the layers below in one call.
-#include <memory>
-#include <utility>
-
-#include "effects/grain/grain_binding.h"
 #include "host/ofx/registration.h"
 #include "kernels/grain/grain_catalogue.h"
+#include "plugins/halvix3/binding_maker.h"
 
 namespace {
-
-std::unique_ptr<pluginroot::vBase> makeGrainBinding(std::weak_ptr<pluginroot::vHost> host) {
-  return std::make_unique<pluginroot::hxBase>(std::move(host));
-}
 
 const qv::OfxPluginBuild kHalvix3{qv::kGrainPlugin, qv::app::kGrainProduct,
                                   hx::kernels::grainCatalogue(), &makeGrainBinding};

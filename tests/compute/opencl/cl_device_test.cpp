@@ -10,6 +10,7 @@
 
 #include "compute/buffer.h"
 #include "compute/kernel.h"
+#include "support/opencl_host.h"
 
 namespace parallelsdk {
 namespace {
@@ -27,19 +28,12 @@ cl_uint referenceCount(Handle handle, Info (*query)(Handle, cl_uint, size_t, voi
 class ClDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<cl::Platform> platforms;
-    cl::Platform::get(&platforms);
-    for (const cl::Platform& p : platforms) {
-      std::vector<cl::Device> devices;
-      if (p.getDevices(CL_DEVICE_TYPE_CPU, &devices) == CL_SUCCESS && !devices.empty()) {
-        _platform = p;
-        _device = devices.front();
-        break;
-      }
-    }
-    ASSERT_NE(_device(), nullptr) << "no OpenCL CPU device (PoCL) installed";
-    _context = cl::Context(_device);
-    _queue = cl::CommandQueue(_context, _device);
+    const qv::test::OpenClHost host = qv::test::openClCpuHost();
+    ASSERT_NE(host.device(), nullptr) << "no OpenCL CPU device (PoCL) installed";
+    _platform = host.platform;
+    _device = host.device;
+    _context = host.context;
+    _queue = host.queue;
     _memory = cl::Buffer(_context, CL_MEM_READ_WRITE, 64);
     ASSERT_NE(_memory(), nullptr);
   }

@@ -15,16 +15,13 @@
 #include <vector>
 
 #include "host/ofx/description.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "tools/png/png_io.h"
 
 namespace {
 
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using qv::test::shellQuoted;
 
 std::vector<std::string> linesOf(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -80,15 +77,12 @@ class ProbeBundle : public ::testing::Test {
     std::filesystem::remove(record);
     const std::filesystem::path bundle =
         std::filesystem::path(QV_PROBE_BINARY).parent_path().parent_path().parent_path();
-    std::string command = "QV_PROBE_RECORD=" + quoted(record.string()) +
-                          " QV_APPDATA_DIR=" + quoted((_folder.path() / "appdata").string()) + " " +
-                          quoted(QV_OFXHOST_PROGRAM) + " " + quoted(bundle.string());
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " >" + quoted((_folder.path() / "stdout").string()) + " 2>" +
-               quoted((_folder.path() / "stderr").string());
-    const int status = std::system(command.c_str());
+    std::string command = "QV_PROBE_RECORD=" + shellQuoted(record.string()) +
+                          " QV_APPDATA_DIR=" + shellQuoted((_folder.path() / "appdata").string()) + " " +
+                          shellQuoted(QV_OFXHOST_PROGRAM) + " " + shellQuoted(bundle.string());
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
     ProgramRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = qv::test::runCommand(command, _folder.path()).exitCode;
     r.out = linesOf(_folder.path() / "stdout");
     r.err = linesOf(_folder.path() / "stderr");
     r.events = linesOf(record);
