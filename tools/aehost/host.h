@@ -28,7 +28,8 @@
 // Suites: SPBasicSuite serves the suites this host implements by exact name and version
 // (PF Pixel Format 1, PF Cache On Load 1, PF Effect UI 1, PF Param Utils 3, PF Handle 1,
 // PF World 2, PF GPU Device 1, PF Effect Sequence Data 1, PF AE App 6, AEGP Utility 7,
-// AEGP PF Interface 1, AEGP Stream 6, AEGP Dynamic Stream 2, AEGP Effect 2); serveSuite adds
+// AEGP PF Interface 1, AEGP Stream 6, AEGP Dynamic Stream 2, AEGP Effect 2, and MediaCore
+// App Info 3, which names the host 'FXTC', or 'PPro' with appl_id 'PrMr'); serveSuite adds
 // or replaces one (a Premiere host adds its own), withholdSuite makes a suite missing so a
 // test sees the effect's missing-suite error. Slots this host does not implement are null.
 //
@@ -69,6 +70,8 @@ struct HostOptions {
   A_u_long timeScale = 30000;
   PF_RationalScale downsampleX{1, 1};
   PF_RationalScale downsampleY{1, 1};
+  std::int32_t appVersion[3] = {25, 0, 0};  // the App Info suite's version, and build
+  std::int32_t appBuild = 1;
 };
 
 // How renderFrame renders: on the CPU (PF_Cmd_SMART_RENDER) or, with gpu, through

@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <cstring>
 
+#include "host/aex/sdk/pr_suites.h"
 #include "tools/aehost/host.h"
 
 namespace qv::aehost {
@@ -182,6 +184,28 @@ A_Err disposeEffect(AEGP_EffectRefH effect) {
 const AEGP_EffectSuite2 kEffectSuite{nullptr, nullptr, nullptr, nullptr, nullptr,
                                      nullptr, nullptr, nullptr, disposeEffect};
 
+// MediaCore App Info Suite 3: After Effects, or Premiere Pro with its application id, at
+// the options' version.
+prSuiteError getAppInfo(PrSDKAppInfoSelector selector, void* out) {
+  if (out == nullptr) return suiteError_InvalidParms;
+  const HostOptions& options = Host::active()->options();
+  switch (selector) {
+    case kAppInfo_AppFourCC:
+      *static_cast<csSDK_uint32*>(out) =
+          options.applId == PF_APPL_ID_PREMIERE ? kAppHostCode_PremierePro : kAppHostCode_AfterEffects;
+      return suiteError_NoError;
+    case kAppInfo_Version:
+      std::memcpy(out, options.appVersion, sizeof options.appVersion);
+      return suiteError_NoError;
+    case kAppInfo_BuildNumber:
+      *static_cast<csSDK_int32*>(out) = options.appBuild;
+      return suiteError_NoError;
+    default:
+      return suiteError_InvalidParms;
+  }
+}
+const PrSDKAppInfoSuite kAppInfoSuite{getAppInfo};
+
 // The broker's answer for a suite it does not serve ('S!Nf').
 constexpr SPErr kSuiteNotFound = static_cast<SPErr>(QV_AE_FOURCC('S', '!', 'N', 'f'));
 
@@ -202,6 +226,7 @@ void Host::registerBuiltInSuites() {
   serveSuite(kAEGPStreamSuite, kAEGPStreamSuiteVersion6, &kStreamSuite);
   serveSuite(kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion2, &kDynamicStreamSuite);
   serveSuite(kAEGPEffectSuite, kAEGPEffectSuiteVersion2, &kEffectSuite);
+  serveSuite(kPrSDKAppInfoSuite, kPrSDKAppInfoSuiteVersion, &kAppInfoSuite);
 }
 
 void Host::serveSuite(const std::string& name, A_long version, const void* table) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/aex/sdk/pr_suites.h"
 #include "tools/aehost/host.h"
 #include "tools/aehost/module.h"
 #include "tools/aehost/world.h"
@@ -213,6 +214,33 @@ INSTANTIATE_TEST_SUITE_P(DepthsAndModes, AeHostRenderTest,
                                            RenderCase{Depth::Bits32, 1, 2}, RenderCase{Depth::Bits8, 2, 0},
                                            RenderCase{Depth::Bits16, 2, 1}, RenderCase{Depth::Bits32, 2, 2},
                                            RenderCase{Depth::Bits16, 3, 0}));
+
+TEST_F(AeHostTest, TheAppInfoSuiteNamesAfterEffectsOrPremiereByTheApplicationId) {
+  for (const A_long applId : {A_long(PF_APPL_ID_AFTER_EFFECTS), A_long(PF_APPL_ID_PREMIERE)}) {
+    HostOptions options;
+    options.applId = applId;
+    options.appVersion[0] = 24;
+    options.appVersion[1] = 6;
+    options.appVersion[2] = 2;
+    options.appBuild = 71;
+    Host host(*_module, options);
+    const void* table = nullptr;
+    ASSERT_EQ(host.inData().pica_basicP->AcquireSuite("MediaCore App Info Suite", 3, &table), kSPNoError);
+    const auto* suite = static_cast<const PrSDKAppInfoSuite*>(table);
+    csSDK_uint32 code = 0;
+    csSDK_int32 version[3] = {};
+    csSDK_int32 build = 0;
+    EXPECT_EQ(suite->GetAppInfo(kAppInfo_AppFourCC, &code), suiteError_NoError);
+    EXPECT_EQ(suite->GetAppInfo(kAppInfo_Version, version), suiteError_NoError);
+    EXPECT_EQ(suite->GetAppInfo(kAppInfo_BuildNumber, &build), suiteError_NoError);
+    EXPECT_EQ(code, applId == PF_APPL_ID_PREMIERE ? 0x5050726Fu : 0x46585443u);  // 'PPro', 'FXTC'
+    EXPECT_EQ(version[0], 24);
+    EXPECT_EQ(version[1], 6);
+    EXPECT_EQ(version[2], 2);
+    EXPECT_EQ(build, 71);
+    EXPECT_EQ(host.inData().pica_basicP->ReleaseSuite("MediaCore App Info Suite", 3), kSPNoError);
+  }
+}
 
 TEST(AeWorldTest, SixteenBitChannelsRunToThirtyTwoThousandSevenHundredSixtyEight) {
   const RgbaImage image{2, 1, {0, 128, 255, 255, 1, 2, 3, 4}};
