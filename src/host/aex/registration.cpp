@@ -18,6 +18,8 @@ bool registerOnce(const AexPluginBuild& build) {
   parallelsdk::registerCatalogue(build.catalogue);
   app::registerProduct(build.product);
   app::registerSupportedHostCodes(kAexHostCodes);
+  // No host family until global set-up has seen the host.
+  app::setHostFamily(-1);
   gBuild.store(&build);
   return true;
 }

@@ -24,7 +24,8 @@ struct AexPluginBuild {
 };
 
 // Registers `build` with the compute layer (its catalogue), the application layer (its
-// product and the host codes of these builds) and this adapter. Only the first call
+// product and the host codes of these builds; the host family stays unknown until global
+// set-up) and this adapter. Only the first call
 // registers, once even when the host calls from several threads; `build` is a constant of
 // the composition root and must outlive the module.
 void registerAexPlugin(const AexPluginBuild& build);
