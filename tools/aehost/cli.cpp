@@ -26,31 +26,7 @@ namespace {
 constexpr int kClipMargin = 3;
 
 bool parseOne(Options& o, const std::string& option, const std::string& value, std::string& error) {
-  if (option == "--render") {
-    o.input = ofxhost::FramePattern::parse(value, error);
-    return o.input.has_value();
-  }
-  if (option == "--out") {
-    o.output = ofxhost::FramePattern::parse(value, error);
-    return o.output.has_value();
-  }
-  if (option == "--frames") {
-    o.frames = ofxhost::FrameRange::parse(value, error);
-    return o.frames.has_value();
-  }
-  if (option == "--set") {
-    const std::size_t eq = value.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      error = fmt::format("--set needs NAME=VALUE, not \"{}\"", value);
-      return false;
-    }
-    o.edits.push_back(Edit{value.substr(0, eq), value.substr(eq + 1)});
-    return true;
-  }
-  if (option == "--press") {
-    o.edits.push_back(Edit{value, std::nullopt});
-    return true;
-  }
+  if (const std::optional<bool> parsed = ofxhost::parseRenderArg(o, option, value, error)) return *parsed;
   if (option == "--depth") {
     if (value == "8") {
       o.depth = Depth::Bits8;
@@ -145,7 +121,7 @@ bool setValue(Host& host, PF_ParamIndex index, const std::string& text) {
 // One user edit: the value set (or the button pressed), then the change as After Effects
 // reports it: USER_CHANGED_PARAM for a supervised parameter or a button, UPDATE_PARAMS_UI
 // when the effect asked for it.
-bool applyEdit(Host& host, const Edit& edit) {
+bool applyEdit(Host& host, const ofxhost::Edit& edit) {
   const PF_ParamIndex index = findEdited(host, edit.name);
   if (index < 0) return false;
   PF_ParamDef& def = host.param(index);
@@ -221,7 +197,7 @@ int render(Host& host, const Options& o) {
   host.setClip(std::move(frames));
   if (host.start() != PF_Err_NONE) return kExitFailed;
   bool ok = true;
-  for (const Edit& edit : o.edits) {
+  for (const ofxhost::Edit& edit : o.edits) {
     ok = ok && applyEdit(host, edit);
   }
   ok = ok && o.frames->everyFrame([&](int frame) {

@@ -22,22 +22,13 @@
 #include <vector>
 
 #include "tools/aehost/world.h"
-#include "tools/ofxhost/frame_names.h"
+#include "tools/ofxhost/render_args.h"
 
 namespace qv::aehost {
 
-struct Edit {
-  std::string name;
-  std::optional<std::string> value;  // none presses a button
-};
-
-struct Options {
+struct Options : ofxhost::RenderArgs {
   std::string effect;
   bool describe = false;
-  std::optional<ofxhost::FramePattern> input;
-  std::optional<ofxhost::FramePattern> output;
-  std::optional<ofxhost::FrameRange> frames;
-  std::vector<Edit> edits;
   Depth depth = Depth::Bits8;
   bool premiere = false;
 };

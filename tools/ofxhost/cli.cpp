@@ -44,31 +44,7 @@ std::optional<std::vector<int>> versionNumbers(std::string_view text) {
 }
 
 bool parseOne(Options& o, const std::string& option, const std::string& value, std::string& error) {
-  if (option == "--render") {
-    o.input = FramePattern::parse(value, error);
-    return o.input.has_value();
-  }
-  if (option == "--out") {
-    o.output = FramePattern::parse(value, error);
-    return o.output.has_value();
-  }
-  if (option == "--frames") {
-    o.frames = FrameRange::parse(value, error);
-    return o.frames.has_value();
-  }
-  if (option == "--set") {
-    const std::size_t eq = value.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      error = fmt::format("--set needs NAME=VALUE, not \"{}\"", value);
-      return false;
-    }
-    o.edits.push_back(Edit{value.substr(0, eq), value.substr(eq + 1)});
-    return true;
-  }
-  if (option == "--press") {
-    o.edits.push_back(Edit{value, std::nullopt});
-    return true;
-  }
+  if (const std::optional<bool> parsed = parseRenderArg(o, option, value, error)) return *parsed;
   if (option == "--depth") {
     if (value != "byte" && value != "float") {
       error = fmt::format("--depth is byte or float, not \"{}\"", value);

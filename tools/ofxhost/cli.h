@@ -31,24 +31,15 @@
 #include "tools/ofxhost/frame_buffer.h"
 #include "tools/ofxhost/frame_names.h"
 #include "tools/ofxhost/object_properties.h"
+#include "tools/ofxhost/render_args.h"
 
 namespace qv::ofxhost {
 
-// One user edit: a value to set, or none for pressing a push button.
-struct Edit {
-  std::string name;
-  std::optional<std::string> value;
-};
-
-struct Options {
+struct Options : RenderArgs {
   bool help = false;
   std::filesystem::path bundle;
   bool list = false;
   bool describe = false;
-  std::optional<FramePattern> input;
-  std::optional<FramePattern> output;
-  std::optional<FrameRange> frames;
-  std::vector<Edit> edits;
   Depth depth = Depth::Byte;
   HostIdentity host;
   std::optional<std::filesystem::path> trace;
