@@ -58,6 +58,9 @@ bool processGrainFrame(const vBase& binding, const ProcessJob& job, const void* 
   runner.input.params = filter::hx::blockOf(grainRecord);
   runner.input.lutList = luts;
   runner.sources = frame->sources;
+  // The grain's clock counts frames in the host's own time units (a host in ticks gives
+  // a tick count per frame), so every source carries the job's frame duration.
+  for (filter::FrameSource& source : runner.sources) source.auxValue = job.auxValue;
   runner.output = frame->output;
 
   const std::optional<filter::hx::ResultData> previous = previousResult().copy();

@@ -156,12 +156,11 @@ prSuiteError PrGPUFilterBase::Precompute(const PrGPUFilterRenderParams*, csSDK_i
 }
 
 bool PrGPUFilterBase::acquireSuites(const PrGPUFilterInstance& instance) {
-  _suites = instance.piSuites;
-  _timelineId = instance.inTimelineID;
   _nodeId = instance.inNodeID;
   _deviceIndex = instance.inDeviceIndex;
-  if (_suites == nullptr || _suites->utilFuncs == nullptr) return false;
-  _basic = _suites->utilFuncs->getSPBasicSuite();
+  const piSuitesPtr suites = instance.piSuites;
+  if (suites == nullptr || suites->utilFuncs == nullptr) return false;
+  _basic = suites->utilFuncs->getSPBasicSuite();
   if (_basic == nullptr) return false;
   const auto acquire = [&](auto& suite, const char* name, std::int32_t version) {
     const void* acquired = nullptr;

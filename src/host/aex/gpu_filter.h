@@ -20,11 +20,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/internal_data.h"
-
 #include "host/aex/sdk/pr_gpu_filter.h"
 #include "host/aex/sdk/pr_suites.h"
 #include "host/aex/sdk/pr_types.h"
+#include "host/internal_data.h"
 
 struct SPBasicSuite;
 
@@ -43,8 +42,8 @@ prSuiteError gpuFilterEntry(csSDK_uint32 hostInterfaceVersion, csSDK_int32* ioIn
 // "gpudone"; always suiteError_NoError.
 prSuiteError gpuFilterShutdown();
 
-// Our own small base of a GPU filter instance: the host's suite set, the instance's ids
-// and the suites it acquired through the SP basic suite, released when it goes.
+// Our own small base of a GPU filter instance: the instance's node and device and the
+// suites it acquired through the SP basic suite, released when it goes.
 class PrGPUFilterBase {
  public:
   PrGPUFilterBase() = default;
@@ -63,12 +62,11 @@ class PrGPUFilterBase {
                               csSDK_size_t inFrameCount, PPixHand* outFrame) = 0;
 
  protected:
-  // Keeps the instance's suite set and ids and acquires the suites below; false when the
-  // host lacks the basic suite or any of them (those it gave are still released).
+  // Keeps the instance's ids and acquires the suites below through the basic suite of its
+  // suite set; false when the host lacks the basic suite or any of them (those it gave are
+  // still released).
   bool acquireSuites(const PrGPUFilterInstance& instance);
 
-  piSuitesPtr _suites = nullptr;
-  PrTimelineID _timelineId = 0;
   csSDK_int32 _nodeId = 0;
   csSDK_uint32 _deviceIndex = 0;
   SPBasicSuite* _basic = nullptr;

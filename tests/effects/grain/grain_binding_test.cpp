@@ -405,6 +405,24 @@ TEST_F(GrainFrameTest, AFrameIsRenderedOnlyWithAStartedBindingAndARecord) {
   EXPECT_NE(output, std::vector<std::uint8_t>(output.size(), 0x11));
 }
 
+// The grain moves with time, counted in frames of the host's own time units: frame 3 of a
+// host that counts frames is frame 3000 of one whose frames last 1000 ticks, and both
+// render the same grain, which differs from that of frame 4.
+TEST_F(GrainFrameTest, TheGrainOfAFrameIsTheSameInEveryHostsTimeUnits) {
+  const auto renderAt = [&](std::int64_t time, std::int64_t frameDuration) {
+    ProcessJob j = job();
+    j.frames[0].time = time;
+    j.auxValue = frameDuration;
+    return binding.ProcessData(j, {kFrameHeight, kFrameHeight}, data->record) ? output : std::vector<std::uint8_t>{};
+  };
+  ASSERT_NE(record()[hx::kFieldGrainOn], 0);
+  ASSERT_NE(record()[hx::kFieldGrainVelocity], 0);
+  const std::vector<std::uint8_t> inFrames = renderAt(3, 1);
+  ASSERT_FALSE(inFrames.empty());
+  EXPECT_EQ(renderAt(3000, 1000), inFrames);
+  EXPECT_NE(renderAt(4000, 1000), inFrames);
+}
+
 // An output smaller than the frame cannot be rendered into, nor can the source be shown
 // there: the call fails instead of reporting the untouched output as a rendered frame.
 TEST_F(GrainFrameTest, ARunThatCanNeitherRenderNorShowTheSourceFails) {
