@@ -34,10 +34,8 @@ std::shared_ptr<void> auxReference(const std::shared_ptr<filter::vContext>& cont
   return {context, dynamic_cast<void*>(context.get())};
 }
 
-// The job's frames as runner sources, up to the first without pixels, each with its entry's
-// second job value (the frame duration: frame times are in the host's units, so a runner
-// that counts frames needs it whichever host made the job). With `carryRender`, each also
-// carries the first entry's render context.
+// The job's frames as runner sources, up to the first without pixels. With `carryRender`,
+// each also carries the first entry's render context and its entry's second job value.
 std::vector<filter::FrameSource> runnerSources(const std::vector<FrameEntry>& entries,
                                                bool carryRender) {
   std::vector<filter::FrameSource> sources;
@@ -50,8 +48,10 @@ std::vector<filter::FrameSource> runnerSources(const std::vector<FrameEntry>& en
     source.pixels = entry.pixels;
     source.deviceMemory = entry.deviceMemory;
     source.context = entry.context;
-    source.auxValue = entry.auxValue;
-    if (carryRender) source.aux = auxReference(entries.front().sharedContext);
+    if (carryRender) {
+      source.aux = auxReference(entries.front().sharedContext);
+      source.auxValue = entry.auxValue;
+    }
     sources.push_back(std::move(source));
   }
   return sources;

@@ -62,13 +62,13 @@ struct FrameToRun {
 // fallback for memory the binding copies first, and for CUDA memory on the CUDA device or,
 // when its contexts cannot be had, on a CPU fallback. Empty, with the reason logged, when
 // there is no record, the contexts cannot be prepared or the job gives no device, frame or
-// output pixels to run on. Every source carries the job's second value (the frame duration)
-// as `auxValue`.
+// output pixels to run on.
 std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* record,
                                          const ContextRecipe& recipe);
 
 // As above, for a runner that also wants one context per render: beside the frame contexts
-// of `frameRecipe`, one context of `renderRecipe`, which every source carries as `aux`.
+// of `frameRecipe`, one context of `renderRecipe`, which every source carries as `aux`, and
+// every source carries the job's second value (the frame duration) as `auxValue`.
 std::unique_ptr<FrameToRun> prepareFrame(const ProcessJob& job, const void* record,
                                          const ContextRecipe& frameRecipe,
                                          const ContextRecipe& renderRecipe);
