@@ -144,18 +144,22 @@ TEST_P(PremiereRender, CpuAndGpuRendersMatchTheBundleWithinTheFormatRoundTrip) {
     qv::ofxhost::Depth bundleDepth;
     int largest;  // 8-bit levels
     double mean;
+    // The format holds 8-bit values, so the effect runs its 8-bit processing: the bounds
+    // above come on top of how far the bundle's own 8-bit render lies from its float one.
+    bool eightBitProcessing;
   };
   // 8-bit BGRA carries the same bytes as the bundle's 8-bit frame: at most a rounding apart.
   // The others are compared with the bundle's float render of what they carry. 8-bit VUYA
-  // carries colour differences the 8-bit picture the bundle gets rounds by up to half a
-  // level, and rounds its output once more in each of them: on noisy detail a filter's
-  // decision may turn on that half level at a few pixels.
+  // rounds its output once more in each of its channels, and on noisy detail a filter's
+  // decision may turn on that half level at a few pixels; it is also processed at 8 bits,
+  // which is as far from the float render as the bundle's own 8-bit render is (for the
+  // grain, whose 8-bit path rounds its grain, about a third of a level on average).
   const Case cases[] = {
-      {"BGRA 8-bit", false, PrPixelFormat_BGRA_4444_8u, false, qv::ofxhost::Depth::Byte, 1, 0.05},
-      {"BGRA float", false, PrPixelFormat_BGRA_4444_32f, false, qv::ofxhost::Depth::Float, 1, 0.05},
-      {"VUYA 8-bit, bottom-up", false, PrPixelFormat_VUYA_4444_8u, true, qv::ofxhost::Depth::Float, 6, 0.5},
-      {"VUYA float, bottom-up", false, PrPixelFormat_VUYA_4444_32f, true, qv::ofxhost::Depth::Float, 1, 0.05},
-      {"GPU BGRA float", true, PrPixelFormat_GPU_BGRA_4444_32f, false, qv::ofxhost::Depth::Float, 1, 0.05},
+      {"BGRA 8-bit", false, PrPixelFormat_BGRA_4444_8u, false, qv::ofxhost::Depth::Byte, 1, 0.05, false},
+      {"BGRA float", false, PrPixelFormat_BGRA_4444_32f, false, qv::ofxhost::Depth::Float, 1, 0.05, false},
+      {"VUYA 8-bit, bottom-up", false, PrPixelFormat_VUYA_4444_8u, true, qv::ofxhost::Depth::Float, 6, 0.5, true},
+      {"VUYA float, bottom-up", false, PrPixelFormat_VUYA_4444_32f, true, qv::ofxhost::Depth::Float, 1, 0.05, false},
+      {"GPU BGRA float", true, PrPixelFormat_GPU_BGRA_4444_32f, false, qv::ofxhost::Depth::Float, 1, 0.05, false},
   };
   std::string error;
   std::unique_ptr<qv::aehost::Module> module = qv::aehost::Module::open(GetParam().aex, error);
@@ -171,6 +175,13 @@ TEST_P(PremiereRender, CpuAndGpuRendersMatchTheBundleWithinTheFormatRoundTrip) {
     const RgbaImage carried = qv::prhost::toPicture(input);
     const std::optional<RgbaImage> wanted = bundleRender(carried, c.bundleDepth);
     ASSERT_TRUE(wanted);
+    Difference bound{c.largest, c.mean};
+    if (c.eightBitProcessing) {
+      const std::optional<RgbaImage> eightBit = bundleRender(carried, qv::ofxhost::Depth::Byte);
+      ASSERT_TRUE(eightBit);
+      const Difference drift = difference(*eightBit, *wanted);
+      bound = {bound.largest + drift.largest, bound.mean + drift.mean};
+    }
 
     qv::prhost::PremiereHost host(*module);
     ASSERT_EQ(host.start(), PF_Err_NONE);
@@ -191,8 +202,8 @@ TEST_P(PremiereRender, CpuAndGpuRendersMatchTheBundleWithinTheFormatRoundTrip) {
     EXPECT_EQ(host.host().unreleasedSuites(), 0);
     ASSERT_TRUE(rendered) << error;
     const Difference d = difference(*rendered, *wanted);
-    EXPECT_LE(d.largest, c.largest);
-    EXPECT_LT(d.mean, c.mean);
+    EXPECT_LE(d.largest, bound.largest);
+    EXPECT_LT(d.mean, bound.mean);
   }
 }
 
