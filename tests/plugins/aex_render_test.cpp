@@ -151,12 +151,9 @@ class AexRender : public ::testing::TestWithParam<Product> {
   std::optional<RgbaImage> aexRender(Depth depth) {
     const qv::aehost::Module* module = loadedModule(GetParam().aex);
     if (module == nullptr) return std::nullopt;
-    // A composition that counts time in frames: the .aex sees the frame numbers the bundle
-    // sees as times (the grain's pattern follows the frame's time).
-    qv::aehost::HostOptions options;
-    options.timeStep = 1;
-    options.timeScale = 25;
-    qv::aehost::Host host(*module, options);
+    // The host's own time units (1001 per frame at 30000 per second): the grain's pattern
+    // follows the frame, which the binding counts with the frame duration.
+    qv::aehost::Host host(*module, qv::aehost::HostOptions{});
     std::vector<qv::aehost::World> clip;
     for (int f = 0; f < kFrames; ++f) clip.push_back(qv::aehost::World::fromImage(frame(f), depth));
     host.setClip(std::move(clip));

@@ -272,8 +272,9 @@ PF_Err SmartRenderCPU(PF_InData* in_data, PF_OutData* out_data, PF_EffectWorld* 
 
   const std::int32_t format = cpuFormatCode(bitsPerPixel);
   ProcessJob job;
-  // Every CPU render makes its contexts afresh; the pool serves the other paths.
-  job.usePool = false;
+  // The processing contexts (pyramids, the previous frames' state) outlive the render in the
+  // shared pool, as on every other path, so consecutive frames do not rebuild them.
+  job.usePool = true;
   job.pool = getSharedContextPool(false);
   job.poolKey = pluginroot::kCpuPoolKey;
   job.device = device;

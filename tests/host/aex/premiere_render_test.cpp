@@ -77,7 +77,7 @@ TEST_F(PremiereRenderTest, DescribesEachDeclaredFormatAndFillsTheJobOverTheHosts
     EXPECT_EQ(job.frames[0].time, 700);
     EXPECT_EQ(job.frames[0].pixels, _input->world.data);
     EXPECT_EQ(job.outputPixels, host->output->world.data);
-    expectCpuJob(job, true);
+    expectCpuJob(job);
     EXPECT_EQ(job.instanceId, 0u);
     EXPECT_EQ(job.auxValue, 25);
     EXPECT_NE(received.record, nullptr);

@@ -219,8 +219,8 @@ RenderProbeState& renderProbe() {
   return state;
 }
 
-void expectCpuJob(const pluginroot::ProcessJob& job, bool usePool) {
-  EXPECT_EQ(job.usePool, usePool);
+void expectCpuJob(const pluginroot::ProcessJob& job) {
+  EXPECT_TRUE(job.usePool);
   EXPECT_EQ(job.pool.lock(), getSharedContextPool(false));
   EXPECT_EQ(job.poolKey, pluginroot::kCpuPoolKey);
   const auto* cpu = dynamic_cast<const parallelsdk::xCPUDevice*>(job.device.get());

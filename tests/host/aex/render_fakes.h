@@ -130,9 +130,9 @@ RenderProbeState& renderProbe();
 // Registers the test build (once per process) and resets the probe's state.
 void useRenderProbe();
 
-// Expects the fields every CPU job of the adapter shares: the shared pool (drawn from with
-// `usePool`) under the CPU key, a new CPU device on half the hardware threads, and host
-// memory that the device addresses directly.
-void expectCpuJob(const pluginroot::ProcessJob& job, bool usePool);
+// Expects the fields every CPU job of the adapter shares: the shared pool, drawn from, under
+// the CPU key, a new CPU device on half the hardware threads, and host memory that the
+// device addresses directly.
+void expectCpuJob(const pluginroot::ProcessJob& job);
 
 }  // namespace video::test

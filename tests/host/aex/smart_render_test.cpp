@@ -178,7 +178,7 @@ TEST_F(SmartRenderTest, FillsTheJobOverTheHostsPixelsWithTheSequenceNumberAndThe
   const ReceivedJob& received = renderProbe().jobs[0];
   const pluginroot::ProcessJob& job = received.job;
   // The CPU smart render makes its contexts afresh for each frame.
-  expectCpuJob(job, false);
+  expectCpuJob(job);
   EXPECT_EQ(job.outputPixels, host->output->world.data);
   EXPECT_EQ(job.instanceId, 42u);
   EXPECT_EQ(job.auxValue, 50);
