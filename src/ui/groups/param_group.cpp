@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 
 #include "app/application.h"
 #include "app/preferences.h"
@@ -30,11 +29,6 @@ enum CaptionStyle : std::int32_t {
   kCaptionBordered = 5,  // a title in capitals over a bordered group
   kCaptionNone = 6,      // nothing drawn
 };
-
-std::wstring UpperCased(std::wstring text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
-  return text;
-}
 
 // The expand arrow: pointing down while expanded, right while collapsed, centred in `box`.
 void DrawExpandArrow(ControlDraw& draw, const CRect& box, bool expanded, ColorWord color) {

@@ -2,7 +2,8 @@
 // The value edit box: the key table (digits, signs, deleting, the clipboard, moving and
 // selecting) with its range check, long typed numbers that must not wrap into the limits,
 // the value text by display kind, caret placement from the character edges and the mouse,
-// the text beam, the unfocused "Auto" text and the caret blinking on the virtual clock.
+// the focused field's edges, selection and caret, the text beam, the unfocused "Auto"
+// text and the caret blinking on the virtual clock.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,6 +15,7 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/window/focus.h"
 #include "platform/window/messages.h"
+#include "ui/draw/win_control_dc.h"
 #include "util/clipboard.h"
 
 namespace qv::ui_test {
@@ -330,6 +332,52 @@ TEST_F(EditBoxTest, UnfocusedAutoForZero) {
     EXPECT_EQ(texts[0].rect, (CRect{2, 2, kRect.Width() - 2, kRect.Height() - 2}));  // the owner's client area
     dialog->DeleteChildAt(0);
   }
+}
+
+TEST_F(EditBoxTest, FocusedPaintMeasuresEdgesFromTheRightAndMarksSelectionAndCaret) {
+  std::int32_t value = 123;
+  EditBoxOwner* owner = addBox(&value, 0, 1000);
+  focus(*owner);
+  press(*owner, kEnd);
+  press(*owner, kShiftLeft);  // "3" selected, the caret before it
+  RecordingDraw draw(owner);
+  owner->Paint(draw);
+
+  // Edge i lies left of the text's right end by the width of the characters from i on,
+  // measured with a "0" after them less the width of "0" alone.
+  const CRect inner{2, 2, kRect.Width() - 2, kRect.Height() - 2};
+  const auto width = [&](const std::wstring& text) {
+    int w = 0, h = 0;
+    WinControlDC::ControlMeasureText(*owner, text, owner->GetFontIndex(), w, h, false);
+    return w;
+  };
+  const int zero = width(L"0");
+  const int edge2 = inner.right - (width(L"30") - zero);
+  const int edge1 = inner.right - (width(L"230") - zero);
+  ASSERT_LT(edge1, edge2);
+  ASSERT_LT(edge2, inner.right);
+
+  bool highlighted = false;
+  for (const DrawCall& fill : draw.of("FillRect")) {
+    if (fill.rect == CRect{edge2, inner.top, inner.right, inner.bottom}) {
+      highlighted = fill.color == draw.GetCheckedFaceColor();
+    }
+  }
+  EXPECT_TRUE(highlighted);
+  const std::vector<DrawCall> texts = draw.of("DrawTextInRect");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, L"123");
+  EXPECT_EQ(texts[0].color, draw.GetFallbackColor());
+  EXPECT_EQ(texts[1].text, L"3");
+  EXPECT_EQ(texts[1].color, draw.GetBrightTextColor());
+  const std::vector<DrawCall> lines = draw.of("DrawLine");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().a, (CPoint{edge2 - 1, inner.top}));
+  EXPECT_EQ(lines.back().b, (CPoint{edge2 - 1, inner.bottom - 1}));
+  EXPECT_EQ(lines.back().color, draw.GetFallbackColor());
+  // A click then finds its character by the painted edges.
+  EXPECT_EQ(owner->box.GetCharIndexAt(edge1), 2);
+  EXPECT_EQ(owner->box.GetCharIndexAt(edge1 - 1), 1);
 }
 
 TEST_F(EditBoxTest, CaretBlinksEveryHalfSecondOnlyWhileFocused) {
