@@ -3,7 +3,6 @@
 #include "ui/buttons/generic_button.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace {
 
@@ -12,11 +11,6 @@ constexpr ColorWord kAllColorBits = 0xFFFFFF;
 constexpr int kImageGap = 2;
 
 CRect Shrunk(const CRect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
-
-std::wstring UpperCased(std::wstring text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
-  return text;
-}
 
 }  // namespace
 

@@ -186,6 +186,11 @@ qv::platform::WindowHandle CGenericControl::GetDialogWindow() const {
 
 CGenericDialog* CGenericControl::GetDialog() { return _parent ? _parent->GetDialog() : nullptr; }
 
+CApplication* CGenericControl::FindValueProvider() {
+  CGenericDialog* dialog = GetDialog();
+  return dialog ? dialog->GetValueProvider() : nullptr;
+}
+
 CGenericControl* CGenericControl::GetWindowedAncestor() {
   for (CGenericControl* c = _parent; c; c = c->_parent) {
     if (c->HasWindow()) return c;

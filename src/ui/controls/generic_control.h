@@ -23,6 +23,7 @@
 #include "ui/draw/control_draw.h"
 #include "ui/draw/geometry.h"
 
+class CApplication;
 class CContextMenu;
 class CContextMenuProvider;
 class CGenericControl;
@@ -149,6 +150,8 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   // Asked up the parent chain; the dialog answers for itself.
   virtual qv::platform::WindowHandle GetDialogWindow() const;
   virtual CGenericDialog* GetDialog();
+  // The dialog's value provider; null outside a dialog or when it has none.
+  CApplication* FindValueProvider();
   // The nearest ancestor with a native window; the dialog when none has one.
   virtual CGenericControl* GetWindowedAncestor();
   virtual CRect GetClientSize() const;

@@ -12,6 +12,8 @@
 
 #include "ui/controls/generic_container.h"
 
+class CApplication;
+
 class CGenericDialog : public CGenericContainer {
  public:
   static constexpr int kControlTableCapacity = 512;
@@ -54,10 +56,16 @@ class CGenericDialog : public CGenericContainer {
   virtual void OnValueChanged(int /*source*/, int /*redraw*/, int /*now*/) {}
   void SetPopupDialog(CGenericDialog* popup) { _popupDialog = popup; }
 
+  // The application whose preferences the dialog's controls read and write; not owned,
+  // null when none.
+  CApplication* GetValueProvider() const { return _valueProvider; }
+  void SetValueProvider(CApplication* provider) { _valueProvider = provider; }
+
  private:
   std::array<CGenericControl*, kControlTableCapacity> _controls{};
   int _controlCount = 0;
   int _nextControlId = kFirstControlId;
   CGenericDialog* _popupDialog = nullptr;
+  CApplication* _valueProvider = nullptr;
 };
 

@@ -43,7 +43,8 @@ bool takesTabStop(const CGenericControl* c) { return c->IsTabStop() && c->IsVisi
 LastDialogWorkArea GetLastDialogWorkArea() { return lastWorkArea(); }
 void ResetLastDialogWorkArea() { lastWorkArea() = {}; }
 
-CToolkitDialog::CToolkitDialog(CApplication* valueProvider) : _valueProvider(valueProvider) {
+CToolkitDialog::CToolkitDialog(CApplication* valueProvider) {
+  SetValueProvider(valueProvider);
   liveDialogs().push_back(this);
 }
 
@@ -114,7 +115,8 @@ void CToolkitDialog::PlaceOnMonitor(int width, int height, bool fit) {
 }
 
 pf::Rect CToolkitDialog::GetPlacementWorkArea() const {
-  const CFakeWindow* mainWindow = _valueProvider ? _valueProvider->getMainWindow() : nullptr;
+  const CApplication* provider = GetValueProvider();
+  const CFakeWindow* mainWindow = provider ? provider->getMainWindow() : nullptr;
   if (IsMainDialog() || mainWindow == nullptr) {
     const LastDialogWorkArea& last = lastWorkArea();
     return last.valid ? last.rect : GetMonitorWorkArea();

@@ -120,8 +120,6 @@ class CToolkitDialog : public CGenericDialog {
   void SetContentGroup(CGenericControl* group) { _contentGroup = group; }
   bool GetAutoLayout() const { return _autoLayout; }
   void SetAutoLayout(bool autoLayout) { _autoLayout = autoLayout; }
-  CApplication* GetValueProvider() const { return _valueProvider; }
-  void SetValueProvider(CApplication* provider) { _valueProvider = provider; }
   bool GetMaximizeAtStart() const { return _maximizeAtStart; }
   void SetMaximizeAtStart(bool maximize) { _maximizeAtStart = maximize; }
 
@@ -193,7 +191,6 @@ class CToolkitDialog : public CGenericDialog {
   std::set<std::uint32_t> _pendingMessages;
   CGenericControl* _contentGroup = nullptr;
   bool _autoLayout = false;
-  CApplication* _valueProvider = nullptr;
   // The size grip's drag: the cursor where the last step left it.
   bool _gripDragging = false;
   qv::platform::Point _gripPoint;

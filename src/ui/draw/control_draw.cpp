@@ -4,6 +4,7 @@
 #include "ui/draw/control_draw.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "app/preferences.h"
 #include "app/video_application.h"
@@ -110,6 +111,11 @@ ColorWord ControlDraw::GetThumbnailBackgroundColor() {
 
 ColorWord ControlDraw::Darken(ColorWord color) {
   return perChannel(color, [](std::int32_t c) { return c < 16 ? 0 : (224 * c - 3584) >> 8; });
+}
+
+std::wstring UpperCased(std::wstring text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+  return text;
 }
 
 ColorWord ControlDraw::Lighten(ColorWord color) {

@@ -133,6 +133,9 @@ struct ThemeSettings {
 // prTm, prBl, prPb and prTb at each entry's current key; a missing entry reads 0.
 ThemeSettings ReadThemeSettings(const CPreferences& preferences);
 
+// The text in capitals, as captions and faces of some styles show it.
+std::wstring UpperCased(std::wstring text);
+
 class ControlDraw {
  public:
   // With an owner the theme is loaded from the running application's preferences;

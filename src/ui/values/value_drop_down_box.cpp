@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 
 #include "ui/buttons/generic_button.h"
 #include "ui/controls/context_menu.h"
@@ -15,11 +14,6 @@ namespace {
 constexpr int kCommandOffset = 1;
 
 bool IsSmallFont(int kind) { return kind == 7 || kind == 8 || kind == 9; }
-
-std::wstring UpperCased(std::wstring text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
-  return text;
-}
 
 // Pressed: the mouse button went down on the owner and is still held.
 ControlState OwnerState(CGenericControl& owner) {
@@ -68,7 +62,8 @@ void CValueDropDownBox::ShowPopup() {
       menu.AddItem(_texts[i], _values[i] + kCommandOffset, 0, 0, nullptr);
     }
   }
-  menu.CheckItem(GetValue() + kCommandOffset, true);
+  // The largest int has no command id: nothing is checked then.
+  if (const std::int32_t bound = GetValue(); bound < INT32_MAX) menu.CheckItem(bound + kCommandOffset, true);
   const CRect r = GetAbsoluteRect();
   const int chosen = menu.Track(GetOwner(), {LogicalToDeviceX(r.left), LogicalToDeviceY(r.bottom)});
   if (chosen > 0 && chosen != kSeparatorValue) SetValue(chosen - kCommandOffset);

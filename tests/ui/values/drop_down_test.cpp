@@ -145,6 +145,38 @@ TEST_F(ValueControlTest, DropDownBoxCountsHiddenItemsForTheCurrentOne) {
   EXPECT_EQ(value, 6);
 }
 
+TEST_F(ValueControlTest, DropDownBoxPopupLeavesOutHiddenItems) {
+  struct Case {
+    const char* what;
+    std::int32_t bound;
+    std::vector<std::uint32_t> keys;
+    std::int32_t after;
+  };
+  // Items Hidden (5, not shown), Shown (6) and Last (8): the first entry of the menu is Shown.
+  const Case cases[] = {
+      {"the first entry", 7, {VK_DOWN, VK_RETURN}, 6},
+      {"the second entry", 7, {VK_DOWN, VK_DOWN, VK_RETURN}, 8},
+      // The largest int has no command id of its own; the menu opens without a check.
+      {"dismissed at the largest int", INT32_MAX, {VK_ESCAPE}, INT32_MAX},
+      {"chosen at the largest int", INT32_MAX, {VK_DOWN, VK_RETURN}, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int32_t value = c.bound;
+    auto* drop = add<CFilterDropDown>(kRect, L"Pick", &value);
+    drop->AddItem(L"Hidden", 5, false);
+    drop->AddItem(L"Shown", 6, true);
+    drop->AddItem(L"Last", 8, true);
+    dialog->CreateChildren(false);
+    InputScript script;
+    script.click(kOnBox);
+    for (std::uint32_t key : c.keys) script.key(key, 10);
+    run(script);
+    EXPECT_EQ(value, c.after);
+    dialog->DeleteChildAt(0);
+  }
+}
+
 TEST_F(ValueControlTest, DropDownPlacesTheNameAndTheBox) {
   CValue record = choiceRecord(0);
   auto* unnamed = add<CFilterDropDown>(kRect, L"", &record);
