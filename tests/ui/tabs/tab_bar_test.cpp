@@ -4,6 +4,7 @@
 // and a picture of a bar in both themes at 96 and 144 dpi.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -293,6 +294,23 @@ TEST_F(TabBarTest, TabsBeyondTheChildLimitAreRefusedWithoutPages) {
   const int pages = bar->GetPageContainer()->GetChildCount();
   EXPECT_EQ(bar->AddTab(L"one too many", nullptr, L"", true), nullptr);
   EXPECT_EQ(bar->GetPageContainer()->GetChildCount(), pages);
+}
+
+// Enabling reaches every page; a stored index naming no tab paints without a current tab.
+TEST_F(TabBarTest, EnableReachesPagesAndAStrayIndexPaintsSafely) {
+  makeBar(400, {L"General", L"Analytics"});
+  bar->Enable(false);
+  EXPECT_FALSE(bar->GetTab(0)->GetPage()->IsEnabled());
+  EXPECT_FALSE(bar->GetTab(1)->GetPage()->IsEnabled());
+  bar->Enable(true);
+  EXPECT_TRUE(bar->GetTab(1)->GetPage()->IsEnabled());
+  bar->SetSelectedIndex(7);
+  bar->SetScrollEnabled(true);
+  bar->SelectTab(1);
+  bar->SetSelectedIndex(7);
+  paintBar(*bar, kThemeBlack);
+  EXPECT_EQ(bar->GetScrollX(), 0);
+  EXPECT_EQ(bar->GetSelectedIndex(), 7);
 }
 
 // In both themes and at 96 and 144 dpi: the selected tab is open at the bottom (the base
