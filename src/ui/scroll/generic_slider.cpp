@@ -34,6 +34,11 @@ void CGenericSlider::SetValue(std::int32_t value) {
   Invalidate(true, false);
 }
 
+void CGenericSlider::CreateChildren(bool runHook) {
+  CGenericButton::CreateChildren(runHook);
+  _captionLabel->CreateChildren(runHook);
+}
+
 void CGenericSlider::SetRect(const CRect& rect) {
   CGenericButton::SetRect(rect);
   int textWidth = 0, textHeight = 0;

@@ -37,6 +37,8 @@ class CGenericSlider : public CGenericButton {
   void SetValue(std::int32_t value);
   std::int32_t GetValue() { return _holder.GetValue(); }
 
+  // The caption gets its window with the slider's.
+  void CreateChildren(bool runHook) override;
   void SetRect(const CRect& rect) override;
   void SetFontIndex(int kind) override;
   void Enable(bool enable) override;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/drawing/device_context.h"
 #include "platform/drawing/surface.h"
@@ -101,8 +102,14 @@ TEST_P(SheetTest, BarsAndSlidersInTheTheme) {
     background.SetTheme(theme);
     whole.fillRect({0, 0, kSheetW, kSheetH}, background.GetDialogBackgroundColor());
   }
+  // Every control and the captions inside the sliders.
+  std::vector<CGenericControl*> controls;
   for (int i = 0; i < dialog->GetChildCount(); ++i) {
     CGenericControl* control = dialog->GetChildAt(i);
+    controls.push_back(control);
+    for (int j = 0; j < control->GetChildCount(); ++j) controls.push_back(control->GetChildAt(j));
+  }
+  for (CGenericControl* control : controls) {
     const CRect r = control->CopyRect();
     DeviceContext dc(sheet, {r.left, r.top});
     WinControlDC draw(control, &dc);

@@ -157,6 +157,8 @@ TEST_F(GenericSliderTest, CaptionBesideOrAboveTheBar) {
   EXPECT_EQ(caption.bottom, 230);
   EXPECT_EQ(above->GetCaptionLabel()->CopyRect(), (CRect{18, 300, 310, 320}));
   EXPECT_EQ(above->GetBar()->GetRectRef(), (CRect{8, 20, 292, 50}));
+  dialog->CreateChildren(false);
+  EXPECT_TRUE(beside->GetCaptionLabel()->HasWindow());
 }
 
 TEST_F(GenericSliderTest, ValuesReachTheSliderThroughItsHolder) {
