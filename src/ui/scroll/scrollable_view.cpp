@@ -82,23 +82,18 @@ CScrollBar* CScrollableView::BarAt(const CPoint& point) {
   return nullptr;
 }
 
-void CScrollableView::OnLButtonDown(const CPoint& point) {
+void CScrollableView::RoutePress(const CPoint& point, ContentHandler content) {
   if (CScrollBar* bar = BarAt(point)) {
     bar->OnLButtonDown(point);
   } else {
-    OnContentLButtonDown(point, ClientToContent(point));
+    (this->*content)(point, ClientToContent(point));
   }
   Invalidate(true, false);
 }
 
-void CScrollableView::OnDoubleClick(const CPoint& point) {
-  if (CScrollBar* bar = BarAt(point)) {
-    bar->OnLButtonDown(point);
-  } else {
-    OnContentDblClk(point, ClientToContent(point));
-  }
-  Invalidate(true, false);
-}
+void CScrollableView::OnLButtonDown(const CPoint& point) { RoutePress(point, &CScrollableView::OnContentLButtonDown); }
+
+void CScrollableView::OnDoubleClick(const CPoint& point) { RoutePress(point, &CScrollableView::OnContentDblClk); }
 
 void CScrollableView::OnMouseMove(const CPoint& point) {
   if (BarAt(point)) {

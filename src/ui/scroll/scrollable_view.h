@@ -58,6 +58,9 @@ class CScrollableView : public CGenericButton {
   // The bar is shown (non-empty) and holds the point.
   static bool BarHolds(CScrollBar& bar, const CPoint& point);
   CScrollBar* BarAt(const CPoint& point);
+  using ContentHandler = void (CScrollableView::*)(const CPoint&, const CPoint&);
+  // A press or double click: to the bar under the point, otherwise to the content hook.
+  void RoutePress(const CPoint& point, ContentHandler content);
 
   std::int32_t _contentWidth = 0;
   std::int32_t _contentHeight = 0;
