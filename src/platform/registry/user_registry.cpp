@@ -223,6 +223,26 @@ std::string withValue(const std::vector<std::string>& lines, std::string_view ke
   return text;
 }
 
+// Whether `path` is `key` or one of its sub-keys.
+bool withinKey(std::string_view path, std::string_view key) {
+  if (path.size() < key.size() || !sameName(path.substr(0, key.size()), key)) return false;
+  return path.size() == key.size() || path[key.size()] == '\\';
+}
+
+// The store's text without the values of `key` and its sub-keys; whether any was dropped.
+bool withoutKey(const std::vector<std::string>& lines, std::string_view key, std::string& text) {
+  bool dropped = false;
+  for (const std::string& line : lines) {
+    const auto entry = parseLine(line);
+    if (entry && withinKey(entry->key, key)) {
+      dropped = true;
+    } else {
+      text.append(line).push_back('\n');
+    }
+  }
+  return dropped;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> userRegistryFile() {
@@ -255,6 +275,23 @@ bool writeUserRegistryValue(std::string_view key, std::string_view name, std::st
   const bool written = lines && replaceFile(*file, withValue(*lines, key, name, data));
   ::close(store);
   return written;
+}
+
+bool deleteUserRegistryKey(std::string_view key) {
+  if (key.empty()) return false;
+  const auto file = userRegistryFile();
+  if (!file) return false;
+  const auto present = readStore(*file);
+  if (!present) return false;
+  std::string unused;
+  if (!withoutKey(*present, key, unused)) return false;
+  const int store = lockStore(*file);
+  if (store < 0) return false;
+  const auto lines = readLines(store);
+  std::string text;
+  const bool deleted = lines && withoutKey(*lines, key, text) && replaceFile(*file, text);
+  ::close(store);
+  return deleted;
 }
 
 }  // namespace qv::platform
