@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/io/write_all.h"
 #include "util/resources.h"
 
 namespace installer {
@@ -64,16 +65,6 @@ bool makeFolders(const fs::path& root, const fs::path& relative) {
   return true;
 }
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Writes the current entry's data to a new file, checking its size and hash on the way.
 bool extractFile(archive* reader, const fs::path& target, const PayloadFile& expected) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -94,7 +85,7 @@ bool extractFile(archive* reader, const fs::path& target, const PayloadFile& exp
     }
     const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(block), length);
     size += length;
-    if (size > expected.size || !writeAll(fd, bytes)) {
+    if (size > expected.size || !qv::platform::writeAll(fd, bytes)) {
       good = false;
       break;
     }

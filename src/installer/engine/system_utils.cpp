@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "platform/folders/known_folders.h"
+#include "platform/io/write_all.h"
 #include "platform/registry/user_registry.h"
 #include "platform/trash/trash.h"
 #include "platform/version/version_info.h"
@@ -38,16 +39,6 @@ bool existsOrRaise(const fs::path& path) {
     throw fs::filesystem_error("exists", path, error);
   }
   return exists;
-}
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 constexpr std::array<std::string_view, 4> kLegacyUninstallKeys = {
@@ -111,7 +102,7 @@ bool writeFileBytes(const fs::path& path, std::span<const std::uint8_t> bytes, b
     fd = ::open(path.c_str(), flags, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool written = qv::platform::writeAll(fd, bytes) && ::fsync(fd) == 0;
   return ::close(fd) == 0 && written;
 }
 

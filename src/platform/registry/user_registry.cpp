@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/folders/known_folders.h"
+#include "platform/io/write_all.h"
 
 namespace qv::platform {
 namespace {
@@ -180,16 +181,6 @@ int lockStore(const std::filesystem::path& file) {
     }
     ::close(fd);
   }
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // A new file beside `file` (readable by the user only), flushed to the disk, then renamed

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/folders/known_folders.h"
+#include "platform/io/write_all.h"
 
 namespace qv::platform {
 namespace {
@@ -51,16 +52,6 @@ std::string deletionDate() {
 std::string candidateName(const fs::path& name, int n) {
   if (n == 1) return name.string();
   return name.stem().string() + "." + std::to_string(n) + name.extension().string();
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // Claims a name by creating its info file exclusively, so two removals never pick the same
