@@ -79,8 +79,16 @@ bool copyFileToFolder(const fs::path& source, const fs::path& folder) {
   if (source.empty() || folder.empty() || !fs::is_regular_file(source, error)) return false;
   fs::create_directories(folder, error);
   if (error) return false;
-  fs::copy_file(source, folder / source.filename(), fs::copy_options::overwrite_existing, error);
-  return !error;
+  // A fresh file beside the target, renamed over it: a link planted under the target's name
+  // is replaced, never written through.
+  const fs::path target = folder / source.filename();
+  const fs::path partial = folder / ("." + source.filename().string() + ".partial");
+  fs::remove(partial, error);
+  fs::copy_file(source, partial, fs::copy_options::none, error);
+  if (!error) fs::rename(partial, target, error);
+  if (!error) return true;
+  fs::remove(partial, error);
+  return false;
 }
 
 bool recycleFile(const fs::path& file) { return qv::platform::moveToTrash(file); }
@@ -96,7 +104,8 @@ bool deleteFolder(const fs::path& folder) {
 
 bool writeFileBytes(const fs::path& path, std::span<const std::uint8_t> bytes, bool append) {
   if (path.empty() || bytes.empty()) return false;
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  // Never through a link planted under the name: the installer writes with high rights.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC);
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0644);

@@ -47,7 +47,8 @@ FileVersionInfo readFileVersionInfo(const std::filesystem::path& path);
 bool fileExists(const std::filesystem::path& path);
 
 // Copies the regular file `source` into `folder` under its own name, creating the folder
-// with its missing parents and replacing a file of that name. False when the source is
+// with its missing parents and replacing a file (or link) of that name; a link is replaced
+// itself, never written through. False when the source is
 // empty, missing or no regular file, the folder is empty, or any step fails.
 bool copyFileToFolder(const std::filesystem::path& source, const std::filesystem::path& folder);
 
@@ -61,8 +62,8 @@ bool recycleFile(const std::filesystem::path& file);
 bool deleteFolder(const std::filesystem::path& folder);
 
 // Writes `bytes` to the file, appending or replacing its contents, and flushes them to the
-// disk. False for an empty path or empty bytes (the file is then not touched), or when
-// not every byte reached the disk.
+// disk. False for an empty path or empty bytes (the file is then not touched), for a path
+// that is a link, or when not every byte reached the disk.
 bool writeFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                     bool append);
 

@@ -41,12 +41,14 @@ constexpr const char* kInstall = R"({"v1":{"plugins":[
   {"name":"VVK","host":"DVC","licver":1,"files":[]}]}})";
 
 // Earlier releases put the grain plug-in elsewhere, twice over; the last entry decides.
-// An entry of another host with the same name is no match.
+// An entry of another host with the same name is no match, nor one whose host and name
+// only run together into the same text.
 constexpr const char* kEarlier = R"({"v1":{"plugins":[
   {"name":"VHX","host":"DVC","files":[{"name":"Hx.ofx","dst":"$ROOT\\Old"}]},
   {"name":"VHX","host":"DVC","files":[{"name":"Hx.ofx","dst":"$ROOT\\Older"},
                                       {"name":"Hx.dat","dst":"$ROOT\\Older"}]},
   {"name":"VHX","host":"FPX","files":[{"name":"Hx.aex","dst":"$ROOT\\MediaCore"}]},
+  {"name":"CVHX","host":"DV","files":[{"name":"Hx.aex","dst":"$ROOT\\MediaCore"}]},
   {"name":"VMZ","host":"DVC","files":[{"name":"Mz.ofx","dst":"$ROOT\\Old"}]}]}})";
 
 ManifestView viewOf(const std::vector<ManifestPlugin>& plugins) {
@@ -107,7 +109,7 @@ TEST_F(ProductListingTest, RowsFollowTheInstalledTree) {
   place("Common/libonnxruntime.so.1");
   place("Common/libdirectml.so");
   // The grain plug-in's earlier release, both places; the later entry has two files. The
-  // same-named entry of another host after it would, if taken, make the row not installed.
+  // entries after it that don't match would, if taken, make the row not installed.
   place("Old/Hx.ofx");
   place("Older/Hx.ofx");
   expectRows(listing(), {{"VMZ", "DVC", 3, InstallState::Installed, "6.1.0.12"},

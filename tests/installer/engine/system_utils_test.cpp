@@ -107,6 +107,16 @@ TEST_F(SystemUtils, CopyCreatesTheFolderAndReplacesAFileOfTheSameName) {
   EXPECT_TRUE(copyFileToFolder(at("src/Mz.ofx"), at("dst/b/c")));
   EXPECT_EQ(readText(at("dst/b/c/Mz.ofx")), "new");
 
+  // A link under the target's name is replaced, and what it points to stays as it was.
+  writeText(at("elsewhere"), "kept");
+  fs::create_symlink(at("elsewhere"), at("dst/a/Link.ofx"));
+  writeText(at("src/Link.ofx"), "copied");
+  EXPECT_TRUE(copyFileToFolder(at("src/Link.ofx"), at("dst/a")));
+  EXPECT_EQ(readText(at("elsewhere")), "kept");
+  EXPECT_FALSE(fs::is_symlink(at("dst/a/Link.ofx")));
+  EXPECT_EQ(readText(at("dst/a/Link.ofx")), "copied");
+  EXPECT_EQ(std::distance(fs::directory_iterator(at("dst/a")), {}), 2) << "nothing left over";
+
   EXPECT_FALSE(copyFileToFolder("", at("dst/a")));
   EXPECT_FALSE(copyFileToFolder(at("src/none"), at("dst/a")));
   EXPECT_FALSE(copyFileToFolder(at("src"), at("dst/a"))) << "a folder is no file";
@@ -179,6 +189,10 @@ TEST_F(SystemUtils, WritesReplaceOrAppendTheBytesUnchanged) {
   EXPECT_EQ(readText(file), "a\nb\n") << "no bytes leave the file alone";
   EXPECT_FALSE(writeFileBytes("", bytesOf("x"), false));
   EXPECT_FALSE(writeFileBytes(at("none/x.txt"), bytesOf("x"), false));
+  fs::create_symlink(file, at("link.txt"));
+  EXPECT_FALSE(writeFileBytes(at("link.txt"), bytesOf("x"), true));
+  EXPECT_FALSE(writeFileBytes(at("link.txt"), bytesOf("x"), false));
+  EXPECT_EQ(readText(file), "a\nb\n") << "never written through a link";
 }
 
 TEST(SystemPaths, RelativePathsAreLexical) {
