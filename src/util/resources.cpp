@@ -44,8 +44,7 @@ Bytes LoadModuleResource(const ResourceId& id) {
   return Bytes(bytes.begin(), bytes.end());
 }
 
-std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes) {
-  std::uint64_t hash = kFnvOffsetBasis;
+std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes, std::uint64_t hash) {
   for (std::uint8_t b : bytes) {
     hash ^= b;
     hash *= kFnvPrime;

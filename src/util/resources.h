@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "util/files.h"
+#include "util/fnv1a.h"
 
 namespace qv::util {
 
@@ -26,8 +27,9 @@ struct ResourceId {
 // resource the module does not have, and for an empty resource.
 Bytes LoadModuleResource(const ResourceId& id);
 
-// The standard 64-bit FNV-1a hash; the offset basis for no bytes.
-std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes);
+// The standard 64-bit FNV-1a hash; the offset basis for no bytes. A hash of earlier bytes
+// as `hash` continues it over these, so data can be hashed as it streams in.
+std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes, std::uint64_t hash = kFnvOffsetBasis);
 
 // How a stored model is turned back into its usable form: blocks exchanged in list order,
 // then, when trailer[0] is not 0, the seven trailer bytes written over the data's last

@@ -70,6 +70,22 @@ TEST_F(UserRegistry, KeysAndNamesIgnoreTheCaseOfLetters) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 }
 
+TEST_F(UserRegistry, DeletingAKeyRemovesItsSubKeysAndNoOtherKey) {
+  writeFileText("damaged line\nSoftware\\Suite\tPublisher\tx\nsoftware\\suite\\Sub\tName\ty\n"
+                "Software\\Suite Two\tName\tkept\nSoftware\tName\tkept\n");
+  ASSERT_TRUE(deleteUserRegistryKey("SOFTWARE\\Suite"));
+  EXPECT_EQ(fileText(), "damaged line\nSoftware\\Suite Two\tName\tkept\nSoftware\tName\tkept\n");
+  // Nothing left to delete, and no key at all: the store stays as it is.
+  EXPECT_FALSE(deleteUserRegistryKey("Software\\Suite"));
+  EXPECT_FALSE(deleteUserRegistryKey(""));
+  EXPECT_EQ(readUserRegistryValue("Software", "Name"), "kept");
+}
+
+TEST_F(UserRegistry, DeletingFromNoStoreCreatesNone) {
+  EXPECT_FALSE(deleteUserRegistryKey("Software\\Suite"));
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
 TEST_F(UserRegistry, ReplacingAValueKeepsEveryOtherLine) {
   writeFileText("damaged line\nSoftware\\A\tName\told\nSoftware\\B\tName\tkept\nbad%zz\tx\ty\n");
   ASSERT_TRUE(writeUserRegistryValue("Software\\A", "Name", "new"));

@@ -18,12 +18,14 @@ struct FolderRule {
 
 const FolderRule& ruleFor(KnownFolder folder) {
   static const FolderRule appData{"QV_APPDATA_DIR", "XDG_CONFIG_HOME", nullptr, ".config", nullptr};
+  static const FolderRule data{"QV_DATA_DIR", "XDG_DATA_HOME", nullptr, ".local/share", nullptr};
   static const FolderRule programFiles{"QV_PROGRAM_FILES_DIR", nullptr, nullptr, nullptr, "/opt"};
   // Temporary files are per user, as they are on the platforms the hosts come from: the
   // user's runtime folder (mode 0700) comes before the shared /tmp.
   static const FolderRule temp{"QV_TEMP_DIR", "TMPDIR", "XDG_RUNTIME_DIR", nullptr, "/tmp"};
   switch (folder) {
     case KnownFolder::AppData: return appData;
+    case KnownFolder::Data: return data;
     case KnownFolder::ProgramFiles: return programFiles;
     case KnownFolder::Temp: break;
   }

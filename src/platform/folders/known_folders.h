@@ -6,11 +6,12 @@
 //
 //   folder          variables, first set one wins          default
 //   AppData         QV_APPDATA_DIR, XDG_CONFIG_HOME         $HOME/.config
+//   Data            QV_DATA_DIR, XDG_DATA_HOME              $HOME/.local/share
 //   ProgramFiles    QV_PROGRAM_FILES_DIR                    /opt
 //   Temp            QV_TEMP_DIR, TMPDIR, XDG_RUNTIME_DIR    /tmp
 //
 // An empty variable counts as unset. Only absolute paths are accepted: a relative
-// XDG_CONFIG_HOME, TMPDIR or XDG_RUNTIME_DIR is ignored (the XDG rule), while a relative QV_* value gives
+// XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR or XDG_RUNTIME_DIR is ignored (the XDG rule), while a relative QV_* value gives
 // no folder at all, so a mistyped redirection can never fall through to the real home
 // folder or to the host's current directory. Nothing here touches the file system.
 #pragma once
@@ -22,6 +23,7 @@ namespace qv::platform {
 
 enum class KnownFolder {
   AppData,       // the user's application-data (configuration) folder
+  Data,          // the user's data folder, which holds the trash
   ProgramFiles,  // where the suite's shared runtime files are installed
   Temp,          // the temporary folder
 };

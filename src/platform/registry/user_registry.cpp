@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/folders/known_folders.h"
+#include "platform/io/write_all.h"
 
 namespace qv::platform {
 namespace {
@@ -182,16 +183,6 @@ int lockStore(const std::filesystem::path& file) {
   }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // A new file beside `file` (readable by the user only), flushed to the disk, then renamed
 // over it; on failure the new file is removed and `file` stays as it was.
 bool replaceFile(const std::filesystem::path& file, std::string_view bytes) {
@@ -221,6 +212,26 @@ std::string withValue(const std::vector<std::string>& lines, std::string_view ke
   }
   if (!stored) text.append(formatLine(key, name, data)).push_back('\n');
   return text;
+}
+
+// Whether `path` is `key` or one of its sub-keys.
+bool withinKey(std::string_view path, std::string_view key) {
+  if (path.size() < key.size() || !sameName(path.substr(0, key.size()), key)) return false;
+  return path.size() == key.size() || path[key.size()] == '\\';
+}
+
+// The store's text without the values of `key` and its sub-keys; whether any was dropped.
+bool withoutKey(const std::vector<std::string>& lines, std::string_view key, std::string& text) {
+  bool dropped = false;
+  for (const std::string& line : lines) {
+    const auto entry = parseLine(line);
+    if (entry && withinKey(entry->key, key)) {
+      dropped = true;
+    } else {
+      text.append(line).push_back('\n');
+    }
+  }
+  return dropped;
 }
 
 }  // namespace
@@ -255,6 +266,23 @@ bool writeUserRegistryValue(std::string_view key, std::string_view name, std::st
   const bool written = lines && replaceFile(*file, withValue(*lines, key, name, data));
   ::close(store);
   return written;
+}
+
+bool deleteUserRegistryKey(std::string_view key) {
+  if (key.empty()) return false;
+  const auto file = userRegistryFile();
+  if (!file) return false;
+  const auto present = readStore(*file);
+  if (!present) return false;
+  std::string unused;
+  if (!withoutKey(*present, key, unused)) return false;
+  const int store = lockStore(*file);
+  if (store < 0) return false;
+  const auto lines = readLines(store);
+  std::string text;
+  const bool deleted = lines && withoutKey(*lines, key, text) && replaceFile(*file, text);
+  ::close(store);
+  return deleted;
 }
 
 }  // namespace qv::platform

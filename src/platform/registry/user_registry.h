@@ -34,4 +34,9 @@ std::optional<std::string> readUserRegistryValue(std::string_view key, std::stri
 // the new store can't be written; the old store is then left as it was.
 bool writeUserRegistryValue(std::string_view key, std::string_view name, std::string_view data);
 
+// Removes the key with every value and every sub-key below it (key paths joined by '\\').
+// False for an empty key path, when the key holds nothing, or when the store can't be read
+// or written; the store is then left as it was.
+bool deleteUserRegistryKey(std::string_view key);
+
 }  // namespace qv::platform

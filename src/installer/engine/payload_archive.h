@@ -1,0 +1,35 @@
+// Copyright Quorvane. All rights reserved.
+// Unpacking the installer's payload archive (ZIP) into a staging folder, in-process.
+//
+// The payload is trusted only as far as it matches the table of its files made when the
+// installer was built: every entry must be a plain file of that table (or a folder that
+// holds one), named by a relative path without "." or ".." parts, and every file of the
+// table must come out exactly once with its size and FNV-1a 64 hash. Absolute names, names
+// climbing out of the folder, links of either kind, devices, unknown names, repeated
+// entries and truncated or damaged data all fail the whole unpack; the archive is read
+// through its closing directory, so one cut short anywhere fails too. Files are created
+// afresh (never through an existing file or link), so nothing outside the staging folder
+// is written. On failure the staging folder may hold part of the payload: the caller
+// discards the folder and copies nothing.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace installer {
+
+struct PayloadFile {
+  std::string name;  // path inside the archive, parts joined by '/'
+  std::uint64_t size = 0;
+  std::uint64_t hash = 0;  // FNV-1a 64 of the bytes
+};
+
+// Unpacks `archive` (its file name must end in ".zip" or ".ZIP") into `folder`, an existing
+// directory. False when the archive is missing, the folder is not a directory, or the
+// archive breaks any rule above.
+bool unpackZip(const std::filesystem::path& archive, const std::filesystem::path& folder,
+               const std::vector<PayloadFile>& expected);
+
+}  // namespace installer
