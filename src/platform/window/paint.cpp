@@ -65,6 +65,19 @@ WindowHandle firstToPaint(const WindowRecord& record) {
   return nullptr;
 }
 
+// The part of `area` (client coordinates of the record) that each child covers.
+void invalidateChildrenUnder(const WindowRecord& record, const Rect& area, bool erase) {
+  for (WindowHandle child : std::vector(record.children)) {
+    const WindowRecord* c = findWindow(child);
+    const Rect client = detail::clientRectOf(*c);
+    const Rect overlap = intersection(area, client);
+    if (!overlap.empty()) {
+      const Rect inChild = overlap.offset(-client.left, -client.top);
+      invalidateRect(child, &inChild, erase);
+    }
+  }
+}
+
 }  // namespace
 
 bool invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
@@ -74,15 +87,7 @@ bool invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
   if (area.empty()) return true;
   record->updateRect = unite(record->updateRect, area);
   record->eraseNeeded = record->eraseNeeded || erase;
-  for (WindowHandle child : std::vector(record->children)) {
-    const WindowRecord* c = findWindow(child);
-    const Rect client = detail::clientRectOf(*c);
-    const Rect overlap = intersection(area, client);
-    if (!overlap.empty()) {
-      const Rect inChild = overlap.offset(-client.left, -client.top);
-      invalidateRect(child, &inChild, erase);
-    }
-  }
+  invalidateChildrenUnder(*record, area, erase);
   return true;
 }
 
@@ -109,6 +114,9 @@ DeviceContext* beginPaint(WindowHandle window, PaintStruct& paint) {
   WindowRecord* record = findWindow(window);
   if (record == nullptr) return nullptr;
   paint.paint = record->updateRect;
+  // Child windows clip their parent's painting; the surface has no such clipping, so the
+  // children under what the parent is about to paint are painted again after it.
+  invalidateChildrenUnder(*record, paint.paint, false);
   const bool erase = record->eraseNeeded;
   record->updateRect = {};
   record->eraseNeeded = false;

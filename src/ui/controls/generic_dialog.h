@@ -56,6 +56,11 @@ class CGenericDialog : public CGenericContainer {
   virtual void OnValueChanged(int /*source*/, int /*redraw*/, int /*now*/) {}
   void SetPopupDialog(CGenericDialog* popup) { _popupDialog = popup; }
 
+  // Lays the whole contents out again, as the dialog last did, after a group folded or
+  // unfolded. False when the dialog has no layout of its own to repeat: the caller then
+  // lays out what it changed itself.
+  virtual bool RelayoutContents() { return false; }
+
   // The application whose preferences the dialog's controls read and write; not owned,
   // null when none.
   CApplication* GetValueProvider() const { return _valueProvider; }

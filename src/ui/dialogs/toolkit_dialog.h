@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "ui/controls/generic_dialog.h"
 
 class CApplication;
+class CFilterParamGroup;
 class CPushButton;
 
 class CToolkitDialog : public CGenericDialog {
@@ -115,6 +117,31 @@ class CToolkitDialog : public CGenericDialog {
   CPushButton* AddCancelButtonWithText(const wchar_t* text);
   CPushButton* GetOKButton() const { return _okButton; }
   CPushButton* GetCancelButton() const { return _cancelButton; }
+  // A further button of the bar, already added to it: laid out from the right, apart from
+  // the OK and Cancel buttons that line up from the left.
+  void AddExtraBarButton(CGenericControl* button) { _extraBarButtons.push_back(button); }
+
+  // Makes the button bar: a group without header that overlays its children, filling the
+  // dialog (or the content group) inside its margins, and becomes the content group.
+  virtual void CreateButtonBar();
+  // The content group, when it is a container; null when there is none.
+  virtual CGenericContainer* GetButtonBar() const;
+  // Places the bar's buttons in `rect` (none: the bottom 43 units of the client area, 20
+  // in from each side unless vertical): the extra buttons stacked from the right (reversed
+  // when ReverseButtonBar answers true), then OK and Cancel from the left, 5 apart. A
+  // vertical bar stacks the extra buttons from the top and OK and Cancel from the bottom.
+  virtual void LayoutButtonBar(const CRect* rect, bool vertical);
+  // Lays the dialog's children out in its client area by `type` and `spacing`, leaving the
+  // OK and Cancel buttons to the bar, then lays the bar out: within the bar's own rectangle
+  // grown by `barInsets` (left, top, right and bottom added to its edges, the top below its
+  // header) when given, otherwise at the default place. Remembered, and repeated when a
+  // group folds or unfolds.
+  virtual void ApplyLayout(int type, int spacing, const CRect* barInsets, bool vertical);
+  virtual bool ReverseButtonBar() const { return false; }
+  bool RelayoutContents() override;
+  // A group with the title, aligned to the start on both axes, in the content group when
+  // there is one, else in the dialog; null when it cannot be added.
+  CFilterParamGroup* AddParamGroup(const wchar_t* title);
 
   CGenericControl* GetContentGroup() const { return _contentGroup; }
   void SetContentGroup(CGenericControl* group) { _contentGroup = group; }
@@ -179,6 +206,7 @@ class CToolkitDialog : public CGenericDialog {
 
   std::atomic<bool> _initialised{false};
   std::vector<CGenericControl*> _barButtons;  // the OK and Cancel buttons made here
+  std::vector<CGenericControl*> _extraBarButtons;
   CPushButton* _okButton = nullptr;
   CPushButton* _cancelButton = nullptr;
   int _minClientWidth = 0;
@@ -191,6 +219,14 @@ class CToolkitDialog : public CGenericDialog {
   std::set<std::uint32_t> _pendingMessages;
   CGenericControl* _contentGroup = nullptr;
   bool _autoLayout = false;
+  // The last ApplyLayout, for RelayoutContents.
+  struct AppliedLayout {
+    int type;
+    int spacing;
+    std::optional<CRect> barInsets;
+    bool vertical;
+  };
+  std::optional<AppliedLayout> _appliedLayout;
   // The size grip's drag: the cursor where the last step left it.
   bool _gripDragging = false;
   qv::platform::Point _gripPoint;

@@ -20,16 +20,6 @@ constexpr int kHeaderFont = 4;
 constexpr int kHeaderButtonSize = 17;
 constexpr int kTextIndent = 10;
 
-enum CaptionStyle : std::int32_t {
-  kCaptionBar = 0,       // a bar in the header colour inside a frame
-  kCaptionSquare = 1,    // the arrow in a square, the group framed while expanded
-  kCaptionEtched = 2,    // an etched strip, font 4
-  kCaptionOutline = 3,   // no header; an outline around the group
-  kCaptionTitle = 4,     // a tall title in capitals
-  kCaptionBordered = 5,  // a title in capitals over a bordered group
-  kCaptionNone = 6,      // nothing drawn
-};
-
 // The expand arrow: pointing down while expanded, right while collapsed, centred in `box`.
 void DrawExpandArrow(ControlDraw& draw, const CRect& box, bool expanded, ColorWord color) {
   const int cx = (box.left + box.right) / 2;
@@ -256,7 +246,8 @@ void CFilterParamGroup::SetExpanded(bool expanded) {
   _expanded = expanded;
   Show(IsVisible());
   MarkRelayout(true);
-  RelayoutEnclosingGroups();
+  CGenericDialog* dialog = GetDialog();
+  if (!dialog || !dialog->RelayoutContents()) RelayoutEnclosingGroups();
   MarkRelayout(false);
   if (_collapseBit != -1) StoreCollapsedBit();
 }

@@ -18,6 +18,17 @@
 #include "ui/controls/generic_container.h"
 #include "util/timer.h"
 
+// The header styles a group draws.
+enum CaptionStyle : std::int32_t {
+  kCaptionBar = 0,       // a bar in the header colour inside a frame
+  kCaptionSquare = 1,    // the arrow in a square, the group framed while expanded
+  kCaptionEtched = 2,    // an etched strip, font 4
+  kCaptionOutline = 3,   // no header; an outline around the group
+  kCaptionTitle = 4,     // a tall title in capitals
+  kCaptionBordered = 5,  // a title in capitals over a bordered group
+  kCaptionNone = 6,      // nothing drawn
+};
+
 class CFilterParamGroup;
 
 // The header strip's container: it lays the header buttons out by its style as a layout
@@ -153,7 +164,8 @@ class CFilterParamGroup : public CGenericContainer {
   CRect ChildrenBounds(int type) const;
   CRect HeaderStrip() const;
   void TogglePending();
-  // Redoes the layout of the outermost enclosing group at its rectangle.
+  // Redoes the layout of the outermost enclosing group at its rectangle, for a dialog that
+  // has no layout of its own to repeat.
   void RelayoutEnclosingGroups();
   void StoreCollapsedBit();
 

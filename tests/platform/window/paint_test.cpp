@@ -139,6 +139,21 @@ TEST_F(PaintTest, AChildPaintsOverItsParentOnlyInsideItsClientArea) {
   EXPECT_FALSE(captureWindow(nullptr));
 }
 
+// A child painted before its parent's pending painting stays on top of it, as child
+// windows clip their parent.
+TEST_F(PaintTest, AParentPaintedAfterItsChildLeavesTheChildOnTop) {
+  const WindowHandle parent = makeDemo();
+  const WindowHandle child = createWindowEx(0, L"QvSpillingWindow", L"", WS_CHILD | WS_VISIBLE, {20, 20, 40, 30},
+                                            parent, 1, 0);
+  ASSERT_TRUE(captureWindow(parent));
+  const Rect overChild{15, 15, 45, 35};
+  invalidateRect(parent, &overChild, false);
+  updateWindow(child);
+  const std::optional<Surface> picture = captureWindow(parent);
+  EXPECT_EQ(picture->pixel(25, 25), opaque(rgb(0, 0, 255)));
+  EXPECT_EQ(picture->pixel(16, 16), opaque(kRed));
+}
+
 TEST_F(PaintTest, ADialogPaintsItsSystemControls) {
   DialogTemplate t;
   t.style = WS_POPUP | WS_VISIBLE;

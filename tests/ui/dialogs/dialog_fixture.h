@@ -87,6 +87,7 @@ class TestDialog : public CToolkitDialog {
     cancelAsked.push_back(fromClose);
     return CToolkitDialog::OnCancel(fromClose);
   }
+  bool ReverseButtonBar() const override { return reverseBar; }
   void OnClosedWithOK() override { closedWith = "ok"; }
   void OnClosedOtherwise() override { closedWith = "otherwise"; }
 
@@ -100,6 +101,7 @@ class TestDialog : public CToolkitDialog {
   std::function<void(TestDialog&, std::uint32_t)> keyDown;
   std::vector<std::uintptr_t> userMessages;
   bool refuseOK = false;
+  bool reverseBar = false;
   int okAsked = 0;
   std::vector<bool> cancelAsked;  // the close flag of each OnCancel
   std::string closedWith;
