@@ -15,6 +15,7 @@
 #include "compute/opencl/cl_device.h"
 #include "host/aex/gpu_device_cache.h"
 #include "host/aex/gpu_frames.h"
+#include "host/aex/premiere_formats.h"
 #include "host/aex/sdk/ae_suites.h"
 #include "host/aex/shared_context_pool.h"
 #include "host/aex/vaex.h"
@@ -97,31 +98,12 @@ struct FrameGeometry {
   std::int32_t rowBytes = 0;
 };
 
-// Bytes per pixel and descriptor code of the two GPU formats; null for any other.
-struct GpuFormat {
-  PrPixelFormat format;
-  std::int32_t pixelSize;
-  std::int32_t code;
-  const char* name;
-};
-constexpr GpuFormat kGpuFormats[] = {
-    {PrPixelFormat_GPU_BGRA_4444_16f, 8, parallelsdk::kFormatBGRAHalf, "PrPixelFormat_GPU_BGRA_4444_16f"},
-    {PrPixelFormat_GPU_BGRA_4444_32f, 16, parallelsdk::kFormatBGRA, "PrPixelFormat_GPU_BGRA_4444_32f"},
-};
-
-const GpuFormat* findGpuFormat(PrPixelFormat format) {
-  for (const GpuFormat& f : kGpuFormats) {
-    if (f.format == format) return &f;
-  }
-  return nullptr;
-}
-
-parallelsdk::xImageDesc frameDesc(const FrameGeometry& g, const GpuFormat& format) {
+parallelsdk::xImageDesc frameDesc(const FrameGeometry& g, const PremiereFormat& format) {
   parallelsdk::xImageDesc desc;
   desc.width = g.width;
   desc.height = g.height;
   desc.pitch = g.rowBytes;
-  desc.pixelSize = format.pixelSize;
+  desc.pixelSize = format.bytesPerPixel;
   desc.planes = 1;
   desc.format = format.code;
   return desc;
@@ -274,9 +256,9 @@ prSuiteError CMZPrProPlugin::Render(const PrGPUFilterRenderParams* renderParams,
   }
   geometry.width = bounds.right - bounds.left;
   geometry.height = bounds.bottom - bounds.top;
-  const GpuFormat* format = findGpuFormat(geometry.format);
+  const PremiereFormat* format = findPremiereFormat(kPremiereGpuFormats, geometry.format);
   Logger::DebugPrint(fmt::format("+++++++ PrProGPU WxHxBppxRowBytes {}x{}x{}x{} {}", geometry.width,
-                                 geometry.height, format ? format->pixelSize : 0, geometry.rowBytes,
+                                 geometry.height, format ? format->bytesPerPixel : 0, geometry.rowBytes,
                                  format ? format->name : "PUNKNOWN"));
   if (format == nullptr) return suiteError_Fail;
 
