@@ -12,9 +12,9 @@
 
 #include "compute/cuda/cuda_device.h"
 #include "compute/cuda/cuda_module.h"
-#include "compute/opencl/cl_device.h"
 #include "host/aex/gpu_device_cache.h"
 #include "host/aex/gpu_frames.h"
+#include "host/aex/host_opencl_device.h"
 #include "host/aex/premiere_formats.h"
 #include "host/aex/sdk/ae_suites.h"
 #include "host/aex/shared_context_pool.h"
@@ -82,12 +82,6 @@ std::shared_ptr<xDevice> makeCudaSlotDevice(const PrGPUDeviceInfo& info) {
   }
   if (ordinal < 0) return nullptr;
   return makeCudaDevice(ordinal, static_cast<CUcontext>(info.outContextHandle));
-}
-
-std::shared_ptr<xDevice> makeOpenClSlotDevice(const PrGPUDeviceInfo& info) {
-  return std::make_shared<parallelsdk::xCLDevice>(
-      static_cast<cl_platform_id>(info.outPlatformHandle), static_cast<cl_device_id>(info.outDeviceHandle),
-      static_cast<cl_context>(info.outContextHandle), static_cast<cl_command_queue>(info.outCommandQueueHandle));
 }
 
 // The output frame's pixel format, size and rows as the PPix suite gives them.
@@ -191,7 +185,12 @@ prSuiteError CMZPrProPlugin::Initialize(PrGPUFilterInstance* instance) {
   GpuDeviceCache::DeviceMaker make;
   switch (_framework) {
     case PrGPUDeviceFramework_CUDA: make = [&] { return makeCudaSlotDevice(info); }; break;
-    case PrGPUDeviceFramework_OpenCL: make = [&] { return makeOpenClSlotDevice(info); }; break;
+    case PrGPUDeviceFramework_OpenCL:
+      make = [&] {
+        return makeHostOpenClDevice(info.outPlatformHandle, info.outDeviceHandle, info.outContextHandle,
+                                    info.outCommandQueueHandle);
+      };
+      break;
     default: return suiteError_Fail;
   }
   const std::shared_ptr<xDevice> device = gpuDeviceCache().setUp(_deviceIndex, make);
