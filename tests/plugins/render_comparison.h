@@ -1,7 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // What the comparisons of each effect's .aex in a simulated Adobe host (tools/aehost,
 // tools/prhost) with its OpenFX bundle in the test host (tools/ofxhost) share: the products,
-// a small generated frame, a crop of python3-skimage's astronaut around her face (the one
+// a small generated frame, python3-skimage's astronaut (the one
 // frame the skin effect retouches), the difference of two pictures, and a fixture whose
 // private root holds the application data, the temporary files and the suite's common
 // folder with the model runtime, with a bundle render of one frame of a clip.
@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "support/temp_folder.h"
 #include "tools/ofxhost/bundle.h"
@@ -64,24 +65,17 @@ inline bool skinModelsBuilt() {
   return !std::string(QV_SKIN_MODEL_DIR).empty() && std::filesystem::exists(QV_ONNXRUNTIME_LIBRARY);
 }
 
-// Her head and shoulders: the 224 x 224 square of the 512 x 512 picture from (112, 16), her
-// face (about 105 pixels wide, centred near x 222, y 140) well inside it; an empty picture,
-// with a failure, when the picture cannot be read.
+// The whole 512 x 512 picture (her face is about 105 pixels wide near x 222, y 140); an empty
+// picture, with a failure, when it cannot be read.
 inline png::RgbaImage astronautFace() {
-  constexpr int kSide = 224, kLeft = 112, kTop = 16;
   std::string error;
-  const std::optional<png::RgbaImage> picture =
+  std::optional<png::RgbaImage> picture =
       png::readPng(std::filesystem::path(QV_SKIMAGE_DATA_DIR) / "astronaut.png", error);
-  if (!picture || picture->width < kLeft + kSide || picture->height < kTop + kSide) {
+  if (!picture) {
     ADD_FAILURE() << "no astronaut picture: " << error;
     return {};
   }
-  png::RgbaImage face{kSide, kSide, {}};
-  for (int y = kTop; y < kTop + kSide; ++y) {
-    const auto row = picture->pixels.begin() + (std::ptrdiff_t(y) * picture->width + kLeft) * 4;
-    face.pixels.insert(face.pixels.end(), row, row + kSide * 4);
-  }
-  return face;
+  return *std::move(picture);
 }
 
 // More 8-bit levels than any format's round trip moves a frame the effect passes through.
