@@ -1,15 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 // Each effect's .aex in the simulated After Effects host (tools/aehost) against its OpenFX
-// bundle in the test host (tools/ofxhost): the middle frame of one small generated clip,
-// rendered with the defaults through the .aex's smart render at 8, 16 and 32 bits ARGB, is
-// the bundle's render of the same frame (8-bit against bytes, 16 and 32 bits against floats)
-// within the round trip of the formats, and the simulated host is left with no handle, suite
-// or layer the effect did not give back.
+// bundle in the test host (tools/ofxhost): the middle frame of one small generated clip (and,
+// for the skin effect, of a still clip of a face, which it retouches), rendered with the
+// defaults through the .aex's smart render at 8, 16 and 32 bits ARGB, is the bundle's render
+// of the same frame (8-bit against bytes, 16 and 32 bits against floats) within the round
+// trip of the formats, and the simulated host is left with no handle, suite or layer the
+// effect did not give back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,87 +16,43 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
+#include "plugins/render_comparison.h"
 #include "tools/aehost/host.h"
 #include "tools/aehost/module.h"
 #include "tools/aehost/world.h"
 #include "tools/ofxhost/bundle.h"
-#include "tools/ofxhost/host.h"
-#include "tools/ofxhost/session.h"
-#include "tools/ofxhost/trace.h"
 #include "tools/png/png_io.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using qv::aehost::Depth;
 using qv::png::RgbaImage;
+using qv::test::Difference;
+using qv::test::kClipFrames;
+using qv::test::kClipMiddle;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-constexpr int kFrames = 5;
-constexpr int kMiddle = 2;
-
-// Frame f: two smooth ramps, a vertical step edge and seeded noise of a few levels that
-// changes from frame to frame, opaque.
-RgbaImage frame(int f) {
-  RgbaImage image{kWidth, kHeight, {}};
-  std::uint32_t state = 12345u + 7919u * static_cast<std::uint32_t>(f);
-  const auto noise = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<int>(state >> 28) - 8;  // -8..7
-  };
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const int edge = x >= kWidth / 2 ? 60 : 0;
-      const auto level = [&](int base) { return std::uint8_t(std::clamp(base + noise(), 0, 255)); };
-      image.pixels.insert(image.pixels.end(),
-                          {level(60 + x + edge), level(90 + 2 * y), level(150 - x / 2 + edge / 2), 255});
-    }
-  }
-  return image;
-}
-
-struct Product {
+// A clip and whether the effect must change its middle frame (more than any round trip of
+// the formats, which moves a frame passed through by a level or two).
+struct Clip {
   const char* name;
-  const char* aex;
-  const char* bundleBinary;
+  std::vector<RgbaImage> frames;
+  bool changed;
 };
 
-const Product kProducts[] = {{"Mutenza6", QV_MUTENZA6_AEX, QV_MUTENZA6_BINARY},
-                             {"Halvix3", QV_HALVIX3_AEX, QV_HALVIX3_BINARY},
-                             {"Velourn5", QV_VELOURN5_AEX, QV_VELOURN5_BINARY}};
-
-struct Difference {
-  int largest = 0;
-  double mean = 0.0;
-};
-
-// Over the colour and alpha channels of every pixel, in 8-bit levels.
-Difference difference(const RgbaImage& a, const RgbaImage& b) {
-  Difference d;
-  double sum = 0.0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-    const int delta = std::abs(int(a.pixels[i]) - int(b.pixels[i]));
-    d.largest = std::max(d.largest, delta);
-    sum += delta;
-  }
-  d.mean = sum / double(a.pixels.size());
-  return d;
+// Every product's clip: generated frames whose noise changes from frame to frame; for the
+// skin effect, when the build has its models, her face as a still clip too, which it
+// retouches (the generated frames hold no face, so it passes them through).
+std::vector<Clip> clipsFor(const std::string& product) {
+  std::vector<Clip> clips{{"generated", {}, false}};
+  for (int f = 0; f < kClipFrames; ++f)
+    clips.front().frames.push_back(qv::test::generatedFrame(96, 64, 12345u + 7919u * static_cast<std::uint32_t>(f)));
+  if (product == "Velourn5" && qv::test::skinModelsBuilt())
+    clips.push_back({"face", std::vector<RgbaImage>(kClipFrames, qv::test::astronautFace()), true});
+  return clips;
 }
 
-class AexRender : public ::testing::TestWithParam<Product> {
+class AexRender : public qv::test::RenderComparison {
  protected:
-  AexRender() {
-    std::string error;
-    EXPECT_TRUE(_trace.open(_root.path() / "trace.txt", error)) << error;
-    // The skin models run on ONNX Runtime from a private suite common folder when the build
-    // has both; without them the skin effect passes frames through in both hosts.
-    const fs::path runtime = _root.path() / "Quorvane" / "Kite Suite" / "Common" / "v3" / "libonnxruntime.so.1";
-    fs::create_directories(runtime.parent_path());
-    if (fs::exists(QV_ONNXRUNTIME_LIBRARY)) fs::create_symlink(QV_ONNXRUNTIME_LIBRARY, runtime);
-  }
-
   // Each module and bundle is loaded once for the whole suite, as a host keeps them loaded.
   static void TearDownTestSuite() {
     gModules.clear();
@@ -117,49 +72,35 @@ class AexRender : public ::testing::TestWithParam<Product> {
   static qv::ofxhost::Bundle* loadedBundle(const std::string& binary) {
     std::unique_ptr<qv::ofxhost::Bundle>& bundle = gBundles[binary];
     if (bundle == nullptr) {
-      std::string error;
-      bundle = qv::ofxhost::Bundle::open(fs::path(binary).parent_path().parent_path().parent_path(), error);
-      EXPECT_NE(bundle, nullptr) << error;
+      bundle = openBundle(binary);
     }
     return bundle.get();
   }
 
-  // The middle frame through the bundle at `depth`; none, with a failure, when a step fails.
-  std::optional<RgbaImage> bundleRender(qv::ofxhost::Depth depth) {
-    using qv::ofxhost::succeeded;
+  // The middle frame of `clip` through the bundle at `depth`; none, with a failure, when a
+  // step fails.
+  std::optional<RgbaImage> bundleRender(const std::vector<RgbaImage>& clip, qv::ofxhost::Depth depth) {
     qv::ofxhost::Bundle* bundle = loadedBundle(GetParam().bundleBinary);
     if (bundle == nullptr) return std::nullopt;
-    const qv::ofxhost::FrameRange frames{0, kFrames - 1};
-    const qv::ofxhost::SourceFrames source{frames,
-                                           [](int f, std::string&) -> std::optional<RgbaImage> { return frame(f); }};
-    qv::ofxhost::Session session(_ofxHost, *bundle->plugins().front(), bundle->binary().string());
-    RgbaImage out;
-    const qv::ofxhost::FrameRange middle{kMiddle, kMiddle};
-    const bool ok = succeeded(session.load()) && succeeded(session.describe()) &&
-                    succeeded(session.describeInContext()) && succeeded(session.createInstance(source, depth)) &&
-                    succeeded(session.beginSequenceRender(middle)) && succeeded(session.render(kMiddle, out)) &&
-                    succeeded(session.endSequenceRender(middle)) && succeeded(session.destroyInstance());
-    if (!ok) {
-      ADD_FAILURE() << "the bundle did not render";
-      return std::nullopt;
-    }
-    return out;
+    const qv::ofxhost::SourceFrames source{
+        {0, kClipFrames - 1}, [&clip](int f, std::string&) -> std::optional<RgbaImage> { return clip.at(f); }};
+    return RenderComparison::bundleRender(*bundle, source, kClipMiddle, depth);
   }
 
-  // The middle frame through the .aex's smart render at `depth`; none, with a failure, when a
-  // command fails.
-  std::optional<RgbaImage> aexRender(Depth depth) {
+  // The middle frame of `clip` through the .aex's smart render at `depth`; none, with a
+  // failure, when a command fails.
+  std::optional<RgbaImage> aexRender(const std::vector<RgbaImage>& clip, Depth depth) {
     const qv::aehost::Module* module = loadedModule(GetParam().aex);
     if (module == nullptr) return std::nullopt;
     // The host's own time units (1001 per frame at 30000 per second): the grain's pattern
     // follows the frame, which the binding counts with the frame duration.
     qv::aehost::Host host(*module, qv::aehost::HostOptions{});
-    std::vector<qv::aehost::World> clip;
-    for (int f = 0; f < kFrames; ++f) clip.push_back(qv::aehost::World::fromImage(frame(f), depth));
-    host.setClip(std::move(clip));
+    std::vector<qv::aehost::World> worlds;
+    for (const RgbaImage& frame : clip) worlds.push_back(qv::aehost::World::fromImage(frame, depth));
+    host.setClip(std::move(worlds));
     qv::aehost::World out(0, 0, depth);
     const PF_Err started = host.start();
-    const PF_Err rendered = started == PF_Err_NONE ? host.renderFrame(kMiddle, out) : started;
+    const PF_Err rendered = started == PF_Err_NONE ? host.renderFrame(kClipMiddle, out) : started;
     const PF_Err stopped = host.stop();
     EXPECT_EQ(started, PF_Err_NONE);
     EXPECT_EQ(rendered, PF_Err_NONE);
@@ -175,13 +116,6 @@ class AexRender : public ::testing::TestWithParam<Product> {
     return out.toImage();
   }
 
-  qv::test::TempFolder _root;
-  qv::test::ScopedEnv _appData{"QV_APPDATA_DIR", (_root.path() / "appdata").string()};
-  qv::test::ScopedEnv _temp{"QV_TEMP_DIR", (_root.path() / "temp").string()};
-  qv::test::ScopedEnv _programFiles{"QV_PROGRAM_FILES_DIR", _root.path().string()};
-  qv::ofxhost::Trace _trace;
-  qv::ofxhost::Host _ofxHost{qv::ofxhost::HostIdentity{}, _trace};
-
   static std::map<std::string, std::unique_ptr<qv::aehost::Module>> gModules;
   static std::map<std::string, std::unique_ptr<qv::ofxhost::Bundle>> gBundles;
 };
@@ -189,7 +123,7 @@ class AexRender : public ::testing::TestWithParam<Product> {
 std::map<std::string, std::unique_ptr<qv::aehost::Module>> AexRender::gModules;
 std::map<std::string, std::unique_ptr<qv::ofxhost::Bundle>> AexRender::gBundles;
 
-INSTANTIATE_TEST_SUITE_P(Products, AexRender, ::testing::ValuesIn(kProducts),
+INSTANTIATE_TEST_SUITE_P(Products, AexRender, ::testing::ValuesIn(qv::test::kProducts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(AexRender, EveryDepthMatchesTheBundleWithinTheFormatRoundTrip) {
@@ -203,16 +137,23 @@ TEST_P(AexRender, EveryDepthMatchesTheBundleWithinTheFormatRoundTrip) {
   const Pairing pairings[] = {{Depth::Bits8, qv::ofxhost::Depth::Byte, 1},
                               {Depth::Bits16, qv::ofxhost::Depth::Float, 2},
                               {Depth::Bits32, qv::ofxhost::Depth::Float, 1}};
-  for (const Pairing& p : pairings) {
-    SCOPED_TRACE(qv::aehost::channelBits(p.aex));
-    const std::optional<RgbaImage> expected = bundleRender(p.bundle);
-    const std::optional<RgbaImage> actual = aexRender(p.aex);
-    ASSERT_TRUE(expected && actual);
-    ASSERT_EQ(actual->width, kWidth);
-    ASSERT_EQ(actual->height, kHeight);
-    const Difference d = difference(*actual, *expected);
-    EXPECT_LE(d.largest, p.largest);
-    EXPECT_LT(d.mean, 0.05);
+  for (const Clip& clip : clipsFor(GetParam().name)) {
+    SCOPED_TRACE(clip.name);
+    const RgbaImage& input = clip.frames.at(kClipMiddle);
+    for (const Pairing& p : pairings) {
+      SCOPED_TRACE(qv::aehost::channelBits(p.aex));
+      const std::optional<RgbaImage> expected = bundleRender(clip.frames, p.bundle);
+      const std::optional<RgbaImage> actual = aexRender(clip.frames, p.aex);
+      ASSERT_TRUE(expected && actual);
+      ASSERT_EQ(actual->width, input.width);
+      ASSERT_EQ(actual->height, input.height);
+      const Difference d = qv::test::difference(*actual, *expected);
+      EXPECT_LE(d.largest, p.largest);
+      EXPECT_LT(d.mean, 0.05);
+      if (clip.changed) {
+        EXPECT_GT(qv::test::difference(*actual, input).largest, qv::test::kChangedLevels) << "passed through";
+      }
+    }
   }
 }
 

@@ -12,9 +12,10 @@
 
 #include "compute/cuda/cuda_device.h"
 #include "compute/cuda/cuda_module.h"
-#include "compute/opencl/cl_device.h"
 #include "host/aex/gpu_device_cache.h"
 #include "host/aex/gpu_frames.h"
+#include "host/aex/host_opencl_device.h"
+#include "host/aex/premiere_formats.h"
 #include "host/aex/sdk/ae_suites.h"
 #include "host/aex/shared_context_pool.h"
 #include "host/aex/vaex.h"
@@ -83,12 +84,6 @@ std::shared_ptr<xDevice> makeCudaSlotDevice(const PrGPUDeviceInfo& info) {
   return makeCudaDevice(ordinal, static_cast<CUcontext>(info.outContextHandle));
 }
 
-std::shared_ptr<xDevice> makeOpenClSlotDevice(const PrGPUDeviceInfo& info) {
-  return std::make_shared<parallelsdk::xCLDevice>(
-      static_cast<cl_platform_id>(info.outPlatformHandle), static_cast<cl_device_id>(info.outDeviceHandle),
-      static_cast<cl_context>(info.outContextHandle), static_cast<cl_command_queue>(info.outCommandQueueHandle));
-}
-
 // The output frame's pixel format, size and rows as the PPix suite gives them.
 struct FrameGeometry {
   PrPixelFormat format = PrPixelFormat_Invalid;
@@ -97,31 +92,12 @@ struct FrameGeometry {
   std::int32_t rowBytes = 0;
 };
 
-// Bytes per pixel and descriptor code of the two GPU formats; null for any other.
-struct GpuFormat {
-  PrPixelFormat format;
-  std::int32_t pixelSize;
-  std::int32_t code;
-  const char* name;
-};
-constexpr GpuFormat kGpuFormats[] = {
-    {PrPixelFormat_GPU_BGRA_4444_16f, 8, parallelsdk::kFormatBGRAHalf, "PrPixelFormat_GPU_BGRA_4444_16f"},
-    {PrPixelFormat_GPU_BGRA_4444_32f, 16, parallelsdk::kFormatBGRA, "PrPixelFormat_GPU_BGRA_4444_32f"},
-};
-
-const GpuFormat* findGpuFormat(PrPixelFormat format) {
-  for (const GpuFormat& f : kGpuFormats) {
-    if (f.format == format) return &f;
-  }
-  return nullptr;
-}
-
-parallelsdk::xImageDesc frameDesc(const FrameGeometry& g, const GpuFormat& format) {
+parallelsdk::xImageDesc frameDesc(const FrameGeometry& g, const PremiereFormat& format) {
   parallelsdk::xImageDesc desc;
   desc.width = g.width;
   desc.height = g.height;
   desc.pitch = g.rowBytes;
-  desc.pixelSize = format.pixelSize;
+  desc.pixelSize = format.bytesPerPixel;
   desc.planes = 1;
   desc.format = format.code;
   return desc;
@@ -209,7 +185,12 @@ prSuiteError CMZPrProPlugin::Initialize(PrGPUFilterInstance* instance) {
   GpuDeviceCache::DeviceMaker make;
   switch (_framework) {
     case PrGPUDeviceFramework_CUDA: make = [&] { return makeCudaSlotDevice(info); }; break;
-    case PrGPUDeviceFramework_OpenCL: make = [&] { return makeOpenClSlotDevice(info); }; break;
+    case PrGPUDeviceFramework_OpenCL:
+      make = [&] {
+        return makeHostOpenClDevice(info.outPlatformHandle, info.outDeviceHandle, info.outContextHandle,
+                                    info.outCommandQueueHandle);
+      };
+      break;
     default: return suiteError_Fail;
   }
   const std::shared_ptr<xDevice> device = gpuDeviceCache().setUp(_deviceIndex, make);
@@ -274,9 +255,9 @@ prSuiteError CMZPrProPlugin::Render(const PrGPUFilterRenderParams* renderParams,
   }
   geometry.width = bounds.right - bounds.left;
   geometry.height = bounds.bottom - bounds.top;
-  const GpuFormat* format = findGpuFormat(geometry.format);
+  const PremiereFormat* format = findPremiereFormat(kPremiereGpuFormats, geometry.format);
   Logger::DebugPrint(fmt::format("+++++++ PrProGPU WxHxBppxRowBytes {}x{}x{}x{} {}", geometry.width,
-                                 geometry.height, format ? format->pixelSize : 0, geometry.rowBytes,
+                                 geometry.height, format ? format->bytesPerPixel : 0, geometry.rowBytes,
                                  format ? format->name : "PUNKNOWN"));
   if (format == nullptr) return suiteError_Fail;
 

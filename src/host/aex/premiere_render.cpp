@@ -3,12 +3,11 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 
 #include "compute/cpu_device.h"
+#include "host/aex/premiere_formats.h"
 #include "host/aex/render_job.h"
 #include "host/aex/sdk/ae_suites.h"
 #include "host/aex/sdk/pr_types.h"
@@ -26,27 +25,6 @@ using helper::Logger;
 // The CPU device of a render: half the hardware threads, the other half stays the host's.
 constexpr std::int32_t kCpuDeviceMode = 2;
 
-// The Premiere formats the plug-in declares, with their pixel size and descriptor code.
-struct PremiereFormat {
-  PrPixelFormat format;
-  std::int32_t bitsPerPixel;
-  std::int32_t code;
-  const char* name;
-};
-
-constexpr PremiereFormat kPremiereFormats[] = {
-    {PrPixelFormat_BGRA_4444_32f, 128, parallelsdk::kFormatBGRA, "PrPixelFormat_BGRA_4444_32f"},
-    {PrPixelFormat_BGRA_4444_8u, 32, parallelsdk::kFormatBGRA, "PrPixelFormat_BGRA_4444_8u"},
-    {PrPixelFormat_VUYA_4444_32f, 128, parallelsdk::kFormatVUYA, "PrPixelFormat_VUYA_4444_32f"},
-    {PrPixelFormat_VUYA_4444_8u, 32, parallelsdk::kFormatVUYA, "PrPixelFormat_VUYA_4444_8u"},
-};
-
-const PremiereFormat* findPremiereFormat(PrPixelFormat format) {
-  const auto found = std::find_if(std::begin(kPremiereFormats), std::end(kPremiereFormats),
-                                  [&](const PremiereFormat& f) { return f.format == format; });
-  return found == std::end(kPremiereFormats) ? nullptr : found;
-}
-
 // One Premiere image as the job addresses it: a world with negative row bytes holds its rows
 // bottom-up, so it is described from its first row in memory, with a positive pitch.
 struct PremiereImage {
@@ -55,7 +33,7 @@ struct PremiereImage {
 };
 
 PremiereImage premiereImage(const PF_LayerDef& world, const PremiereFormat& format) {
-  PremiereImage image{world.data, worldDesc(world, format.bitsPerPixel / 8, format.code)};
+  PremiereImage image{world.data, worldDesc(world, format.bytesPerPixel, format.code)};
   image.desc.storageRows = world.height;
   if (world.rowbytes < 0) {
     image.desc.bottomUp = 1;
@@ -80,9 +58,9 @@ PF_Err PremiereRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* par
     if (formats.error() != PF_Err_NONE) return formats.error();
     if (const PF_Err err = formats->GetPixelFormat(output, &pixelFormat)) return err;
   }
-  const PremiereFormat* format = findPremiereFormat(pixelFormat);
+  const PremiereFormat* format = findPremiereFormat(kPremiereCpuFormats, pixelFormat);
   const std::string size = fmt::format("{}x{}x{}x{}", output->width, output->height,
-                                       format != nullptr ? format->bitsPerPixel : 0, output->rowbytes);
+                                       format != nullptr ? format->bytesPerPixel * 8 : 0, output->rowbytes);
   if (format == nullptr) {
     Logger::DebugPrint(fmt::format("+++++++ PrPro CPU WxHxBppxRowBytes {} default", size));
     return PF_Err_UNRECOGNIZED_PARAM_TYPE;

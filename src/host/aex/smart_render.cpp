@@ -12,8 +12,8 @@
 
 #include "compute/cpu_device.h"
 #include "compute/cuda/cuda_driver_api.h"
-#include "compute/opencl/cl_device.h"
 #include "host/aex/adapter_state.h"
+#include "host/aex/host_opencl_device.h"
 #include "host/aex/render_job.h"
 #include "host/aex/sdk/ae_suites.h"
 #include "host/aex/shared_context_pool.h"
@@ -169,10 +169,7 @@ struct HostGpuDevice {
 // moves the bytes.
 HostGpuDevice hostGpuDevice(PF_GPU_Framework framework, const PF_GPUDeviceInfo& info, A_u_long deviceIndex) {
   if (framework == PF_GPU_Framework_OPENCL) {
-    return {std::make_shared<parallelsdk::xCLDevice>(static_cast<cl_platform_id>(info.platformPV),
-                                                     static_cast<cl_device_id>(info.devicePV),
-                                                     static_cast<cl_context>(info.contextPV),
-                                                     static_cast<cl_command_queue>(info.command_queuePV)),
+    return {makeHostOpenClDevice(info.platformPV, info.devicePV, info.contextPV, info.command_queuePV),
             pluginroot::kCpuPoolKey, pluginroot::kMemoryDeviceToHost};
   }
   const std::int32_t ordinal =

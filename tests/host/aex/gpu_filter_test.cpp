@@ -18,8 +18,8 @@
 #include "gpu_probe.h"
 #include "host/aex/gpu_device_cache.h"
 #include "host/aex/shared_context_pool.h"
+#include "support/opencl_host.h"
 #include "support/run_together.h"
-#include "tools/prhost/gpu_device.h"
 #include "tools/prhost/gpu_filter_host.h"
 
 namespace video {
@@ -53,12 +53,9 @@ class GpuFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     probeState().reset();
-    std::string error;
-    _gpu = qv::prhost::GpuDevice::open(error);
-    ASSERT_TRUE(_gpu) << error;
-    _context = _gpu->context();
-    _queue = _gpu->queue();
-    _host.devices[0] = test::openClDeviceInfo(_gpu->platform()(), _gpu->device()(), _context(), _queue());
+    _cl = qv::test::openClCpuHost();
+    ASSERT_NE(_cl.device(), nullptr) << "no OpenCL CPU device (PoCL) is installed";
+    _host.devices[0] = test::openClDeviceInfo(_cl.platform(), _cl.device(), _cl.context(), _cl.queue());
     _host.params[1] = intParam(1);
     csSDK_int32 index = 0;
     ASSERT_EQ(gpuFilterEntry(2, &index, kPrTrue, _host.suites(), &_filter, &_info), suiteError_NoError);
@@ -81,12 +78,12 @@ class GpuFilterTest : public ::testing::Test {
 
   cl::Buffer buffer(std::uint8_t fill) {
     std::vector<std::uint8_t> bytes(kFrameBytes, fill);
-    return cl::Buffer(_context, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, kFrameBytes, bytes.data());
+    return cl::Buffer(_cl.context, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, kFrameBytes, bytes.data());
   }
 
   std::vector<std::uint8_t> bytesOf(const cl::Buffer& b) {
     std::vector<std::uint8_t> bytes(kFrameBytes);
-    _queue.enqueueReadBuffer(b, CL_TRUE, 0, kFrameBytes, bytes.data());
+    _cl.queue.enqueueReadBuffer(b, CL_TRUE, 0, kFrameBytes, bytes.data());
     return bytes;
   }
 
@@ -116,9 +113,7 @@ class GpuFilterTest : public ::testing::Test {
   FakePremiere _host;
   PrGPUFilter _filter{};
   PrGPUFilterInfo _info{};
-  std::unique_ptr<qv::prhost::GpuDevice> _gpu;
-  cl::Context _context;
-  cl::CommandQueue _queue;
+  qv::test::OpenClHost _cl;
 };
 
 TEST_F(GpuFilterTest, TheEntryHandsOutOneFilterOfInterfaceVersionTwo) {
