@@ -15,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The existence test whose failure, other than "not found", is raised.
-bool existsOrRaise(const fs::path& path) {
-  std::error_code error;
-  const bool exists = fs::exists(path, error);
-  if (error) throw fs::filesystem_error("exists", path, error);
-  return exists;
-}
 
 OptionalPath ifExists(fs::path path) {
   if (!existsOrRaise(path)) return std::nullopt;
@@ -56,6 +49,15 @@ void define(VariableMap& variables, const char* name, const OptionalPath& folder
 }
 
 }  // namespace
+
+bool existsOrRaise(const fs::path& path) {
+  std::error_code error;
+  const bool exists = fs::exists(path, error);
+  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+    throw fs::filesystem_error("exists", path, error);
+  }
+  return exists;
+}
 
 fs::path GetCommonFilesFolder() { return qv::platform::commonFilesFolder(); }
 

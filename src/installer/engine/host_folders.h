@@ -34,6 +34,10 @@ using OptionalPath = std::optional<std::filesystem::path>;
 // Variable name to its value, narrow text.
 using VariableMap = std::map<std::string, std::string>;
 
+// Whether `path` exists; raises the file-system error named "exists" when its status cannot
+// be read for another reason than its absence.
+bool existsOrRaise(const std::filesystem::path& path);
+
 std::filesystem::path GetCommonFilesFolder();
 
 OptionalPath GetPhotoshopPluginFolder();  // common files / Adobe / Plug-Ins / CC

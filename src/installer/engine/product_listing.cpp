@@ -2,8 +2,8 @@
 #include "installer/engine/product_listing.h"
 
 #include <array>
-#include <system_error>
 
+#include "installer/engine/host_folders.h"
 #include "installer/engine/system_utils.h"
 #include "util/utf16.h"
 
@@ -12,16 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool destinationExists(const ManifestFile& file) {
-  const fs::path path = destinationPath(file);
-  std::error_code error;
-  const bool exists = fs::exists(path, error);
-  if (error && error != std::errc::no_such_file_or_directory &&
-      error != std::errc::not_a_directory) {
-    throw fs::filesystem_error("exists", path, error);
-  }
-  return exists;
-}
+bool destinationExists(const ManifestFile& file) { return existsOrRaise(destinationPath(file)); }
 
 std::string upperCase(std::string text) {
   for (char& c : text) {

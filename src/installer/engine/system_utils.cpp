@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "installer/engine/host_folders.h"
 #include "platform/folders/known_folders.h"
 #include "platform/io/write_all.h"
 #include "platform/registry/user_registry.h"
@@ -27,18 +28,6 @@ constexpr std::wstring_view kNoText = L"N/A";
 std::wstring versionText(const qv::platform::VersionNumbers& numbers) {
   return qv::util::utf8ToWide(
       fmt::format("{}.{}.{}.{}", numbers[0], numbers[1], numbers[2], numbers[3]));
-}
-
-// Whether the path exists; raises "exists" when its status can't be read for another
-// reason than its absence.
-bool existsOrRaise(const fs::path& path) {
-  std::error_code error;
-  const bool exists = fs::exists(path, error);
-  if (error && error != std::errc::no_such_file_or_directory &&
-      error != std::errc::not_a_directory) {
-    throw fs::filesystem_error("exists", path, error);
-  }
-  return exists;
 }
 
 constexpr std::array<std::string_view, 4> kLegacyUninstallKeys = {
