@@ -21,6 +21,13 @@ function(qv_add_aex_plugin)
   qv_add_plugin_module(TARGET ${ARG_TARGET} NAME ${ARG_NAME} SUFFIX ".aex" SOURCES ${ARG_SOURCES}
     DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   target_link_libraries(${ARG_TARGET} PRIVATE qv_host_aex ${ARG_LIBS})
+  # Hidden visibility leaves the standard library's type information exported where a
+  # build instruments it (the sanitizer presets): the version script keeps the three entry
+  # points alone in every build.
+  set(exports "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.aex.exports")
+  file(WRITE "${exports}" "{ global: EffectMain; PluginDataEntryFunction2; xGPUFilterEntry; local: *; };\n")
+  target_link_options(${ARG_TARGET} PRIVATE "-Wl,--version-script=${exports}")
+  set_property(TARGET ${ARG_TARGET} APPEND PROPERTY LINK_DEPENDS "${exports}")
   # The build's PTX module ("DIALOGEXT" 136), when the build makes one.
   qv_ptx_resources(NAME ${ARG_PTX} TARGET ${ARG_TARGET} RESOURCES_VAR ptx)
 

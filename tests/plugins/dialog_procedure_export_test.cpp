@@ -14,7 +14,8 @@ using DialogProcedure = std::intptr_t (*)(void* window, std::uint32_t message, s
 class DialogProcedureExport : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DialogProcedureExport, ThePluginExportsMutenzaProc) {
-  void* library = dlopen(GetParam(), RTLD_NOW | RTLD_LOCAL);
+  // Kept mapped, as hosts keep a plug-in: the procedure's window state stays reachable.
+  void* library = dlopen(GetParam(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   ASSERT_NE(library, nullptr) << dlerror();
   const auto procedure = reinterpret_cast<DialogProcedure>(dlsym(library, "MutenzaProc"));
   ASSERT_NE(procedure, nullptr);

@@ -14,7 +14,10 @@ Module::~Module() {
 }
 
 std::unique_ptr<Module> Module::open(const std::filesystem::path& path, std::string& error) {
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Like After Effects, which keeps an effect's library for the whole session, the host never
+  // unmaps a module: what a plug-in keeps for the process (the window state of a dialog it
+  // opened) stays reachable until the process ends.
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
     const char* why = dlerror();
     error = "cannot load " + path.string() + ": " + (why != nullptr ? why : "unknown error");

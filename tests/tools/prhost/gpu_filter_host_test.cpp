@@ -59,8 +59,12 @@ TEST_F(GpuFilterHostTest, StartsTheModuleForItsOneFilter) {
   ASSERT_TRUE(host);
   EXPECT_EQ(host->startup(1), suiteError_InvalidParms);
   ASSERT_EQ(host->startup(0), suiteError_NoError);
-  EXPECT_EQ(host->info().outInterfaceVersion, 2u);
-  EXPECT_NE(host->filter().Render, nullptr);
+  // The module's structures are packed: their fields are read by value, never bound to a
+  // reference.
+  const csSDK_uint32 interfaceVersion = host->info().outInterfaceVersion;
+  EXPECT_EQ(interfaceVersion, 2u);
+  const bool rendersSet = host->filter().Render != nullptr;
+  EXPECT_TRUE(rendersSet);
   EXPECT_EQ(host->shutdown(), suiteError_NoError);
   EXPECT_EQ(host->log(), (std::vector<std::string>{"entry startup 1 -> 0x80000001", "entry startup 0 -> 0x0",
                                                    "entry shutdown -> 0x0"}));
