@@ -77,7 +77,9 @@ struct Payload {
 // empty parts for a resource it lacks.
 Payload builtInPayload();
 
-// Installs from the built-in payload.
+// Installs from the built-in payload. A payload that can't be written or unpacked fails
+// the run before any file is placed, and its work folder is deleted, as it is after every
+// run that placed files.
 InstallResult installPlugins(const CategoryStates& states, const PluginSelection& selection);
 InstallResult installPlugins(const CategoryStates& states, const PluginSelection& selection,
                              const Payload& payload);

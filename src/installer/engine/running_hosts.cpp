@@ -1,6 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 #include "installer/engine/running_hosts.h"
 
+#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,17 @@ std::vector<std::wstring_view> executablesOf(HostCode host) {
   }
 }
 
+// The product name in the executable's version; none when the version can't be read,
+// even where the executable's folder can't be looked into.
+std::optional<std::wstring> productNameOf(const std::filesystem::path& executable) {
+  try {
+    const FileVersionInfo version = readFileVersionInfo(executable);
+    if (version.valid) return version.productName;
+  } catch (const std::filesystem::filesystem_error&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::set<std::wstring> runningHostNames(HostCode host) {
@@ -28,8 +41,7 @@ std::set<std::wstring> runningHostNames(HostCode host) {
   for (const std::wstring_view executable : executablesOf(host)) {
     const RunningHost running = findRunningProcess(executable);
     if (!running.found) continue;
-    const FileVersionInfo version = readFileVersionInfo(running.path);
-    names.insert(version.valid ? version.productName : std::wstring(executable));
+    names.insert(productNameOf(running.path).value_or(std::wstring(executable)));
   }
   return names;
 }
