@@ -35,9 +35,9 @@ std::uint64_t referenceHash(const std::string& bytes) {
 
 struct Entry {
   std::string name;
-  std::string data;
+  std::string data = {};
   unsigned type = AE_IFREG;
-  std::string link;      // symbolic link target
+  std::string link = {};  // symbolic link target
   bool hardlink = false;  // a hard link to `link`
 };
 
