@@ -34,9 +34,17 @@ bool isSelected(const PluginSelection& selection, const ManifestPlugin& plugin) 
   return found != selection.end() && found->second;
 }
 
-// Makes `folder` as a new private folder of this user; an existing entry of that name
-// (folder, file or link) is refused.
+// Makes `folder` as a new private folder of this user. A real folder of this user under
+// that name is what an earlier run left when it ended early (the parent is this user's,
+// so nobody else can have put it there): it is cleared first, or no install could ever
+// run again. Any other entry of that name (a file, a link, another user's folder) is
+// refused.
 bool makePrivateFolder(const fs::path& folder) {
+  if (isOwnFolder(folder)) {
+    std::error_code error;
+    fs::remove_all(folder, error);  // removes links inside, never what they point to
+    if (error) return false;
+  }
   if (::mkdir(folder.c_str(), 0700) != 0) return false;
   // mkdir applies the process's umask, which can only take rights away; the folder is
   // owner-only either way.

@@ -303,14 +303,27 @@ TEST_F(Drivers, ADamagedPayloadInstallsNothing) {
       << "the same archive, undamaged";
 }
 
-TEST_F(Drivers, AnExistingWorkFolderOrALinkInItsPlaceIsRefused) {
+TEST_F(Drivers, AWorkFolderLeftByAnEarlierRunIsClearedAndTheInstallGoesOn) {
+  const fs::path elsewhere = root() / "tmp/elsewhere";
+  makeFile(elsewhere / "kept.txt", "not the installer's");
+  makeFile(workFolder() / "ks_plugins/Halvix3.ofx", "stale");
+  fs::create_directory_symlink(elsewhere, workFolder() / "ks_plugins/link");
+  EXPECT_EQ(installPlugins(kStates, kEverything).code, 1);
+  EXPECT_EQ(readText(root() / kOfx / "Halvix3.ofx.bundle/Contents/Linux-x86-64/Halvix3.ofx"),
+            readText(fs::path(QV_PAYLOAD_FIXTURES) / "Halvix3.ofx"))
+      << "the payload's file, not the stale one";
+  EXPECT_FALSE(fs::exists(workFolder()));
+  EXPECT_EQ(readText(elsewhere / "kept.txt"), "not the installer's") << "a link inside is removed, not followed";
+}
+
+TEST_F(Drivers, AFileOrALinkInPlaceOfTheWorkFolderIsRefused) {
   const fs::path elsewhere = root() / "tmp/elsewhere";
   fs::create_directories(elsewhere);
   const struct {
     const char* what;
     void (*plant)(const fs::path& work, const fs::path& elsewhere);
   } cases[] = {
-      {"folder", [](const fs::path& work, const fs::path&) { makeFile(work / "ks_plugins/Halvix3.ofx"); }},
+      {"file", [](const fs::path& work, const fs::path&) { makeFile(work, "x"); }},
       {"link", [](const fs::path& work, const fs::path& target) {
          fs::create_directories(work.parent_path());
          fs::create_directory_symlink(target, work);
