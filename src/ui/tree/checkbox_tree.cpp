@@ -105,6 +105,6 @@ void CCheckboxTreeControl::OnBoxValueChanged(TreeItem& item) {
   for (TreeItem* up = item.GetParent(); up && up != &GetRoot(); up = up->GetParent()) {
     up->SetCheckState(CommonChildState(*up));
   }
-  Invalidate(true, false);
+  Redraw();
   OnCheckChanged();
 }

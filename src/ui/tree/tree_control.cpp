@@ -54,6 +54,10 @@ CTreeControl::CTreeControl(CGenericControl* parent, const wchar_t* text, bool fi
 
 CTreeControl::~CTreeControl() = default;
 
+void CTreeControl::Redraw() {
+  if (GetRedrawAllowed()) Invalidate(true, false);
+}
+
 void CTreeControl::InvalidateRows() {
   _rowsValid = false;
   _hover = nullptr;
@@ -248,7 +252,7 @@ void CTreeControl::SetSelection(TreeItem* item, bool notify, bool final) {
   const bool changed = item != _selection;
   _selection = item;
   if (notify) OnSelectionChanged(final);
-  if (changed) Invalidate(true, false);
+  if (changed) Redraw();
 }
 
 void CTreeControl::MoveSelection(std::int32_t direction, bool notify, bool final) {
@@ -257,7 +261,7 @@ void CTreeControl::MoveSelection(std::int32_t direction, bool notify, bool final
     const bool had = _selection != nullptr;
     _selection = nullptr;
     if (notify) OnSelectionChanged(final);
-    if (had) Invalidate(true, false);
+    if (had) Redraw();
     return;
   }
   const std::int32_t current = RowIndexOf(_selection);
@@ -277,7 +281,7 @@ void CTreeControl::MoveSelection(std::int32_t direction, bool notify, bool final
     if (item != _selection) SetSelection(item, notify, final);
     break;
   }
-  Invalidate(true, false);
+  Redraw();
   EnsureVisible(nullptr);
 }
 
@@ -293,7 +297,7 @@ void CTreeControl::EnsureVisible(TreeItem* item) {
   } else if (row.bottom > scroll.y + visibleHeight) {
     ScrollTo(scroll.x, std::min(row.top, row.bottom - visibleHeight));
   }
-  Invalidate(true, false);
+  Redraw();
 }
 
 void CTreeControl::Toggle(TreeItem& item) {
@@ -304,7 +308,7 @@ void CTreeControl::SetExpansion(TreeItem& item, bool expanded) {
   item.SetExpanded(expanded);
   InvalidateRows();
   OnExpansionChanged();
-  Invalidate(true, false);
+  Redraw();
 }
 
 void CTreeControl::OnContentLButtonUp(const CPoint& point, const CPoint& content) {
@@ -313,7 +317,7 @@ void CTreeControl::OnContentLButtonUp(const CPoint& point, const CPoint& content
     const bool had = _selection != nullptr;
     _selection = nullptr;
     OnSelectionChanged(false);
-    if (had) Invalidate(true, false);
+    if (had) Redraw();
     return;
   }
   const TreeRow& row = _rows[static_cast<std::size_t>(RowIndexOf(item))];
@@ -348,7 +352,7 @@ void CTreeControl::OnMouseWheel(const CPoint&, int amount) {
   }
   const CPoint scroll = GetScrollPosition();
   ScrollTo(scroll.x, scroll.y + (amount < 0 ? kWheelStep : -kWheelStep));
-  Invalidate(true, false);
+  Redraw();
 }
 
 bool CTreeControl::OnKeyDown(std::uint32_t key) {
@@ -405,7 +409,7 @@ void CTreeControl::EndEdit(bool cancel) {
       return;
     }
     InvalidateRows();
-    Invalidate(true, false);
+    Redraw();
   }
   // Cleared first: hiding the box takes its focus, which would end the edit again.
   _editField = kEditNone;

@@ -110,6 +110,8 @@ class CTreeControl : public CScrollableView {
 
  protected:
   void RebuildRows();
+  // Repaints at once unless redrawing is held off (a popup moving its window).
+  void Redraw();
   // Toggles the item's expansion and tells it.
   void Toggle(TreeItem& item);
 

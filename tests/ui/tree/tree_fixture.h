@@ -22,7 +22,12 @@ class Recording : public Base {
   void OnExpansionChanged() override { ++expansions; }
   void OnItemDoubleClicked() override { ++doubleClicks; }
   bool AcceptEdit(std::int32_t) override { return acceptEdits; }
+  void Paint(ControlDraw& draw) override {
+    ++paints;
+    Base::Paint(draw);
+  }
   std::vector<bool> selectionFinals;
+  int paints = 0;
   int expansions = 0;
   int doubleClicks = 0;
   bool acceptEdits = true;

@@ -126,6 +126,23 @@ TEST_F(TreeNavigationTest, TheWheelScrollsBySixteenOrMovesTheSelectionWithShift)
   setKey(pf::VK_SHIFT, false);
 }
 
+TEST_F(TreeNavigationTest, NoRepaintWhileRedrawingIsHeldOff) {
+  auto* tree = addTree({{0, L"a"}, {0, L"b"}, {0, L"c"}});
+  tree->GetRows();
+  const int before = tree->paints;
+  tree->OnKeyDown(pf::VK_DOWN);
+  EXPECT_GT(tree->paints, before);
+  tree->SetRedrawAllowed(false);
+  const int held = tree->paints;
+  tree->OnKeyDown(pf::VK_DOWN);
+  tree->OnKeyDown(pf::VK_END);
+  EXPECT_EQ(tree->paints, held);
+  EXPECT_EQ(SelectedText(*tree), L"c");
+  tree->SetRedrawAllowed(true);
+  tree->OnKeyDown(pf::VK_HOME);
+  EXPECT_GT(tree->paints, held);
+}
+
 TEST_F(TreeNavigationTest, MovingTheSelectionScrollsItIntoView) {
   struct Step {
     const char* what;

@@ -7,15 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/drawing/device_context.h"
 #include "platform/drawing/surface.h"
-#include "ui/draw/win_control_dc.h"
+#include "../controls/control_sheet.h"
 #include "tree_fixture.h"
 
 namespace qv::ui_test {
 namespace {
 
-using qv::platform::DeviceContext;
 using qv::platform::Surface;
 
 constexpr int kSheetW = 440, kSheetH = 340;
@@ -72,21 +70,10 @@ TEST_P(TreeSheetTest, TreesOpenAndClosedInTheTheme) {
   ASSERT_EQ(FindText(*checksOpen, L"Plug-ins")->GetCheckState(), kMixed);
 
   Surface sheet(kSheetW, kSheetH);
-  {
-    DeviceContext whole(sheet);
-    WinControlDC background(nullptr, &whole);
-    background.SetTheme(theme);
-    whole.fillRect({0, 0, kSheetW, kSheetH}, background.GetDialogBackgroundColor());
-  }
-  for (CGenericControl* control : {static_cast<CGenericControl*>(open), static_cast<CGenericControl*>(closed),
-                                   static_cast<CGenericControl*>(checksOpen),
-                                   static_cast<CGenericControl*>(checksClosed)}) {
-    const CRect r = control->CopyRect();
-    DeviceContext dc(sheet, {r.left, r.top});
-    WinControlDC draw(control, &dc);
-    draw.SetTheme(theme);
-    draw.ApplyDpiTransform();
-    control->Paint(draw);
+  FillSheet(sheet, theme);
+  for (CTreeControl* tree : {static_cast<CTreeControl*>(open), static_cast<CTreeControl*>(closed),
+                             static_cast<CTreeControl*>(checksOpen), static_cast<CTreeControl*>(checksClosed)}) {
+    PaintOnSheet(sheet, *tree, theme);
   }
   const std::string name = std::string("ui_tree_") + (theme == kThemeSilver ? "silver" : "black") + ".png";
   ASSERT_TRUE(sheet.writePng(std::filesystem::path(QV_TEST_OUTPUT_DIR) / name));
