@@ -300,10 +300,6 @@ void CTreeControl::EnsureVisible(TreeItem* item) {
   Redraw();
 }
 
-void CTreeControl::Toggle(TreeItem& item) {
-  SetExpansion(item, !item.IsExpanded());
-}
-
 void CTreeControl::SetExpansion(TreeItem& item, bool expanded) {
   item.SetExpanded(expanded);
   InvalidateRows();
@@ -340,7 +336,7 @@ void CTreeControl::OnContentMouseLeave() { _hover = nullptr; }
 
 void CTreeControl::OnContentDblClk(const CPoint&, const CPoint& content) {
   TreeItem* item = ItemAt(content);
-  if (item && item->HasChildren()) Toggle(*item);
+  if (item && item->HasChildren()) SetExpansion(*item, !item->IsExpanded());
   OnItemDoubleClicked();
 }
 

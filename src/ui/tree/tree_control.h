@@ -112,13 +112,12 @@ class CTreeControl : public CScrollableView {
   void RebuildRows();
   // Repaints at once unless redrawing is held off (a popup moving its window).
   void Redraw();
-  // Toggles the item's expansion and tells it.
-  void Toggle(TreeItem& item);
 
  private:
   void Layout(std::int32_t available);
   // `fitWidth`: what the row leaves for its text when fitting the width.
   void MeasureRow(TreeItem& item, std::int32_t fitWidth, std::int32_t& width, std::int32_t& height);
+  // Expands or collapses the item, tells the subclass and repaints.
   void SetExpansion(TreeItem& item, bool expanded);
   // The row's text, subtitle or renderer and its expander, in client coordinates.
   void PaintRow(ControlDraw& draw, const TreeRow& row, const CRect& rect, std::int32_t scrollX,
