@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // The RTF reader: a single pass over the bytes with a stack of group states.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -231,7 +232,7 @@ class Reader {
 
   void Text(wchar_t c) {
     // Control characters other than the tab and the line break have no glyph.
-    if (State().skip || (c < 0x20 && c != L'\t' && c != L'\n')) return;
+    if (State().skip || (c < 0x20 && c != L'\t' && c != L'\n') || c == 0x7F) return;
     if (_pendingSkip > 0) {
       --_pendingSkip;
       return;

@@ -129,6 +129,17 @@ TEST(RtfReader, AnEmptyParagraphKeepsTheStyleAtItsMark) {
   EXPECT_EQ(document.PlainText(), L"a\n\n");
 }
 
+// Every byte value, inside a document and alone, reads without failing; outside control
+// sequences the printable ones come out as text (Windows-1252) and DEL, which has no glyph,
+// does not.
+TEST(RtfReader, EveryByteValueReads) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  ParseRtf(bytes);
+  ParseRtf("{\\rtf1 " + bytes + "}");
+  EXPECT_EQ(ParseRtf("{\\rtf1 A\x7f\xe9\xa0\x80}").PlainText(), L"A\u00E9\u00A0\u20AC\n");
+}
+
 // Every prefix of a real document reads without failing, and the whole reads to its text.
 TEST(RtfReader, EveryPrefixOfADocumentReads) {
   const std::string rtf =
