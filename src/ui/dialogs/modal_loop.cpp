@@ -57,6 +57,10 @@ void releaseMouse(CToolkitDialog& target) {
   target.SetCaptureControl(nullptr);
 }
 
+void activateTooltips(CToolkitDialog& target, bool on) {
+  pf::sendMessage(target.GetTooltipWindow(), pf::TTM_ACTIVATE, on ? 1 : 0, 0);
+}
+
 bool cursorKey(std::uint32_t key) { return key == pf::VK_SPACE || key == pf::VK_CONTROL || key == pf::VK_MENU; }
 
 }  // namespace
@@ -222,9 +226,16 @@ CToolkitDialog::Routing CToolkitDialog::RouteMouse(CToolkitDialog& target, const
       control->OnSetCursor(point);
       return Routing::passOnUntranslated;
     case pf::WM_LBUTTONDOWN:
-      if (!control) return Routing::passOn;
+      // No tip shows while the press is handled; a modeless dialog's own window leaves
+      // them off when a control took the press.
+      activateTooltips(target, false);
+      if (!control) {
+        activateTooltips(target, true);
+        return Routing::passOn;
+      }
       captureMouse(target, *control);
       control->OnLButtonDown(point);
+      if (modal) activateTooltips(target, true);
       control->OnSetCursor(point);
       return Routing::passOnUntranslated;
     case pf::WM_LBUTTONUP:
