@@ -128,9 +128,14 @@ void place(WindowHandle tooltip, const TooltipState& state, const std::wstring& 
 }
 
 // Shows the hovered tool's text, or nothing when it has none.
-void show(WindowHandle tooltip, TooltipState& state) {
-  if (!state.hovered) return;
-  const std::wstring text = askText(tooltip, state.tools[*state.hovered]);
+void show(WindowHandle tooltip) {
+  const TooltipState* asking = stateOf(tooltip);
+  if (asking == nullptr || !asking->hovered) return;
+  const std::wstring text = askText(tooltip, asking->tools[*asking->hovered]);
+  // The owner's answer may have destroyed the tooltip.
+  TooltipState* found = stateOf(tooltip);
+  if (found == nullptr) return;
+  TooltipState& state = *found;
   if (text.empty()) {
     hide(tooltip, state);
     return;
@@ -222,7 +227,7 @@ void onTimer(WindowHandle tooltip, TooltipState& state, std::uintptr_t timer) {
     case kShowTimer:
       killWindowTimer(tooltip, kShowTimer);
       if (overTool && state.active) {
-        show(tooltip, state);
+        show(tooltip);
       } else {
         forget(tooltip, state);
       }
@@ -275,7 +280,7 @@ std::intptr_t tooltipProc(WindowHandle window, std::uint32_t message, std::uintp
       return previous;
     }
     case TTM_UPDATE:
-      if (state->shown) show(window, *state);
+      if (state->shown) show(window);
       return 0;
     case WM_TIMER: onTimer(window, *state, wParam); return 0;
     case WM_PAINT: paintTip(window); return 0;
