@@ -49,6 +49,7 @@ CFilterParamGroup* addRow(CGenericControl& parent) {
   CFilterParamGroup* row = CreateParamGroup(&parent, L"");
   if (!row) return nullptr;
   row->SetShowHeader(false);
+  row->SetCaptionStyle(kCaptionNone);
   row->SetLayoutType(kLayoutLeftToRight);
   return row;
 }

@@ -59,6 +59,7 @@ class CPreferencesDialog : public CToolkitDialog {
   // control is bound), else each working entry from its twin, in place.
   void RefillWorkingCopy();
   void BuildPages(CFilterParamGroup& content);
+  void LayOutPages();
   void BuildGeneralPage(CGenericControl& page);
   void BuildAnalyticsPage(CGenericControl& page);
   void BuildInterfacePage(CGenericControl& page);
