@@ -1,0 +1,93 @@
+// Copyright Quorvane. All rights reserved.
+#include "ui/elements/element_dialog.h"
+
+#include <cmath>
+
+#include "ui/groups/param_group.h"
+
+namespace ux2 {
+
+namespace {
+
+int truncated(float value) { return static_cast<int>(std::trunc(value)); }
+
+// Depth first; the children's origin is the node's own position, kept in floats so that
+// fractions do not add up to a drift.
+void place(const LayoutNodes& nodes, float originX, float originY) {
+  for (const LayoutNode& node : nodes) {
+    const float x = originX + node.x;
+    const float y = originY + node.y;
+    if (CGenericControl* control = node.element->backer()) {
+      control->SetRect({truncated(x), truncated(y), truncated(x + node.width), truncated(y + node.height)});
+    }
+    if (node.children) place(*node.children, x, y);
+  }
+}
+
+}  // namespace
+
+Dialog::BackerDialog::BackerDialog(CApplication* application, Dialog* dialog)
+    : CToolkitDialog(application), _dialog(dialog) {}
+
+Dialog::BackerDialog::~BackerDialog() { _root.reset(); }
+
+void Dialog::BackerDialog::OnInitDialog() {
+  CToolkitDialog::OnInitDialog();
+  PlaceOnMonitor(truncated(requested_size.width), truncated(requested_size.height), true);
+  apply_layout();
+  if (_root) _root->content()->apply_hidden();
+}
+
+void Dialog::BackerDialog::BuildContents() {
+  auto* container = dynamic_cast<CGenericContainer*>(GetContentGroup());
+  if (!container) {
+    container = CreateParamGroup(this, L"");
+    SetContentGroup(container);
+  }
+  _root.reset();
+  if (!container) return;
+  _root = std::make_shared<Group>(container);
+  if (!_dialog) return;
+  // A builder that asks for a parent that is gone has been reported already; the dialog
+  // then shows what was built so far instead of letting the exception leave the window
+  // procedure.
+  try {
+    _dialog->construct();
+  } catch (const std::bad_weak_ptr&) {
+  }
+}
+
+void Dialog::BackerDialog::OnValueChanged(int source, int redraw, int) {
+  if (source) Invalidate(redraw != 0, false);
+}
+
+bool Dialog::BackerDialog::OnOK() {
+  if (!CToolkitDialog::OnOK()) return false;
+  _answered = true;
+  return true;
+}
+
+bool Dialog::BackerDialog::OnCancel(bool fromClose) {
+  if (!CToolkitDialog::OnCancel(fromClose)) return false;
+  _answered = true;
+  return true;
+}
+
+void Dialog::BackerDialog::apply_layout() {
+  if (!_root) return;
+  const CRect client = GetClientSize();
+  const std::optional<LayoutNodes> nodes =
+      _root->layout({static_cast<float>(client.Width()), static_cast<float>(client.Height())});
+  if (nodes) place(*nodes, static_cast<float>(client.left), static_cast<float>(client.top));
+}
+
+Dialog::Dialog(CApplication* application) : _backer(std::make_unique<BackerDialog>(application, this)) {}
+
+Dialog::~Dialog() = default;
+
+bool Dialog::show_modal(CGenericDialog* owner, const std::optional<std::wstring>& title) {
+  _backer->forget_answer();
+  return _backer->DoModal(owner, title ? title->c_str() : L"", false);
+}
+
+}  // namespace ux2
