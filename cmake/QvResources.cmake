@@ -2,8 +2,9 @@
 #
 # Embeds files as resources of a shared object (or executable), found at run time by type
 # and id through the module-resource layer. Types are names of letters, digits and "_"
-# (stored in upper case, such as DIALOGEXT, MODEL, PNG); ids are 1 to 65535; a relative
-# file is taken from the calling directory. Call it once per target with all its
+# (stored in upper case, such as DIALOGEXT, MODEL, PNG); ids are 1 to 65535 or names of
+# letters, digits, "_" and "." that do not start with a digit (stored in upper case, such
+# as VLLICENSE.RTF); a relative file is taken from the calling directory. Call it once per target with all its
 # resources; the bytes are pulled in by the assembler (.incbin), so large models cost no
 # generated source, and a changed file rebuilds the table.
 function(qv_embed_resources)
@@ -39,10 +40,18 @@ function(qv_embed_resources)
         "qv_embed_resources: resource type '${type}' must be letters, digits or _")
     endif()
     string(TOUPPER "${type}" type)
-    if(NOT id MATCHES "^[0-9]+$" OR id LESS 1 OR id GREATER 65535)
-      message(FATAL_ERROR "qv_embed_resources: resource id '${id}' of ${type} must be 1 to 65535")
+    if(id MATCHES "^[A-Za-z_.][A-Za-z0-9_.]*$")
+      string(TOUPPER "${id}" id)
+      set(number 0)
+      set(name "L\"${id}\"")
+    elseif(NOT id MATCHES "^[0-9]+$" OR id LESS 1 OR id GREATER 65535)
+      message(FATAL_ERROR
+        "qv_embed_resources: resource id '${id}' of ${type} must be 1 to 65535 or a name")
+    else()
+      math(EXPR id "${id}")  # drops leading zeros
+      set(number ${id})
+      set(name "nullptr")
     endif()
-    math(EXPR id "${id}")  # drops leading zeros
     if("${type}:${id}" IN_LIST seen)
       message(FATAL_ERROR "qv_embed_resources: ${type} ${id} is given twice")
     endif()
@@ -61,7 +70,7 @@ function(qv_embed_resources)
       "  .globl ${symbol}_end\n  .hidden ${symbol}_end\n${symbol}_end:\n")
     string(APPEND declarations "extern \"C\" [[gnu::visibility(\"hidden\")]] "
       "const std::uint8_t ${symbol}[], ${symbol}_end[];\n")
-    string(APPEND entries "    {L\"${type}\", ${id}, ${symbol}, ${symbol}_end},\n")
+    string(APPEND entries "    {L\"${type}\", ${number}, ${name}, ${symbol}, ${symbol}_end},\n")
   endforeach()
 
   get_target_property(binary_dir "${ARG_TARGET}" BINARY_DIR)

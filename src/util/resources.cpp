@@ -44,6 +44,13 @@ Bytes LoadModuleResource(const ResourceId& id) {
   return Bytes(bytes.begin(), bytes.end());
 }
 
+Bytes LoadNamedModuleResource(std::wstring_view type, std::wstring_view name) {
+  const platform::ModuleHandle module = platform::getModuleBase();
+  if (module == nullptr || name.empty()) return {};
+  const auto bytes = platform::findResource(module, type, name);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
 std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes, std::uint64_t hash) {
   for (std::uint8_t b : bytes) {
     hash ^= b;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/files.h"
@@ -26,6 +27,8 @@ struct ResourceId {
 // A copy of the resource's bytes; empty without a module handle, for id 0, for a
 // resource the module does not have, and for an empty resource.
 Bytes LoadModuleResource(const ResourceId& id);
+// The same for a resource found by name (case ignored), such as L"RTF", L"VLlicense.rtf".
+Bytes LoadNamedModuleResource(std::wstring_view type, std::wstring_view name);
 
 // The standard 64-bit FNV-1a hash; the offset basis for no bytes. A hash of earlier bytes
 // as `hash` continues it over these, so data can be hashed as it streams in.

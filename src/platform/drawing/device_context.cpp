@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/drawing/device_context.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/drawing/color.h"
@@ -282,6 +283,24 @@ void DeviceContext::transparentFrom(const Surface& source, const Rect& from, con
   blit(keyed, {0, 0, from.width(), from.height()}, to, CAIRO_OPERATOR_OVER, CAIRO_FILTER_NEAREST, 1.0);
 }
 
+namespace {
+
+// One line of text from the current point's baseline, underlined for such a font: a line
+// a fifteenth of the em thick, as far below the baseline, and at least a device pixel.
+void showLine(cairo_t* cr, double x, double baseline, const detail::TextLine& line, const Font& font,
+              const detail::TextMetrics& metrics) {
+  cairo_move_to(cr, x, baseline);
+  cairo_show_text(cr, line.utf8.c_str());
+  if (!font.underline || line.width <= 0) return;
+  double pixelX = 1, pixelY = 1;
+  cairo_device_to_user_distance(cr, &pixelX, &pixelY);
+  const double thickness = std::max(metrics.lineHeight / 17, std::abs(pixelY));
+  cairo_rectangle(cr, x, baseline + thickness, line.width, thickness);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
 void DeviceContext::textOut(PointF topLeft, const std::wstring& text, const Font& font,
                             std::uint32_t color) {
   const std::optional<detail::TextMetrics> metrics = detail::selectFont(_cr, font);
@@ -289,8 +308,7 @@ void DeviceContext::textOut(PointF topLeft, const std::wstring& text, const Font
   setColor(color, 255);
   double y = topLeft.y + metrics->ascent;
   for (const detail::TextLine& line : detail::layoutLines(_cr, text, std::nullopt)) {
-    cairo_move_to(_cr, topLeft.x, y);
-    cairo_show_text(_cr, line.utf8.c_str());
+    showLine(_cr, topLeft.x, y, line, font, *metrics);
     y += metrics->lineHeight;
   }
 }
@@ -323,8 +341,7 @@ void DeviceContext::drawText(const std::wstring& text, const Rect& rect, const F
     } else if (format & DT_RIGHT) {
       x = rect.right - line.width;
     }
-    cairo_move_to(_cr, x, y + metrics->ascent);
-    cairo_show_text(_cr, line.utf8.c_str());
+    showLine(_cr, x, y + metrics->ascent, line, font, *metrics);
     y += metrics->lineHeight;
   }
   cairo_restore(_cr);
@@ -341,5 +358,11 @@ Size DeviceContext::measureText(const std::wstring& text, const Font& font,
   return {static_cast<int>(std::ceil(width)),
           static_cast<int>(std::ceil(metrics->lineHeight * lines.size()))};
 }
+
+double DeviceContext::textAdvance(std::wstring_view text, const Font& font) {
+  return detail::selectFont(_cr, font) ? detail::lineAdvance(_cr, text) : 0;
+}
+
+std::optional<FontMetrics> DeviceContext::fontMetrics(const Font& font) { return detail::selectFont(_cr, font); }
 
 }  // namespace qv::platform

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/drawing/path.h"
 #include "platform/drawing/surface.h"
@@ -84,6 +85,10 @@ class DeviceContext {
   // The size the text takes in logical units (rounded up): on one line per line feed, or
   // wrapped at `wrapWidth`.
   Size measureText(const std::wstring& text, const Font& font, std::optional<int> wrapWidth);
+  // The exact advance of one line of text, logical units; 0 without the font files.
+  double textAdvance(std::wstring_view text, const Font& font);
+  // None without the font files.
+  std::optional<FontMetrics> fontMetrics(const Font& font);
 
  private:
   void restoreState();

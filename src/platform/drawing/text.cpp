@@ -17,11 +17,15 @@ namespace {
 // fonts-dejavu-core puts its files here.
 constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kObliqueFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+constexpr const char* kBoldObliqueFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
 constexpr int kBoldWeight = 600;
 
 struct PinnedFonts {
   cairo_font_face_t* regular = nullptr;
   cairo_font_face_t* bold = nullptr;
+  cairo_font_face_t* oblique = nullptr;  // null when its file is missing: upright instead
+  cairo_font_face_t* boldOblique = nullptr;
   cairo_font_options_t* options = nullptr;
 };
 
@@ -39,6 +43,8 @@ const PinnedFonts& pinnedFonts() {
     if (FT_Init_FreeType(&library) != 0) return loaded;
     loaded.regular = loadFace(library, kRegularFile);
     loaded.bold = loadFace(library, kBoldFile);
+    loaded.oblique = loadFace(library, kObliqueFile);
+    loaded.boldOblique = loadFace(library, kBoldObliqueFile);
     loaded.options = cairo_font_options_create();
     cairo_font_options_set_hint_style(loaded.options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(loaded.options, CAIRO_HINT_METRICS_OFF);
@@ -115,7 +121,10 @@ namespace detail {
 std::optional<TextMetrics> selectFont(cairo_t* cr, const Font& font) {
   if (!pinnedFontAvailable()) return std::nullopt;
   const PinnedFonts& fonts = pinnedFonts();
-  cairo_set_font_face(cr, font.weight >= kBoldWeight ? fonts.bold : fonts.regular);
+  const bool bold = font.weight >= kBoldWeight;
+  cairo_font_face_t* upright = bold ? fonts.bold : fonts.regular;
+  cairo_font_face_t* oblique = bold ? fonts.boldOblique : fonts.oblique;
+  cairo_set_font_face(cr, font.italic && oblique != nullptr ? oblique : upright);
   cairo_set_font_options(cr, fonts.options);
   cairo_set_font_size(cr, 1);
   cairo_font_extents_t unit;
@@ -145,6 +154,8 @@ std::vector<TextLine> layoutLines(cairo_t* cr, const std::wstring& text,
   }
   return lines;
 }
+
+double lineAdvance(cairo_t* cr, std::wstring_view text) { return advance(cr, utf8(text)); }
 
 }  // namespace detail
 }  // namespace qv::platform

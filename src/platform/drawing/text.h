@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // Fonts and text layout for the device context.
 //
-// Text is drawn with one pinned font, DejaVu Sans (regular, and bold from weight 600),
-// whatever face a caller names, loaded from its file through FreeType with hinting off
+// Text is drawn with one pinned font, DejaVu Sans (regular, and bold from weight 600, each
+// upright or oblique), whatever face a caller names, loaded from its file through FreeType with hinting off
 // and grey antialiasing, so that the same text gives the same pixels on every machine.
 #pragma once
 
@@ -17,6 +17,14 @@ struct Font {
   // height (ascent plus descent).
   int height = -12;
   int weight = 400;
+  bool italic = false;     // drawn with the oblique face
+  bool underline = false;  // a line under the text where it is drawn
+};
+
+// A font's vertical measures in logical units.
+struct FontMetrics {
+  double ascent = 0;
+  double lineHeight = 0;  // ascent plus descent
 };
 
 // Layout flags of drawText (the public Win32 values of the same names). Prefix

@@ -7,8 +7,9 @@
 namespace qv::platform {
 namespace {
 
-// Resource type names, like those of the platform this suite comes from, ignore case.
-bool sameType(std::wstring_view stored, std::wstring_view asked) {
+// Resource type names and resource names, like those of the platform this suite comes
+// from, ignore case.
+bool sameName(std::wstring_view stored, std::wstring_view asked) {
   if (stored.size() != asked.size()) return false;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     if (std::towupper(static_cast<std::wint_t>(stored[i])) !=
@@ -19,15 +20,33 @@ bool sameType(std::wstring_view stored, std::wstring_view asked) {
   return true;
 }
 
+// The module's own table, or none for another module or one without resources.
+const ResourceTable* tableOf(ModuleHandle module) {
+  const ResourceTable* table = &qv_resource_table;
+  if (module == nullptr || table == nullptr || moduleOf(table) != module) return nullptr;
+  return table;
+}
+
 }  // namespace
 
 std::span<const std::uint8_t> findResource(ModuleHandle module, std::wstring_view type,
                                            std::uint16_t id) {
-  const ResourceTable* table = &qv_resource_table;
-  if (module == nullptr || table == nullptr || moduleOf(table) != module) return {};
-  for (std::size_t i = 0; i < table->count; ++i) {
+  const ResourceTable* table = tableOf(module);
+  for (std::size_t i = 0; table && i < table->count; ++i) {
     const ResourceEntry& entry = table->entries[i];
-    if (entry.id == id && sameType(entry.type, type)) {
+    if (entry.name == nullptr && entry.id == id && sameName(entry.type, type)) {
+      return {entry.begin, entry.end};
+    }
+  }
+  return {};
+}
+
+std::span<const std::uint8_t> findResource(ModuleHandle module, std::wstring_view type,
+                                           std::wstring_view name) {
+  const ResourceTable* table = tableOf(module);
+  for (std::size_t i = 0; table && i < table->count; ++i) {
+    const ResourceEntry& entry = table->entries[i];
+    if (entry.name != nullptr && sameName(entry.name, name) && sameName(entry.type, type)) {
       return {entry.begin, entry.end};
     }
   }

@@ -2,7 +2,7 @@
 // The resource table that every shared object carries: resources found by type and id.
 //
 // The table is generated at build time by qv_embed_resources (cmake/QvResources.cmake):
-// one entry per resource, its bytes embedded in the object's read-only data. Each shared
+// one entry per resource, numbered or named, its bytes embedded in the object's read-only data. Each shared
 // object defines its own `qv_resource_table` with hidden visibility, so a plug-in only
 // ever sees its own resources; a module built without resources has no table (the weak
 // reference below is then null) and finds nothing.
@@ -19,7 +19,8 @@ namespace qv::platform {
 
 struct ResourceEntry {
   const wchar_t* type;        // resource type name in upper case, such as L"MODEL"
-  std::uint16_t id;           // resource number, 1 to 65535
+  std::uint16_t id;           // resource number, 1 to 65535; 0 for a named resource
+  const wchar_t* name;        // resource name in upper case, such as L"VLLICENSE.RTF"; null when numbered
   const std::uint8_t* begin;  // the embedded bytes [begin, end)
   const std::uint8_t* end;
 };
@@ -35,6 +36,9 @@ struct ResourceTable {
 // has no such resource. The bytes live as long as the module stays loaded.
 std::span<const std::uint8_t> findResource(ModuleHandle module, std::wstring_view type,
                                            std::uint16_t id);
+// The same for a named resource; names, like types, are compared without regard to ASCII case.
+std::span<const std::uint8_t> findResource(ModuleHandle module, std::wstring_view type,
+                                           std::wstring_view name);
 
 }  // namespace qv::platform
 

@@ -1,0 +1,176 @@
+// Copyright Quorvane. All rights reserved.
+#include "ui/messages/message_dialog.h"
+
+#include <algorithm>
+
+#include "ui/buttons/push_button.h"
+#include "ui/messages/dialog_parts.h"
+#include "ui/values/filter_label.h"
+#include "util/clipboard.h"
+
+namespace {
+
+struct TypeLook {
+  const wchar_t* titlePrefix;
+  int image;
+  const wchar_t* tooltip;
+};
+
+// Types 1 to 3; null for the others.
+const TypeLook* lookOf(int type) {
+  static constexpr TypeLook kLooks[] = {{L"Error: ", kImageError, L"Error"},
+                                        {L"Warning: ", kImageWarning, L"Warning"},
+                                        {L"Info: ", kImageInformation, L"Info"}};
+  return type >= 1 && type <= 3 ? &kLooks[type - 1] : nullptr;
+}
+
+constexpr int kIconSize = 50;
+constexpr int kIconInset = 3;
+constexpr int kFramePadding = 10;
+constexpr int kTextColumnRoom = 80;
+constexpr int kClientExtraWidth = 100;
+constexpr int kClientExtraHeight = 160;
+constexpr int kCopyButtonWidth = 140;
+
+CFilterParamGroup* addPlainGroup(CGenericControl& parent, int layoutType) {
+  CFilterParamGroup* group = CreateParamGroup(&parent, L"");
+  if (!group) return nullptr;
+  group->SetLayoutType(layoutType);
+  group->SetShowHeader(false);
+  return group;
+}
+
+void relabel(CGenericControl* button, const wchar_t* text) {
+  if (!button) return;
+  button->SetText(text);
+  button->SetTooltipText(text);
+}
+
+}  // namespace
+
+void CCopyToClipboardButton::OnClick(const CPoint& point) {
+  CGenericButton::OnClick(point);
+  if (auto* dialog = dynamic_cast<CMessageDialog*>(GetDialog())) dialog->CopyMessage();
+}
+
+CMessageDialog::CMessageDialog(const wchar_t* message, const wchar_t* caption, int type, int buttonSet,
+                               CApplication* application, int copy)
+    : CToolkitDialog(application),
+      _message(message ? message : L""),
+      _buttonSet(buttonSet),
+      _type(type),
+      _copy(copy) {
+  const TypeLook* look = lookOf(type);
+  _title = std::wstring(look ? look->titlePrefix : L"") + (caption ? caption : L"");
+}
+
+CMessageDialog::CMessageDialog(CApplication* application) : CToolkitDialog(application) {}
+
+bool CMessageDialog::Run(CGenericDialog* owner, bool resizable) { return DoModal(owner, _title.c_str(), resizable); }
+
+void CMessageDialog::OnInitDialog() {
+  CToolkitDialog::OnInitDialog();
+  const int width = _messageLabel ? _messageLabel->GetWidth() : kLabelWidth;
+  const int height = _messageLabel ? _messageLabel->GetHeight() : CFilterLabel::kHeight;
+  PlaceOnMonitor(width + kClientExtraWidth, height + kClientExtraHeight, true);
+  LayOutDialog(*this);
+}
+
+void CMessageDialog::BuildContents() {
+  _mainGroup = AddMainGroup(*this);
+  if (!_mainGroup) return;
+  AddSpacer(*_mainGroup, 3, 3);
+  CFilterParamGroup* frame = CreateParamGroup(_mainGroup, L"");
+  if (!frame) return;
+  frame->SetCaptionStyle(kCaptionBordered);
+  frame->SetMargin(0);
+  frame->SetInnerMargin(kFramePadding);
+  CFilterParamGroup* inner = addPlainGroup(*frame, kLayoutLeftToRight);
+  if (!inner) return;
+  if (_type != kTypeNone) {
+    AddIconColumn(*inner);
+  } else {
+    inner->SetLayoutType(kLayoutOverlay);
+  }
+  AddMessageColumn(*inner);
+  AddButtons();
+  if (_copy != 0) AddCopyButton();
+}
+
+void CMessageDialog::AddIconColumn(CGenericControl& inner) {
+  CFilterParamGroup* column = addPlainGroup(inner, kLayoutOverlay);
+  if (!column) return;
+  column->SetWidth(kIconSize);
+  _iconButton = static_cast<CMessageButton*>(column->Add(new CMessageButton(column, L"")));
+  if (!_iconButton) return;
+  _iconButton->SetButtonStyle(kButtonStyleRound);
+  _iconButton->SetHorizontalAlignment(kAlignCentre);
+  _iconButton->SetVerticalAlignment(kAlignCentre);
+  _iconButton->SetWidth(kIconSize);
+  _iconButton->SetHeight(kIconSize);
+  _iconButton->SetMargin(0);
+  _iconButton->SetInset(kIconInset);
+  // Another non-zero type keeps the column, with an icon that has no image.
+  if (const TypeLook* look = lookOf(_type)) {
+    _iconButton->SetImageId(look->image);
+    _iconButton->SetTooltipText(look->tooltip);
+  }
+}
+
+void CMessageDialog::AddMessageColumn(CGenericControl& inner) {
+  CFilterParamGroup* column = addPlainGroup(inner, kLayoutOverlay);
+  if (!column) return;
+  _messageLabel = static_cast<CFilterLabel*>(column->Add(new CFilterLabel(column, _message.c_str())));
+  if (!_messageLabel) return;
+  _messageLabel->SetWidth(kLabelWidth);
+  _messageLabel->SetHorizontalAlignment(kAlignCentre);
+  _messageLabel->SetVerticalAlignment(kAlignCentre);
+  _messageLabel->SetTextFormat(kAlignCenter);
+  const int estimated = _messageLabel->EstimateTextWidth();
+  const int lines = (estimated + kLabelWidth - 1) / kLabelWidth +
+                    static_cast<int>(std::count(_message.begin(), _message.end(), L'\n'));
+  _messageLabel->SetMultiline(lines > 1);
+  if (lines > 1) _messageLabel->SetHeight(lines * _messageLabel->GetHeight());
+  column->SetHeight(_messageLabel->GetHeight() + kTextColumnRoom);
+}
+
+void CMessageDialog::AddButtons() {
+  const bool ok = _buttonSet == kButtonsOK || _buttonSet == kButtonsOKCancel || _buttonSet == kButtonsYesNo;
+  const bool cancel = _buttonSet == kButtonsCancel || _buttonSet == kButtonsOKCancel ||
+                      _buttonSet == kButtonsClose || _buttonSet == kButtonsYesNo;
+  CPushButton* okButton = ok ? CreateOKButton() : nullptr;
+  CPushButton* cancelButton = cancel ? CreateCancelButton() : nullptr;
+  for (CPushButton* button : {okButton, cancelButton}) {
+    if (button) StyleBarButton(*button);
+  }
+  if (_buttonSet == kButtonsClose) relabel(cancelButton, L"Close");
+  if (_buttonSet == kButtonsYesNo) {
+    relabel(okButton, L"Yes");
+    relabel(cancelButton, L"No");
+  }
+  if (!_okText.empty()) relabel(okButton, _okText.c_str());
+  if (!_cancelText.empty()) relabel(cancelButton, _cancelText.c_str());
+}
+
+void CMessageDialog::AddCopyButton() {
+  CGenericControl* parent = GetButtonBar() ? static_cast<CGenericControl*>(GetButtonBar()) : this;
+  auto* button = static_cast<CGenericButton*>(parent->Add(new CCopyToClipboardButton(parent, L"Copy to Clipboard")));
+  if (!button) return;
+  button->SetSize(90, 22);
+  AddExtraBarButton(button);
+  StyleBarButton(*button);
+  button->SetTextColorOverride(kNoColorOverride);
+  button->SetWidth(kCopyButtonWidth);
+  button->SetTextFormat(kAlignCenter);
+}
+
+bool CMessageDialog::OnOK() {
+  if (GetOKButton() == nullptr) {
+    // Enter reaches OnOK whatever the box shows: without an OK button it may not answer OK.
+    EndDialog(kResultCancel);
+    return false;
+  }
+  return true;
+}
+
+void CMessageDialog::CopyMessage() { qv::util::SetClipboardText(_message); }
