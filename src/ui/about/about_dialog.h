@@ -17,7 +17,8 @@ namespace qv::ui {
 // The maker's data the dialog shows and opens.
 inline constexpr std::string_view kMakerHomePage = "https://www.quorvane.com";
 inline constexpr const wchar_t* kMakerCopyright = L"Copyright \u00A9 2026 Quorvane. All rights reserved.";
-// The maker's logo, a PNG resource of the plug-in.
+// The maker's logo, a PNG resource of the plug-in (the Silver theme draws its own picture,
+// 10203, in its place).
 inline constexpr int kMakerLogoImage = 203;
 
 }  // namespace qv::ui
