@@ -54,7 +54,8 @@ LayoutNodes distribute(const std::vector<PanelChild>& children, Axis axis, Size 
   LayoutNodes out;
   float extra = 0.0f;
   while (!unfinished.empty()) {
-    if (std::floor(available) <= 0.0f) break;
+    // Written so that a length that is not a number stops as well instead of looping.
+    if (!(std::floor(available) > 0.0f)) break;
     float wanted = 0.0f;
     for (const ChildLimits& c : unfinished) wanted += std::min(c.minimum + extra, c.maximum);
     const float share = (available - wanted) / static_cast<float>(unfinished.size());
@@ -75,7 +76,7 @@ LayoutNodes distribute(const std::vector<PanelChild>& children, Axis axis, Size 
       }
       taken += length;
     }
-    if (std::floor(available - taken) <= 0.0f) {
+    if (!(std::floor(available - taken) > 0.0f)) {
       out.insert(out.end(), tentative.begin(), tentative.end());
       break;
     }

@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 #include "ui/elements/element_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/groups/param_group.h"
@@ -9,7 +10,12 @@ namespace ux2 {
 
 namespace {
 
-int truncated(float value) { return static_cast<int>(std::trunc(value)); }
+// Toward zero, limited to what the toolkit's rectangles hold; not a number gives 0.
+int truncated(float value) {
+  constexpr float kLimit = 1.0e9f;
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::trunc(std::clamp(value, -kLimit, kLimit)));
+}
 
 // Depth first; the children's origin is the node's own position, kept in floats so that
 // fractions do not add up to a drift.

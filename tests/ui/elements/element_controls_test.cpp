@@ -36,7 +36,7 @@ TEST_F(ElementControlsTest, ACheckBoxTogglesItsIntAndTellsTheDialog) {
     if (step.enabled) ++reports;
     ASSERT_EQ(dialog.changes.size(), reports);
   }
-  for (const ValueChangeCall& call : dialog.changes) EXPECT_EQ(call, (ValueChangeCall{0, 1, 1}));
+  for (const ValueChange& call : dialog.changes) EXPECT_EQ(call, (ValueChange{0, 1, 1}));
 }
 
 TEST_F(ElementControlsTest, ACheckBoxClickFiresTheControlsAction) {

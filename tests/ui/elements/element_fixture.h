@@ -1,6 +1,6 @@
 // Copyright Quorvane. All rights reserved.
-// What the element-layer tests share: a dialog that records what its controls report, a
-// root group on a parameter group inside it, and lookups of rectangles in a layout result.
+// What the element-layer tests share: a dialog that records what its controls report and a
+// root group on a parameter group inside it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,24 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "ui/controls/generic_dialog.h"
+#include "case_name.h"
 #include "ui/elements/element.h"
 #include "ui/groups/param_group.h"
+#include "ui/values/values_fixture.h"
 
 namespace qv::ui_test {
-
-struct ValueChangeCall {
-  int source;
-  int redraw;
-  int now;
-  friend bool operator==(const ValueChangeCall&, const ValueChangeCall&) = default;
-};
-
-class RecordingElementDialog : public CGenericDialog {
- public:
-  void OnValueChanged(int source, int redraw, int now) override { changes.push_back({source, redraw, now}); }
-  std::vector<ValueChangeCall> changes;
-};
 
 class ElementTest : public ::testing::Test {
  protected:
@@ -36,12 +24,12 @@ class ElementTest : public ::testing::Test {
 
   ux2::Stack& content() { return *root->content(); }
 
-  RecordingElementDialog dialog;
+  RecordingDialog dialog;
   CFilterParamGroup* container = nullptr;
   std::shared_ptr<ux2::Group> root;
 };
 
-// A node's rectangle along one axis: start and length.
+// A node's place along one axis: start and length.
 struct Span {
   float start;
   float length;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "element_fixture.h"
@@ -67,6 +68,7 @@ const DistributionCase kDistributionCases[] = {
     {"several finish in one round", 150, {control(10, 40), control(10, 50), control(10, std::nullopt)},
      {{0, 40}, {40, 50}, {90, 60}}},
     {"no children", 100, {}, {}},
+    {"a length that is not a number", std::numeric_limits<float>::quiet_NaN(), {blank(20), flexible()}, {}},
 };
 
 class DistributionTest : public LayoutTest, public testing::WithParamInterface<DistributionCase> {};
@@ -100,13 +102,7 @@ TEST_P(DistributionTest, RowLengths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DistributionTest, testing::ValuesIn(kDistributionCases),
-                         [](const testing::TestParamInfo<DistributionCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<DistributionCase>& info) { return caseName(info.param.name); });
 
 // A vertical stack lays its children out top to bottom by the same rules.
 TEST_F(LayoutTest, AColumnDistributesItsHeight) {

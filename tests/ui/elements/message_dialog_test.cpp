@@ -7,12 +7,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/app_data_root.h"
+#include "case_name.h"
 #include "app/video_application.h"
 #include "platform/window/focus.h"
+#include "support/assertion_capture.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "ui/dialogs/dialog_fixture.h"
@@ -94,23 +97,29 @@ class MessageDialogTest : public DialogTest {
     DialogTest::TearDown();
   }
 
-  // Runs the question; `onShown` sees the window's parts once it exists and may add input to
-  // the script, which waits for it.
-  DataCollectionAnswer ask(DataCollectionQuestion& question,
-                           const std::function<void(pf::WindowHandle, QuestionParts&, InputScript&)>& onShown) {
-    std::function<void()> shown = [&] {
-      const pf::WindowHandle window = pf::getActiveWindow();
-      QuestionParts parts = findParts(window);
-      onShown(window, parts, script);
-    };
-    gOnShown = &shown;
+  // Runs `show` (which shows a dialog) with `onShown` called once the dialog's window
+  // exists; `onShown` may add input to the script, which waits for it.
+  template <class Show>
+  auto whileShown(std::function<void()> onShown, Show&& show) {
+    gOnShown = &onShown;
     script.pause(100);
     pf::setTimer(10, &onShownTick);
     pf::setInputScript(&script);
-    const DataCollectionAnswer answer =
-        ux2::runDataCollectionQuestionDialog(*application, &*owner, L"Data Collection", question);
+    auto result = show();
     gOnShown = nullptr;
-    return answer;
+    return result;
+  }
+
+  // Runs the question; `onShown` sees the window and its parts.
+  DataCollectionAnswer ask(DataCollectionQuestion& question,
+                           const std::function<void(pf::WindowHandle, QuestionParts&, InputScript&)>& onShown) {
+    return whileShown(
+        [&] {
+          const pf::WindowHandle window = pf::getActiveWindow();
+          QuestionParts parts = findParts(window);
+          onShown(window, parts, script);
+        },
+        [&] { return ux2::runDataCollectionQuestionDialog(*application, &*owner, L"Data Collection", question); });
   }
 
   void useTheme(std::int32_t theme) {
@@ -181,13 +190,7 @@ TEST_P(AnswerTest, TheAnswerAndTheBoxStateLeftInTheQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, AnswerTest, testing::ValuesIn(kAnswerCases),
-                         [](const testing::TestParamInfo<AnswerCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<AnswerCase>& info) { return caseName(info.param.name); });
 
 // Without a display the modal loop runs out of input before anybody answered: that is no
 // "No", and the question stays as it was.
@@ -214,22 +217,53 @@ TEST_F(MessageDialogTest, AnAskAgainEntryThatIsNoIntStartsTheBoxTicked) {
     dialog.backer().requested_size = {450, 200};
     if (c.before) dialog.results[ux2::MessageDialog::askAgainKey()] = *c.before;
     bool ticked = false;
-    std::function<void()> shown = [&] {
-      QuestionParts parts = findParts(pf::getActiveWindow());
-      ASSERT_NE(parts.yes, nullptr);
-      ticked = static_cast<CFilterCheckbox*>(parts.box)->IsChecked();
-      script.click(centreOf(parts.yes));
-    };
-    gOnShown = &shown;
-    script.pause(100);
-    pf::setTimer(10, &onShownTick);
-    pf::setInputScript(&script);
-    EXPECT_TRUE(dialog.show_modal(nullptr, std::wstring(L"Data Collection"))) << c.name;
+    const bool yes = whileShown(
+        [&] {
+          QuestionParts parts = findParts(pf::getActiveWindow());
+          ASSERT_NE(parts.yes, nullptr);
+          ticked = static_cast<CFilterCheckbox*>(parts.box)->IsChecked();
+          script.click(centreOf(parts.yes));
+        },
+        [&] { return dialog.show_modal(nullptr, std::wstring(L"Data Collection")); });
+    EXPECT_TRUE(yes) << c.name;
     EXPECT_TRUE(ticked) << c.name;
     const auto& entry = dialog.results.at(ux2::MessageDialog::askAgainKey());
     ASSERT_TRUE(std::holds_alternative<std::int32_t>(entry)) << c.name;
     EXPECT_EQ(std::get<std::int32_t>(entry), 1) << c.name;
   }
+}
+
+// A requested size that is not a number gives an empty client area, not a failure.
+TEST_F(MessageDialogTest, ARequestedSizeThatIsNotANumberStillShowsTheQuestion) {
+  DataCollectionQuestion question;
+  question.width = std::numeric_limits<float>::quiet_NaN();
+  CRect client{-1, -1, -1, -1};
+  const DataCollectionAnswer answer = ask(question, [&](pf::WindowHandle, QuestionParts& p, InputScript& s) {
+    client = p.backer->GetClientSize();
+    s.key(pf::VK_ESCAPE);
+  });
+  EXPECT_EQ(answer, DataCollectionAnswer::no);
+  EXPECT_EQ(client.Width(), 0);
+  EXPECT_EQ(client.Height(), 200);
+}
+
+// A builder that asks for a parent that is gone is reported; the dialog shows what was
+// built and runs as usual.
+TEST_F(MessageDialogTest, ABuilderThatLosesItsParentStillGivesADialog) {
+  struct Orphaned : ux2::Dialog {
+    using Dialog::Dialog;
+    bool construct() override {
+      backer().root()->content()->make<ux2::Blank>(20.0f);
+      backer().root()->content()->parent();  // the content stack has no parent
+      return true;
+    }
+  };
+  qv::test::AssertionCapture capture;
+  Orphaned dialog(application);
+  dialog.backer().requested_size = {200, 100};
+  EXPECT_FALSE(whileShown([&] { script.key(pf::VK_ESCAPE); }, [&] { return dialog.show_modal(nullptr, std::nullopt); }));
+  EXPECT_TRUE(dialog.backer().answered());
+  EXPECT_EQ(capture.messages(), std::vector<std::string>{"Must have a nonnull parent"});
 }
 
 // The rectangles of the question in its 450 by 200 client area, the same at every DPI in
