@@ -7,6 +7,10 @@
 # as VLLICENSE.RTF); a relative file is taken from the calling directory. Call it once per target with all its
 # resources; the bytes are pulled in by the assembler (.incbin), so large models cost no
 # generated source, and a changed file rebuilds the table.
+# The licence agreement every plug-in carries, which its licence viewer shows: a resource
+# triple for qv_embed_resources.
+set(QV_LICENSE_RESOURCE RTF VLLICENSE.RTF "${PROJECT_SOURCE_DIR}/resources/VLlicense.rtf")
+
 function(qv_embed_resources)
   cmake_parse_arguments(ARG "" "TARGET" "RESOURCES" ${ARGN})
   if(NOT ARG_TARGET OR NOT TARGET "${ARG_TARGET}")

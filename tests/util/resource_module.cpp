@@ -23,3 +23,11 @@ extern "C" [[gnu::visibility("default")]] std::size_t qvTestLoadResource(
   std::copy_n(bytes.begin(), std::min(capacity, bytes.size()), out);
   return bytes.size();
 }
+
+// The same for a resource found by name.
+extern "C" [[gnu::visibility("default")]] std::size_t qvTestLoadNamedResource(
+    const wchar_t* type, const wchar_t* name, std::uint8_t* out, std::size_t capacity) {
+  const auto bytes = qv::util::LoadNamedModuleResource(type, name);
+  std::copy_n(bytes.begin(), std::min(capacity, bytes.size()), out);
+  return bytes.size();
+}

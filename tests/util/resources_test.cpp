@@ -44,6 +44,13 @@ class ResourceModule {
     loadResource(type, id, bytes.data(), bytes.size());
     return bytes;
   }
+  Bytes loadNamed(const wchar_t* type, const wchar_t* name) const {
+    using Load = std::size_t (*)(const wchar_t*, const wchar_t*, std::uint8_t*, std::size_t);
+    const auto loadResource = symbol<Load>("qvTestLoadNamedResource");
+    Bytes bytes(loadResource(type, name, nullptr, 0));
+    loadResource(type, name, bytes.data(), bytes.size());
+    return bytes;
+  }
 
  private:
   template <typename F>
@@ -92,6 +99,25 @@ TEST(ModuleResources, MissingOrEmptyResourcesGiveEmptyBytes) {
   EXPECT_TRUE(a.load(L"DIALOGEXT", 0).empty());    // id 0 means none
   EXPECT_TRUE(a.load(L"MODEL", 501).empty());      // an empty file
   EXPECT_TRUE(b.load(L"PNG", 7).empty());          // only in the other module
+}
+
+// Named resources, as the licence agreement is stored: names ignore case as types do, and
+// a name is no number.
+TEST(ModuleResources, NamedResourcesAreFoundByNameAlone) {
+  ResourceModule a(QV_RESOURCE_MODULE_A);
+  ResourceModule b(QV_RESOURCE_MODULE_B);
+  ASSERT_TRUE(a.loaded() && b.loaded()) << dlerror();
+  a.init();
+  b.init();
+  const Bytes notes = fileBytes("kernels_b.txt");
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(a.loadNamed(L"RTF", L"Notes.rtf"), notes);
+  EXPECT_EQ(a.loadNamed(L"rtf", L"NOTES.RTF"), notes);
+  EXPECT_TRUE(a.loadNamed(L"RTF", L"Notes").empty());
+  EXPECT_TRUE(a.loadNamed(L"PNG", L"Notes.rtf").empty());
+  EXPECT_TRUE(a.loadNamed(L"RTF", L"").empty());
+  EXPECT_TRUE(a.load(L"RTF", 0).empty());
+  EXPECT_TRUE(b.loadNamed(L"RTF", L"Notes.rtf").empty());  // only in the other module
 }
 
 TEST(ModuleResources, ModuleWithoutResourcesFindsNothing) {

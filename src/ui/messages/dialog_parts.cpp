@@ -12,9 +12,8 @@ constexpr ColorWord kBarButtonText = 0xFFFFFF;
 }  // namespace
 
 CFilterParamGroup* AddMainGroup(CToolkitDialog& dialog) {
+  CFilterParamGroup* group = CreateParamGroup(&dialog, L"");
   if (dialog.GetButtonBar() == nullptr) dialog.CreateButtonBar();
-  CGenericContainer* bar = dialog.GetButtonBar();
-  CFilterParamGroup* group = CreateParamGroup(bar ? static_cast<CGenericControl*>(bar) : &dialog, L"");
   if (!group) return nullptr;
   group->SetCaptionStyle(kCaptionTitle);
   group->SetVerticalAlignment(kAlignFillInside);
@@ -40,4 +39,4 @@ void StyleBarButton(CGenericButton& button) {
   button.SetTextColorOverride(kBarButtonText);
 }
 
-void LayOutDialog(CToolkitDialog& dialog) { dialog.ApplyLayout(kLayoutTopToBottom, 0, nullptr, false); }
+void LayOutDialog(CToolkitDialog& dialog) { dialog.ApplyLayout(kLayoutOverlay, 0, nullptr, false); }

@@ -37,6 +37,7 @@ CFilterParamGroup* addPlainGroup(CGenericControl& parent, int layoutType) {
   if (!group) return nullptr;
   group->SetLayoutType(layoutType);
   group->SetShowHeader(false);
+  group->SetCaptionStyle(kCaptionNone);  // no frame either: the columns only arrange
   return group;
 }
 
@@ -132,6 +133,9 @@ void CMessageDialog::AddMessageColumn(CGenericControl& inner) {
   _messageLabel->SetMultiline(lines > 1);
   if (lines > 1) _messageLabel->SetHeight(lines * _messageLabel->GetHeight());
   column->SetHeight(_messageLabel->GetHeight() + kTextColumnRoom);
+  // As wide as the label: an overlaying group would otherwise measure its centred child
+  // from the origin and take half its width.
+  column->SetWidth(_messageLabel->GetWidth());
 }
 
 void CMessageDialog::AddButtons() {

@@ -37,7 +37,7 @@ CRichTextView::CRichTextView(CGenericControl* parent, const wchar_t* text) : CSc
 void CRichTextView::SetDocument(RichTextDocument document) {
   _document = std::move(document);
   _layout = {};
-  _laidOutWidth = -1;
+  _laidOut = false;
   SetContentSize(0, 0);
   ScrollTo(0, 0);
 }
@@ -48,25 +48,28 @@ void CRichTextView::ShowRtfResource(const wchar_t* name) {
 }
 
 // Laid out at the full width first; when that overflows the view, again beside the bar.
+// Only when the control's size changed since the last layout.
 void CRichTextView::BeforePaint(ControlDraw& draw) {
-  const int full = GetClientRect().Width();
-  LayOut(draw, full);
-  if (_layout.height + 2 * kPadding > GetClientRect().Height()) LayOut(draw, full - kBarWidth);
+  const CRect client = GetClientRect();
+  const CPoint size{client.Width(), client.Height()};
+  if (draw.GetHandle() == nullptr || (_laidOut && size == _laidOutSize)) return;
+  LayOut(draw, size.x);
+  if (_layout.height + 2 * kPadding > size.y) LayOut(draw, size.x - kBarWidth);
+  _laidOut = true;
+  _laidOutSize = size;
 }
 
 void CRichTextView::LayOut(ControlDraw& draw, int viewWidth) {
-  qv::platform::DeviceContext* dc = draw.GetHandle();
-  if (!dc || viewWidth == _laidOutWidth) return;
-  DeviceMeasure measure(*dc);
+  DeviceMeasure measure(*draw.GetHandle());
   _layout = LayoutRichText(_document, std::max(viewWidth - 2 * kPadding, 1), measure);
-  _laidOutWidth = viewWidth;
   SetContentSize(viewWidth, static_cast<std::int32_t>(std::ceil(_layout.height)) + 2 * kPadding);
 }
 
 void CRichTextView::DrawContent(ControlDraw& draw, std::int32_t, std::int32_t y, std::int32_t width,
                                 std::int32_t height) {
   const CRect client = GetClientRect();
-  draw.FillRect({client.left, client.top, client.left + width, client.top + height}, draw.GetListBackgroundColor());
+  // The background of the group it lies in, so that the theme's text colour reads on it.
+  draw.FillRect({client.left, client.top, client.left + width, client.top + height}, GetBackgroundColor(draw));
   qv::platform::DeviceContext* dc = draw.GetHandle();
   if (!dc) return;
   const ColorWord color = IsEnabled() ? draw.GetTextColor() : draw.GetDisabledTextColor();
@@ -81,6 +84,13 @@ void CRichTextView::DrawContent(ControlDraw& draw, std::int32_t, std::int32_t y,
       dc->textOut({left + piece.x, top + line.baseline - m->ascent}, piece.text, font, color);
     }
   }
+}
+
+void CRichTextView::Paint(ControlDraw& draw) {
+  CScrollableView::Paint(draw);
+  CRect frame = GetClientRect();
+  draw.SetClipRect(frame);
+  draw.DrawRect(frame, draw.GetFrameColor());
 }
 
 void CRichTextView::OnMouseWheel(const CPoint&, int notches) {

@@ -1,9 +1,9 @@
 // Copyright Quorvane. All rights reserved.
 // The rich-text control: formatted text (rich_text.h) word-wrapped to the control's width
-// on a list background, scrolled vertically by its scroll bar and the mouse wheel.
+// on its group's background inside a frame, scrolled vertically by its scroll bar and the mouse wheel.
 //
-// The layout is made at paint time on the paint's own device, again whenever the width
-// changes, so the lines always fit the control as it is now.
+// The layout is made at paint time on the paint's own device, again whenever the control's
+// size changes, so the lines always fit the control as it is now.
 #pragma once
 
 #include "platform/drawing/text.h"
@@ -27,6 +27,8 @@ class CRichTextView : public CScrollableView {
   // The lines of the last paint.
   const RichTextLayout& GetLayout() const { return _layout; }
 
+  // The scrolled text and its bar, then the frame around them.
+  void Paint(ControlDraw& draw) override;
   void BeforePaint(ControlDraw& draw) override;
   void DrawContent(ControlDraw& draw, std::int32_t x, std::int32_t y, std::int32_t width,
                    std::int32_t height) override;
@@ -37,7 +39,8 @@ class CRichTextView : public CScrollableView {
 
   RichTextDocument _document;
   RichTextLayout _layout;
-  int _laidOutWidth = -1;
+  bool _laidOut = false;
+  CPoint _laidOutSize{};  // the client size the layout was made for
 };
 
 // The device font of a style: the pinned face at the style's size (a point is 4/3 of a
