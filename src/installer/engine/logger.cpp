@@ -11,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "installer/engine/system_utils.h"
 #include "util/files.h"
 
 namespace installer {
@@ -41,12 +42,6 @@ std::string scalar(std::string_view text) {
     quoted += c;
   }
   return quoted + "\"";
-}
-
-// A folder of ours: a real directory, not a link, owned by this process's user.
-bool isOwnFolder(const fs::path& folder) {
-  struct stat info {};
-  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 // Creates the log folder below the temporary folder one level at a time, checking each.

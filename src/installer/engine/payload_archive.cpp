@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <map>
+#include <set>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "platform/io/write_all.h"
 #include "util/resources.h"
@@ -100,7 +104,46 @@ bool hasZipExtension(const fs::path& archivePath) {
   return extension == ".zip" || extension == ".ZIP";
 }
 
+template <typename Number>
+bool readNumber(std::string_view text, int base, Number& number) {
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
 }  // namespace
+
+std::string payloadTableText(const std::vector<PayloadFile>& files) {
+  std::string text;
+  for (const PayloadFile& file : files) {
+    text += fmt::format("{} {:016x} {}\n", file.size, file.hash, file.name);
+  }
+  return text;
+}
+
+std::optional<std::vector<PayloadFile>> parsePayloadTable(std::string_view text) {
+  std::vector<PayloadFile> files;
+  std::set<std::string, std::less<>> names;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+    if (second == std::string_view::npos || second - first != 17) return std::nullopt;
+    PayloadFile file;
+    file.name = std::string(line.substr(second + 1));
+    if (!readNumber(line.substr(0, first), 10, file.size) ||
+        !readNumber(line.substr(first + 1, 16), 16, file.hash) || !isPlainName(file.name) ||
+        file.name.back() == '/' || !names.insert(file.name).second) {
+      return std::nullopt;
+    }
+    files.push_back(std::move(file));
+  }
+  if (files.empty()) return std::nullopt;
+  return files;
+}
 
 bool unpackZip(const fs::path& archivePath, const fs::path& folder,
                const std::vector<PayloadFile>& expected) {

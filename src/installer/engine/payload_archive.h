@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace installer {
@@ -25,6 +27,20 @@ struct PayloadFile {
   std::uint64_t size = 0;
   std::uint64_t hash = 0;  // FNV-1a 64 of the bytes
 };
+
+// The payload the installer carries: the archive as resource "ZIP" 9000 and the table of
+// its files, made by the same build step, as resource "ZIPTABLE" 9000.
+inline constexpr std::int32_t kPayloadResourceId = 9000;
+inline constexpr const wchar_t* kPayloadResourceType = L"ZIP";
+inline constexpr const wchar_t* kPayloadTableResourceType = L"ZIPTABLE";
+
+// The table as text: one line "<size> <hash as 16 lower-case hex digits> <name>" per file,
+// each ended by a line feed.
+std::string payloadTableText(const std::vector<PayloadFile>& files);
+// The table a text holds; nothing when any line breaks the form above, a name is not a
+// plain relative path (no root, no empty, "." or ".." part), a name comes twice, or the
+// text is empty.
+std::optional<std::vector<PayloadFile>> parsePayloadTable(std::string_view text);
 
 // Unpacks `archive` (its file name must end in ".zip" or ".ZIP") into `folder`, an existing
 // directory. False when the archive is missing, the folder is not a directory, or the

@@ -2,6 +2,7 @@
 #include "installer/engine/system_utils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -89,6 +90,11 @@ bool deleteFolder(const fs::path& folder) {
   }
   fs::remove_all(folder, error);
   return !error;
+}
+
+bool isOwnFolder(const fs::path& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 bool writeFileBytes(const fs::path& path, std::span<const std::uint8_t> bytes, bool append) {

@@ -61,6 +61,11 @@ bool recycleFile(const std::filesystem::path& file);
 // removed), or when the removal fails.
 bool deleteFolder(const std::filesystem::path& folder);
 
+// Whether `folder` is a real directory (not a link) owned by this process's user: one that
+// nobody else can move away or plant a link in place of, in a temporary folder that other
+// users share.
+bool isOwnFolder(const std::filesystem::path& folder);
+
 // Writes `bytes` to the file, appending or replacing its contents, and flushes them to the
 // disk. False for an empty path or empty bytes (the file is then not touched), for a path
 // that is a link, or when not every byte reached the disk.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "support/temp_folder.h"
 
 namespace installer {
@@ -33,9 +35,9 @@ std::uint64_t referenceHash(const std::string& bytes) {
 
 struct Entry {
   std::string name;
-  std::string data;
+  std::string data = {};
   unsigned type = AE_IFREG;
-  std::string link;      // symbolic link target
+  std::string link = {};  // symbolic link target
   bool hardlink = false;  // a hard link to `link`
 };
 
@@ -169,6 +171,36 @@ TEST_F(PayloadArchive, ChecksTheArchiveNameAndTheFolder) {
   EXPECT_FALSE(unpack(root.path() / "missing.zip"));
   EXPECT_FALSE(unpackZip(upper, root.path() / "no folder", table));
   EXPECT_FALSE(unpackZip(upper, upper, table)) << "a file is no folder";
+}
+
+TEST(PayloadTable, TextRoundTripsAndMalformedTablesAreRefused) {
+  const std::vector<PayloadFile> files{{"ks_plugins/Mz.ofx", 70000, referenceHash(kLibrary)},
+                                       {"ks_plugins/Other licenses.txt", 0, 0xcbf29ce484222325ULL}};
+  const std::string text = payloadTableText(files);
+  EXPECT_EQ(text, "70000 " + fmt::format("{:016x}", referenceHash(kLibrary)) +
+                      " ks_plugins/Mz.ofx\n0 cbf29ce484222325 ks_plugins/Other licenses.txt\n");
+  const auto parsed = parsePayloadTable(text);
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->size(), 2u);
+  EXPECT_EQ((*parsed)[1].name, "ks_plugins/Other licenses.txt");
+  EXPECT_EQ((*parsed)[0].size, 70000u);
+  EXPECT_EQ((*parsed)[0].hash, referenceHash(kLibrary));
+
+  const char* malformed[] = {
+      "",
+      "1 cbf29ce484222325 a",                            // no final line feed
+      "1 cbf29ce48422232 a\n",                            // 15 hex digits
+      "1 cbf29ce48422232g a\n",                           // not hex
+      "-1 cbf29ce484222325 a\n",                          // signed size
+      "x cbf29ce484222325 a\n",                           // no size
+      "1 cbf29ce484222325 \n",                            // no name
+      "1 cbf29ce484222325 ../a\n",                        // climbs out
+      "1 cbf29ce484222325 /a\n",                          // absolute
+      "1 cbf29ce484222325 a/\n",                          // a folder
+      "1 cbf29ce484222325 a\n2 cbf29ce484222325 a\n",     // twice
+      "99999999999999999999 cbf29ce484222325 a\n",        // size beyond 64 bits
+  };
+  for (const char* table : malformed) EXPECT_FALSE(parsePayloadTable(table)) << table;
 }
 
 }  // namespace

@@ -9,17 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing/device_context.h"
 #include "platform/drawing/surface.h"
-#include "ui/draw/win_control_dc.h"
 #include "ui/scroll/generic_slider.h"
 #include "ui/scroll/scrollable_view.h"
+#include "../controls/control_sheet.h"
 #include "../values/values_fixture.h"
 
 namespace qv::ui_test {
 namespace {
 
-using qv::platform::DeviceContext;
 using qv::platform::Surface;
 
 constexpr int kSheetW = 420, kSheetH = 240;
@@ -96,12 +94,7 @@ TEST_P(SheetTest, BarsAndSlidersInTheTheme) {
   horizontal->component.OnLButtonDown({200, 8});  // held on the track after the thumb
 
   Surface sheet(kSheetW, kSheetH);
-  {
-    DeviceContext whole(sheet);
-    WinControlDC background(nullptr, &whole);
-    background.SetTheme(theme);
-    whole.fillRect({0, 0, kSheetW, kSheetH}, background.GetDialogBackgroundColor());
-  }
+  FillSheet(sheet, theme);
   // Every control and the captions inside the sliders.
   std::vector<CGenericControl*> controls;
   for (int i = 0; i < dialog->GetChildCount(); ++i) {
@@ -109,14 +102,7 @@ TEST_P(SheetTest, BarsAndSlidersInTheTheme) {
     controls.push_back(control);
     for (int j = 0; j < control->GetChildCount(); ++j) controls.push_back(control->GetChildAt(j));
   }
-  for (CGenericControl* control : controls) {
-    const CRect r = control->CopyRect();
-    DeviceContext dc(sheet, {r.left, r.top});
-    WinControlDC draw(control, &dc);
-    draw.SetTheme(theme);
-    draw.ApplyDpiTransform();
-    control->Paint(draw);
-  }
+  for (CGenericControl* control : controls) PaintOnSheet(sheet, *control, theme);
   const std::string name = std::string("ui_scroll_") + (theme == kThemeSilver ? "silver" : "black") + ".png";
   ASSERT_TRUE(sheet.writePng(std::filesystem::path(QV_TEST_OUTPUT_DIR) / name));
 

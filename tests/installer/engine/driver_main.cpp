@@ -1,0 +1,51 @@
+// Copyright Quorvane. All rights reserved.
+// Moves every root the installer reads or writes into a temporary folder before the first
+// test, since the manifests take the host folders once per process.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "driver_fixture.h"
+#include "platform/module/module_base.h"
+#include "support/temp_folder.h"
+
+namespace installer::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+qv::test::TempFolder* temporaryRoot = nullptr;
+
+}  // namespace
+
+const fs::path& root() { return temporaryRoot->path(); }
+
+void resetRoots() {
+  for (const char* top : {"usr", "opt", "home", "tmp", "proc"}) fs::remove_all(root() / top);
+  fs::create_directories(ofxFolder());
+  fs::create_directories(mediaCoreFolder());
+  for (const char* folder : {"home/config", "home/share", "tmp", "proc"}) {
+    fs::create_directories(root() / folder);
+  }
+}
+
+}  // namespace installer::test
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  ::testing::InitGoogleTest(&argc, argv);
+  qv::platform::initModuleBase(nullptr);  // the test payload is this executable's resource
+  qv::test::TempFolder root;
+  installer::test::temporaryRoot = &root;
+  const fs::path base = root.path();
+  const std::unique_ptr<qv::test::ScopedEnv> variables[] = {
+      std::make_unique<qv::test::ScopedEnv>("QV_COMMON_FILES_DIR", (base / "usr").string()),
+      std::make_unique<qv::test::ScopedEnv>("QV_PROGRAM_FILES_DIR", (base / "opt").string()),
+      std::make_unique<qv::test::ScopedEnv>("QV_APPDATA_DIR", (base / "home/config").string()),
+      std::make_unique<qv::test::ScopedEnv>("QV_DATA_DIR", (base / "home/share").string()),
+      std::make_unique<qv::test::ScopedEnv>("QV_TEMP_DIR", (base / "tmp").string()),
+      std::make_unique<qv::test::ScopedEnv>("QV_PROC_DIR", (base / "proc").string()),
+  };
+  installer::test::resetRoots();
+  return RUN_ALL_TESTS();
+}
