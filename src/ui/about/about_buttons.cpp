@@ -6,6 +6,7 @@
 #include "ui/about/about_dialog.h"
 #include "ui/about/system_info_dialog.h"
 #include "ui/about/web_page.h"
+#include "ui/messages/license_agreement_dialog.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ void CUpdatesPushButton::OnClick(const CPoint&) {
   qv::ui::OpenWebPage(qv::ui::kMakerHomePage);
 }
 
-void CLicenseAgreementPushButton::OnClick(const CPoint&) {}
+void CLicenseAgreementPushButton::OnClick(const CPoint&) {
+  if (CAboutDialog* about = aboutDialogOf(*this)) ShowLicenseAgreement(about);
+}
 
 void CPrefPushButton::OnClick(const CPoint&) {
   CAboutDialog* about = aboutDialogOf(*this);

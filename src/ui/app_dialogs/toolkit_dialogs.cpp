@@ -9,6 +9,8 @@
 #include "platform/window/window.h"
 #include "ui/about/about_dialog.h"
 #include "ui/dialogs/fake_window.h"
+#include "ui/elements/data_collection_dialog.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "util/logger.h"
 
 namespace qv::ui {
@@ -31,6 +33,17 @@ void ToolkitApplicationDialogs::runAboutDialog(CVideoApplication& application, C
   const std::wstring text(title);
   dialog.DoModal(host ? &*host : nullptr, text.c_str(), false);
   logWhenNotShown(dialog, title);
+}
+
+void ToolkitApplicationDialogs::runPreferencesDialog(CVideoApplication& application, CFakeWindow* owner,
+                                                     std::wstring_view title) {
+  runPreferencesDialogModal(application, owner, title);
+}
+
+DataCollectionAnswer ToolkitApplicationDialogs::runDataCollectionQuestion(CVideoApplication& application,
+                                                                          CFakeWindow* owner, std::wstring_view title,
+                                                                          DataCollectionQuestion& question) {
+  return ux2::runDataCollectionQuestionDialog(application, owner, title, question);
 }
 
 void ToolkitApplicationDialogs::enableHostWindow(qv::platform::WindowHandle window, bool enable) {

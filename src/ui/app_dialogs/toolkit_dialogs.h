@@ -1,7 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // The application's dialogs as the control toolkit shows them: the About and Settings
-// dialog over the host's window (CFakeWindowDialog stands for it), and the enabling of the
-// host's window around it. Every plug-in's composition root installs it on its application
+// dialog and the Preferences dialog over the host's window (CFakeWindowDialog stands for
+// it), the "Data Collection" question as an element dialog, and the enabling of the host's
+// window around them. Every plug-in's composition root installs it on its application
 // (app::registerDialogsMaker), so the effect's "Settings" button and the application's
 // dialog interface open the real dialogs.
 //
@@ -18,6 +19,9 @@ namespace qv::ui {
 class ToolkitApplicationDialogs : public ApplicationDialogs {
  public:
   void runAboutDialog(CVideoApplication& application, CFakeWindow* owner, std::wstring_view title) override;
+  void runPreferencesDialog(CVideoApplication& application, CFakeWindow* owner, std::wstring_view title) override;
+  DataCollectionAnswer runDataCollectionQuestion(CVideoApplication& application, CFakeWindow* owner,
+                                                 std::wstring_view title, DataCollectionQuestion& question) override;
   void enableHostWindow(qv::platform::WindowHandle window, bool enable) override;
 };
 

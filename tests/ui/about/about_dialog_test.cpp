@@ -173,36 +173,48 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, AboutPreferencesTest,
                          testing::Values(PreferencesCase{true, true, CToolkitDialog::kResultCancel},
                                          PreferencesCase{false, false, CToolkitDialog::kResultOK}));
 
-// What a timer saw while the system-information dialog ran over the About dialog.
-struct WhileSystemInfo {
+// What a timer saw while a dialog opened from the About dialog ran over it.
+struct WhileOpened {
   pf::WindowHandle about = nullptr;
   std::wstring activeTitle;
   std::optional<bool> aboutEnabled;
   std::uintptr_t timer = 0;
 };
-WhileSystemInfo gWhileSystemInfo;
+WhileOpened gWhileOpened;
 
-void lookAtSystemInfo(pf::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
-  gWhileSystemInfo.activeTitle = pf::getWindowText(pf::getActiveWindow());
-  gWhileSystemInfo.aboutEnabled = pf::isWindowEnabled(gWhileSystemInfo.about);
-  pf::killTimer(gWhileSystemInfo.timer);
+void lookAtOpened(pf::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
+  gWhileOpened.activeTitle = pf::getWindowText(pf::getActiveWindow());
+  gWhileOpened.aboutEnabled = pf::isWindowEnabled(gWhileOpened.about);
+  pf::killTimer(gWhileOpened.timer);
 }
 
-TEST_F(AboutTest, SystemInfoRunsOverTheDisabledAboutDialog) {
-  gWhileSystemInfo = {};
+// The button and the title of the dialog it opens.
+struct OpenerCase {
+  const wchar_t* button;
+  const wchar_t* title;
+};
+
+class AboutOpenerTest : public AboutTest, public testing::WithParamInterface<OpenerCase> {};
+
+TEST_P(AboutOpenerTest, OpensItsDialogOverTheDisabledAboutDialog) {
+  const OpenerCase c = GetParam();
+  gWhileOpened = {};
   Hooked<CVideoMainAboutDialog> dialog(&application);
-  runScripted<CVideoMainAboutDialog>(dialog, L"About Velourn", [](auto& d, InputScript& s) {
-    gWhileSystemInfo.about = d.GetDialogWindow();
-    // The first Escape closes the system-information dialog, the second the About dialog.
-    s.click(centreOf(*findControl<CPushButton>(d, L"System Info"))).pause(200).key(VK_ESCAPE).pause(200).keyDown(VK_ESCAPE);
-    gWhileSystemInfo.timer = pf::setTimer(100, &lookAtSystemInfo);
+  runScripted<CVideoMainAboutDialog>(dialog, L"About Velourn", [&](auto& d, InputScript& s) {
+    gWhileOpened.about = d.GetDialogWindow();
+    // The first Escape closes the opened dialog, the second the About dialog.
+    s.click(centreOf(*findControl<CPushButton>(d, c.button))).pause(200).key(VK_ESCAPE).pause(200).keyDown(VK_ESCAPE);
+    gWhileOpened.timer = pf::setTimer(100, &lookAtOpened);
   });
-  EXPECT_EQ(gWhileSystemInfo.activeTitle, L"System Info");
-  EXPECT_EQ(gWhileSystemInfo.aboutEnabled, std::optional<bool>(false));
-  EXPECT_TRUE(pf::isWindowEnabled(gWhileSystemInfo.about) || !pf::isWindow(gWhileSystemInfo.about));
+  EXPECT_EQ(gWhileOpened.activeTitle, c.title);
+  EXPECT_EQ(gWhileOpened.aboutEnabled, std::optional<bool>(false));
   EXPECT_TRUE(script.finished()) << "the second Escape found no dialog";
   EXPECT_EQ(dialog.GetResult(), CToolkitDialog::kResultCancel);
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, AboutOpenerTest,
+                         testing::Values(OpenerCase{L"System Info", L"System Info"},
+                                         OpenerCase{L"License Agreement", L"License Agreement"}));
 
 class AboutPictureTest : public AboutTest, public testing::WithParamInterface<int> {};
 

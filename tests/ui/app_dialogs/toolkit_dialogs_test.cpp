@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../dialogs/dialog_fixture.h"
 #include "app/video_application.h"
@@ -74,6 +75,45 @@ TEST_F(ToolkitDialogsTest, TheAboutDialogRunsOverTheDisabledHostWindow) {
   EXPECT_EQ(gWhileAbout.hostEnabled, std::optional<bool>(false));
   EXPECT_TRUE(pf::isWindowEnabled(gWhileAbout.host));
   EXPECT_TRUE(script.finished());
+}
+
+// The titles of the active windows a timer saw, each once in a row.
+std::vector<std::wstring> gActiveTitles;
+
+void recordActiveTitle(pf::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
+  const std::wstring title = pf::getWindowText(pf::getActiveWindow());
+  if (!title.empty() && (gActiveTitles.empty() || gActiveTitles.back() != title)) gActiveTitles.push_back(title);
+}
+
+std::int32_t preferenceValue(CVideoApplication& application, std::int64_t id) {
+  const CPreferences preferences = application.copyPreferences();
+  const CValue* value = preferences.find(id);
+  return value ? value->map.GetValue(value->map.currentKey) : -99;
+}
+
+TEST_F(ToolkitDialogsTest, ThePreferencesDialogRunsWithItsTitle) {
+  gActiveTitles.clear();
+  script.pause(100).keyDown(pf::VK_ESCAPE);
+  pf::setInputScript(&script);
+  const std::uintptr_t timer = pf::setTimer(50, &recordActiveTitle);
+  application.showPreferencesDialog();
+  pf::killTimer(timer);
+  EXPECT_EQ(gActiveTitles, std::vector<std::wstring>{L"Preferences"});
+  EXPECT_TRUE(script.finished());
+}
+
+// Escape closes the About dialog and then the question, which counts as "No".
+TEST_F(ToolkitDialogsTest, TheQuestionFollowsTheAboutDialog) {
+  gActiveTitles.clear();
+  script.pause(100).key(pf::VK_ESCAPE).pause(200).keyDown(pf::VK_ESCAPE);
+  pf::setInputScript(&script);
+  const std::uintptr_t timer = pf::setTimer(50, &recordActiveTitle);
+  EXPECT_TRUE(application.showAboutDialog({nullptr, nullptr}));
+  pf::killTimer(timer);
+  EXPECT_EQ(gActiveTitles, (std::vector<std::wstring>{L"About Velourn", L"Data Collection"}));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(preferenceValue(application, prDc), 0);
+  EXPECT_EQ(preferenceValue(application, prDa), 1);
 }
 
 TEST_F(ToolkitDialogsTest, WithoutADisplayTheAboutDialogEndsAndTheLogSaysWhy) {
