@@ -10,6 +10,7 @@
 #include "ui/groups/param_group.h"
 #include "ui/preferences/preference_buttons.h"
 #include "ui/preferences/preferences_dialog.h"
+#include "ui/rows/filter_slider.h"
 #include "ui/tabs/tab_bar.h"
 #include "ui/values/filter_drop_down.h"
 #include "ui/values/filter_label.h"
@@ -83,6 +84,21 @@ void addCheckBoxSection(CGenericContainer& page, const wchar_t* caption, CValue*
   section->AddSpacer(10);
   addCheckBoxRow(*section, record, text, labelHeight);
   section->AddSpacer(10);
+}
+
+// The slider of the dark theme's brightness, named as its entry is, in percent (signed for
+// an entry that can go below zero).
+CFilterSlider* addBrightnessSlider(CGenericContainer& parent, CValue* record) {
+  if (!record) return nullptr;
+  const std::int32_t kind = record->minimum < 0 ? kDisplayPercent | kDisplaySigned : kDisplayPercent;
+  auto* slider =
+      static_cast<CFilterSlider*>(parent.Add(new CFilterSlider(&parent, record->name.c_str(), record, kind)));
+  if (!slider) return nullptr;
+  slider->SetNameWidth(kNameWidth);
+  slider->SetLeftMargin(10);
+  slider->SetWidth(kLabelWidth);
+  slider->SetHorizontalAlignment(kAlignStart);
+  return slider;
 }
 
 bool isAfterEffectsBuild(const CVideoApplication& application) {
@@ -182,6 +198,7 @@ void CPreferencesDialog::BuildInterfacePage(CGenericContainer& page) {
       choice->SetInset(kButtonInset);
     }
     theme->AddSpacer(3);
+    _brightnessSlider = addBrightnessSlider(*theme, _workingCopy.find(prBl));
     theme->AddSpacer(5);
   }
   page.AddSpacer(3);
