@@ -298,7 +298,12 @@ void CFilterParamGroup::AssignCollapseBit() {
 bool CFilterParamGroup::CollapseLastGroup(bool deeper) {
   const int count = GetChildCount();
   for (int i = count - 1; i >= 1; --i) {
-    auto* group = dynamic_cast<CFilterParamGroup*>(GetChildAt(i));
+    CGenericControl* child = GetChildAt(i);
+    if (auto* collapser = dynamic_cast<CGroupCollapser*>(child)) {
+      if (collapser->CollapseOneGroup()) return true;
+      continue;
+    }
+    auto* group = dynamic_cast<CFilterParamGroup*>(child);
     if (!group || group->IsLocked()) continue;
     if (deeper && group->CollapseLastGroup(false)) return true;
     if (group->IsCollapsible() && group->IsExpanded()) {

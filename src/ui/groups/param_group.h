@@ -31,6 +31,17 @@ enum CaptionStyle : std::int32_t {
 
 class CFilterParamGroup;
 
+// A child that folds groups of its own when a dialog must shrink (the tab bar folds one of
+// its pages' groups); CollapseLastGroup asks it as it meets it among the children.
+class CGroupCollapser {
+ public:
+  // True when a group was folded.
+  virtual bool CollapseOneGroup() = 0;
+
+ protected:
+  ~CGroupCollapser() = default;
+};
+
 // The header strip's container: it lays the header buttons out by its style as a layout
 // type (right to left by default) and takes the header's colour.
 class CFilterParamGroupCaption : public CGenericContainer {
@@ -151,7 +162,8 @@ class CFilterParamGroup : public CGenericContainer {
   // Takes the next free bit and starts collapsed when the preference says so.
   void AssignCollapseBit();
   // Collapses the last collapsible, unlocked, expanded child group (with `deeper`, the last
-  // such group one level down first); the first child is never taken. True when one was.
+  // such group one level down first); a child that folds groups itself (a tab bar) is asked
+  // to in its turn. The first child is never taken. True when one was.
   bool CollapseLastGroup(bool deeper);
   // Lays this group and every enclosing group out at the next SetRect, or stops doing so.
   void MarkRelayout(bool relayout);

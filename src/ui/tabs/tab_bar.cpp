@@ -58,12 +58,15 @@ void CTabBar::SetTooltipText(const wchar_t* text) {
   CGenericContainer::SetTooltipText(text);
 }
 
-CTabPage* CTabBar::GetPageContainer() {
+CFilterParamGroup* CTabBar::GetPageContainer() {
   if (_pageContainer || !GetParent()) return _pageContainer;
-  auto* container = new CTabPage(GetParent(), L"");
-  container->SetMargin(0);
-  container->SetHeight(_pageHeight);
-  _pageContainer = static_cast<CTabPage*>(GetParent()->Add(container));
+  _pageContainer = CreateParamGroup(GetParent(), L"");
+  if (_pageContainer) {
+    _pageContainer->SetMargin(0);
+    _pageContainer->SetShowHeader(false);
+    _pageContainer->SetLayoutType(kLayoutOverlay);
+    _pageContainer->SetHeight(_pageHeight);
+  }
   return _pageContainer;
 }
 
@@ -78,12 +81,14 @@ CTabStrip* CTabBar::AddTab(const wchar_t* text, void* data, const wchar_t* toolt
   // The strip goes in first: a refused tab must not leave an orphan page behind.
   if (!Add(strip)) return nullptr;
   if (withPage) {
-    if (CTabPage* container = GetPageContainer()) {
-      auto* page = new CTabPage(container, L"");
-      page->SetHorizontalAlignment(kAlignFillInside);
-      page->SetVerticalAlignment(kAlignStart);
-      page->SetMargin(0);
-      strip->SetPage(static_cast<CTabPage*>(container->Add(page)));
+    if (CFilterParamGroup* container = GetPageContainer()) {
+      if (CFilterParamGroup* page = CreateParamGroup(container, L"")) {
+        page->SetHorizontalAlignment(kAlignFillInside);
+        page->SetVerticalAlignment(kAlignStart);
+        page->SetShowHeader(false);
+        page->SetMargin(0);
+        strip->SetPage(page);
+      }
     }
   }
   return strip;
@@ -94,10 +99,10 @@ CTabStrip* CTabBar::GetTab(int index) const { return static_cast<CTabStrip*>(Get
 bool CTabBar::SelectTab(int index) {
   if (index < 0 || index >= GetTabCount()) return false;
   for (int i = 0; i < GetTabCount(); ++i) {
-    if (CTabPage* page = GetTab(i)->GetPage()) page->Show(false);
+    if (CFilterParamGroup* page = GetTab(i)->GetPage()) page->Show(false);
   }
   _currentIndex = index;
-  if (CTabPage* page = GetTab(index)->GetPage()) {
+  if (CFilterParamGroup* page = GetTab(index)->GetPage()) {
     page->Show(true);
     page->Invalidate(true, false);
   }
@@ -130,7 +135,7 @@ void CTabBar::CreateChildren(bool runHook) {
 void CTabBar::Show(bool show) {
   CGenericControl::Show(show);
   for (int i = 0; i < GetTabCount(); ++i) {
-    if (CTabPage* page = GetTab(i)->GetPage()) page->Show(show && i == _currentIndex);
+    if (CFilterParamGroup* page = GetTab(i)->GetPage()) page->Show(show && i == _currentIndex);
   }
 }
 
@@ -353,4 +358,19 @@ void CTabBar::ScrollLeft() {
 void CTabBar::ScrollRight() {
   _scrollOffset += kScrollStep;
   Refresh();
+}
+
+bool CTabBar::CollapseOneGroup() {
+  CTabStrip* tallest = nullptr;
+  for (int i = 0; i < GetTabCount(); ++i) {
+    CTabStrip* strip = GetTab(i);
+    const CFilterParamGroup* page = strip->GetPage();
+    if (page && (!tallest || page->GetHeight() > tallest->GetPage()->GetHeight())) tallest = strip;
+  }
+  return tallest && CollapseOneGroupInTab(tallest);
+}
+
+bool CTabBar::CollapseOneGroupInTab(CTabStrip* strip) {
+  CFilterParamGroup* page = strip ? strip->GetPage() : nullptr;
+  return page && page->CollapseLastGroup(false);
 }

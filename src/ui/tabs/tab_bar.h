@@ -1,7 +1,10 @@
 // Copyright Quorvane. All rights reserved.
 // The tab bar: a strip of tab headers the bar draws itself, one page per tab in a page
 // container that lives beside the bar in its parent, optional close buttons on the tabs, a
-// tooltip per tab and horizontal scrolling of the strip in steps of 50 pixels.
+// tooltip per tab and horizontal scrolling of the strip in steps of 50 pixels. Pages and
+// their container are parameter groups without headers: the pages lie over each other in
+// the container, and a dialog that must shrink can fold a collapsible group of the tallest
+// page through the bar (CollapseOneGroup).
 //
 // Each tab is a window-less child (CTabStrip) holding its text, tooltip, caller data, page
 // and close button. The bar lays its tabs out at every paint from their measured text, so
@@ -15,12 +18,10 @@
 
 #include "ui/buttons/push_button.h"
 #include "ui/controls/generic_container.h"
+#include "ui/groups/param_group.h"
 
 class CTabBar;
 class CTabStrip;
-
-// A tab's page and the container of all pages: plain containers the caller lays out.
-using CTabPage = CGenericContainer;
 
 // The small "x" button on a tab; the bar draws it and feeds it the mouse.
 class CTabCloseButton : public CPushButton {
@@ -57,17 +58,17 @@ class CTabStrip : public CGenericControl {
   void Enable(bool enable) override;
 
   void* GetData() const { return _data; }
-  CTabPage* GetPage() const { return _page; }
-  void SetPage(CTabPage* page) { _page = page; }
+  CFilterParamGroup* GetPage() const { return _page; }
+  void SetPage(CFilterParamGroup* page) { _page = page; }
   CTabCloseButton& GetCloseButton() { return _closeButton; }
 
  private:
   void* _data;
-  CTabPage* _page = nullptr;
+  CFilterParamGroup* _page = nullptr;
   CTabCloseButton _closeButton;
 };
 
-class CTabBar : public CGenericContainer {
+class CTabBar : public CGenericContainer, public CGroupCollapser {
  public:
   static constexpr int kStripHeight = 35;
   static constexpr int kScrollStep = 50;
@@ -104,19 +105,20 @@ class CTabBar : public CGenericContainer {
   bool GetTopLine() const { return _topLine; }
   bool& TopLineRef() { return _topLine; }
   void SetTopLine(bool topLine) { _topLine = topLine; }
-  CTabPage* GetPageContainerField() const { return _pageContainer; }
-  void SetPageContainerField(CTabPage* container) { _pageContainer = container; }
+  CFilterParamGroup* GetPageContainerField() const { return _pageContainer; }
+  void SetPageContainerField(CFilterParamGroup* container) { _pageContainer = container; }
 
   // A tab's close button was clicked; removing the tab is the caller's business.
   virtual void OnCloseTab(int) {}
   virtual void DrawTab(ControlDraw& draw, CTabStrip& strip, const std::wstring& text, const CRect& rect,
                        bool selected, int index);
-  // Made on first use in the bar's parent; null when the bar has no parent or the parent
-  // refuses it.
-  CTabPage* GetPageContainer();
+  // Made on first use in the bar's parent, without header, margin or layout of its own (the
+  // pages overlay each other); null when the bar has no parent or the parent refuses it.
+  CFilterParamGroup* GetPageContainer();
   void SetPageHeight(int height);
   // Null when the bar refuses another child. With `withPage` the tab gets a page in the
-  // page container.
+  // page container: a group without header or margin, filling the container's width and
+  // stacking its children from the top.
   CTabStrip* AddTab(const wchar_t* text, void* data, const wchar_t* tooltip, bool withPage);
   // False, with nothing changed, outside [0, count).
   bool SelectTab(int index);
@@ -141,6 +143,12 @@ class CTabBar : public CGenericContainer {
   // The tabs' rectangles and close-button visibility as the next paint draws them.
   void LayoutTabs();
 
+  // Folds the last collapsible group of the page with the greatest height property (the
+  // first of equals); tabs without a page are passed over. True when a group was folded.
+  bool CollapseOneGroup() override;
+  // Folds the last collapsible group of the strip's page; false without a page.
+  bool CollapseOneGroupInTab(CTabStrip* strip);
+
  protected:
   // Where the shown tooltip changes.
   virtual void ApplyTooltip(const std::wstring& text) { CGenericControl::SetTooltipText(text.c_str()); }
@@ -158,7 +166,7 @@ class CTabBar : public CGenericContainer {
 
   bool _closeButtonsEnabled = false;
   bool _topLine = true;
-  CTabPage* _pageContainer = nullptr;
+  CFilterParamGroup* _pageContainer = nullptr;
   CRect _fullRect{};
   int _scrollOffset = 0;
   bool _scrolled = false;

@@ -349,6 +349,45 @@ TEST_F(CollapseTest, CollapseLastGroupSkipsLockedOnesAndTheFirstChild) {
   EXPECT_TRUE(second->IsExpanded());
 }
 
+// A child that folds groups of its own, answering as told and counting the questions.
+class Collapser : public CGenericControl, public CGroupCollapser {
+ public:
+  Collapser(CGenericControl* parent, bool answer) : CGenericControl(parent, L""), answer(answer) {}
+  bool CollapseOneGroup() override {
+    ++asked;
+    return answer;
+  }
+  bool answer;
+  int asked = 0;
+};
+
+TEST_F(CollapseTest, CollapseLastGroupAsksAFoldingChildInItsTurn) {
+  struct Case {
+    const char* what;
+    bool answer;
+    bool groupBeforeFolded;
+  };
+  for (const Case& c : {Case{"its success ends the walk", true, false}, Case{"else the walk goes on", false, true}}) {
+    SCOPED_TRACE(c.what);
+    root = group(dialog, L"");
+    group(root, L"First");
+    CFilterParamGroup* before = group(root, L"Before");
+    before->SetCollapsible(true);
+    auto* collapser = static_cast<Collapser*>(root->Add(new Collapser(root, c.answer)));
+    dialog->CreateChildren(false);
+    EXPECT_TRUE(root->CollapseLastGroup(false));
+    EXPECT_EQ(collapser->asked, 1);
+    EXPECT_EQ(!before->IsExpanded(), c.groupBeforeFolded);
+    dialog->DeleteChildAt(0);
+  }
+  // As the first child it is never asked.
+  root = group(dialog, L"");
+  auto* first = static_cast<Collapser*>(root->Add(new Collapser(root, true)));
+  group(root, L"Fixed");
+  EXPECT_FALSE(root->CollapseLastGroup(true));
+  EXPECT_EQ(first->asked, 0);
+}
+
 TEST_F(GroupTest, BackgroundByStyleAndPlace) {
   CFilterParamGroup* root = group(dialog, L"");
   CFilterParamGroup* nested = group(root, L"Nested");

@@ -1,7 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // The tab bar: tab sizes from the measured texts, close-button visibility, selection by
 // clicks and the page switch it drives, close clicks, hover marks, tooltips, scrolling,
-// and a picture of a bar in both themes at 96 and 144 dpi.
+// a picture of a bar in both themes at 96 and 144 dpi, and the pages as parameter groups
+// with the folding of their groups for a shrinking dialog.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -351,6 +352,145 @@ TEST_P(TabBarPicture, SelectedTabOpensOntoItsPage) {
 INSTANTIATE_TEST_SUITE_P(ThemesAndDpi, TabBarPicture,
                          testing::Values(std::pair{int{kThemeBlack}, 96}, std::pair{int{kThemeSilver}, 96},
                                          std::pair{int{kThemeBlack}, 144}, std::pair{int{kThemeSilver}, 144}));
+
+}  // namespace
+}  // namespace qv::ui_test
+
+namespace qv::ui_test {
+namespace {
+
+// Pages are parameter groups without header in a group that lays them over each other.
+class TabPagesTest : public TabBarTest {
+ protected:
+  // A root group holding a label, then the bar with two tabs and its page container.
+  void makeGroupedBar() {
+    root = CreateParamGroup(dialog, L"");
+    root->Add(new CFilterParamGroup(root, L""));  // the first child is never folded
+    bar = static_cast<RecordingBar*>(root->Add(new RecordingBar(root)));
+    bar->AddTab(L"General", nullptr, L"", true);
+    bar->AddTab(L"Analytics", nullptr, L"", true);
+  }
+  // A collapsible group with a caption on the page.
+  static CFilterParamGroup* foldable(CFilterParamGroup* page, const wchar_t* caption) {
+    CFilterParamGroup* group = CreateParamGroup(page, caption);
+    group->SetCollapsible(true);
+    return group;
+  }
+  CFilterParamGroup* page(int index) const { return bar->GetTab(index)->GetPage(); }
+
+  CFilterParamGroup* root = nullptr;
+};
+
+TEST_F(TabPagesTest, PagesAreHeaderlessGroupsOverlaidInTheContainer) {
+  makeGroupedBar();
+  bar->SetPageHeight(120);
+  CFilterParamGroup* container = bar->GetPageContainer();
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(container->GetParent(), root);
+  EXPECT_FALSE(container->GetShowHeader());
+  EXPECT_EQ(container->GetLayoutType(), kLayoutOverlay);
+  EXPECT_EQ(container->GetMargin(), 0);
+  EXPECT_EQ(container->GetHeight(), 120);
+  for (int i = 0; i < 2; ++i) {
+    CFilterParamGroup* p = page(i);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetParent(), container);
+    EXPECT_FALSE(p->GetShowHeader());
+    EXPECT_EQ(p->GetCaption(), nullptr);
+    EXPECT_EQ(p->GetHorizontalAlignment(), kAlignFillInside);
+    EXPECT_EQ(p->GetVerticalAlignment(), kAlignStart);
+    EXPECT_EQ(p->GetMargin(), 0);
+  }
+  // Both pages lie at the container's top, over its whole width.
+  container->SetRect({10, 60, 310, 180});
+  for (int i = 0; i < 2; ++i) {
+    const CRect r = page(i)->CopyRect();
+    EXPECT_EQ((std::array<int, 3>{r.left, r.top, r.right}), (std::array<int, 3>{10, 60, 310})) << i;
+  }
+}
+
+TEST_F(TabPagesTest, SwitchingTabsShowsOnlyTheChosenPagesControls) {
+  makeGroupedBar();
+  CFilterParamGroup* general = CreateParamGroup(page(0), L"Display");
+  CFilterParamGroup* analytics = CreateParamGroup(page(1), L"Sharing");
+  dialog->CreateChildren(false);
+  ASSERT_TRUE(bar->SelectTab(0));
+  EXPECT_TRUE(general->IsVisible());
+  EXPECT_FALSE(page(1)->IsVisible());
+  EXPECT_FALSE(analytics->IsVisible());
+  EXPECT_FALSE(analytics->GetCaption()->IsVisible());
+  ASSERT_TRUE(bar->SelectTab(1));
+  EXPECT_FALSE(page(0)->IsVisible());
+  EXPECT_FALSE(general->IsVisible());
+  EXPECT_TRUE(analytics->IsVisible());
+  EXPECT_TRUE(analytics->GetCaption()->IsVisible());
+}
+
+TEST_F(TabPagesTest, CollapseOneGroupFoldsTheLastGroupOfTheTallestPage) {
+  struct Case {
+    const char* what;
+    int height0, height1;
+    int foldedPage;  // -1: none
+  };
+  const Case cases[] = {
+      {"second page taller", 100, 200, 1},
+      {"first page taller", 200, 100, 0},
+      {"equal heights: the first", 150, 150, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeGroupedBar();
+    page(0)->SetHeight(c.height0);
+    page(1)->SetHeight(c.height1);
+    CFilterParamGroup* groups[2][2];
+    for (int p = 0; p < 2; ++p) {
+      CreateParamGroup(page(p), L"");  // the first child of a page is never folded
+      groups[p][0] = foldable(page(p), L"One");
+      groups[p][1] = foldable(page(p), L"Two");
+    }
+    dialog->CreateChildren(false);
+    EXPECT_TRUE(bar->CollapseOneGroup());
+    for (int p = 0; p < 2; ++p) {
+      EXPECT_TRUE(groups[p][0]->IsExpanded()) << p;
+      EXPECT_EQ(groups[p][1]->IsExpanded(), p != c.foldedPage) << p;
+    }
+    // The next call folds the one before it, then nothing is left on that page.
+    EXPECT_TRUE(bar->CollapseOneGroup());
+    EXPECT_FALSE(groups[c.foldedPage][0]->IsExpanded());
+    EXPECT_FALSE(bar->CollapseOneGroup());
+    EXPECT_TRUE(groups[1 - c.foldedPage][1]->IsExpanded());
+    dialog->DeleteChildAt(0);
+  }
+}
+
+TEST_F(TabPagesTest, TabsWithoutPagesArePassedOver) {
+  makeGroupedBar();
+  bar->AddTab(L"No page", nullptr, L"", false);
+  page(0)->SetHeight(10);
+  CreateParamGroup(page(0), L"");
+  CFilterParamGroup* folded = foldable(page(0), L"One");
+  EXPECT_FALSE(bar->CollapseOneGroupInTab(bar->GetTab(2)));
+  EXPECT_FALSE(bar->CollapseOneGroupInTab(nullptr));
+  EXPECT_TRUE(bar->CollapseOneGroup());
+  EXPECT_FALSE(folded->IsExpanded());
+
+  RecordingBar* empty = static_cast<RecordingBar*>(dialog->Add(new RecordingBar(dialog)));
+  empty->AddTab(L"Bare", nullptr, L"", false);
+  EXPECT_FALSE(empty->CollapseOneGroup());
+}
+
+// A group folding for a shrinking dialog meets the bar among its children and lets it fold
+// a group of its pages.
+TEST_F(TabPagesTest, EnclosingGroupAsksTheBarInItsTurn) {
+  makeGroupedBar();
+  CreateParamGroup(page(1), L"");
+  CFilterParamGroup* inPage = foldable(page(1), L"Advanced");
+  page(1)->SetHeight(50);
+  dialog->CreateChildren(false);
+  EXPECT_TRUE(root->CollapseLastGroup(false));
+  EXPECT_FALSE(inPage->IsExpanded());
+  EXPECT_FALSE(root->CollapseLastGroup(true));
+}
 
 }  // namespace
 }  // namespace qv::ui_test
