@@ -59,7 +59,6 @@ class CPreferencesDialog : public CToolkitDialog {
   // control is bound), else each working entry from its twin, in place.
   void RefillWorkingCopy();
   void BuildPages(CFilterParamGroup& content);
-  void LayOutPages();
   void BuildGeneralPage(CGenericContainer& page);
   void BuildAnalyticsPage(CGenericContainer& page);
   void BuildInterfacePage(CGenericContainer& page);
