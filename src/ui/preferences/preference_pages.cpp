@@ -10,6 +10,7 @@
 #include "ui/groups/param_group.h"
 #include "ui/preferences/preference_buttons.h"
 #include "ui/preferences/preferences_dialog.h"
+#include "ui/rows/filter_slider.h"
 #include "ui/tabs/tab_bar.h"
 #include "ui/values/filter_drop_down.h"
 #include "ui/values/filter_label.h"
@@ -25,27 +26,15 @@ constexpr int kCheckBoxSize = 34;
 constexpr int kLabelWidth = 400;
 constexpr int kNameWidth = 100;
 
-// Empty space of a fixed size in a stack; it has no window of its own.
-class CPageSpacer : public CGenericControl {
- public:
-  CPageSpacer(CGenericControl* parent, int size) : CGenericControl(parent, L"") {
-    SetWidth(size);
-    SetHeight(size);
-  }
-  void CreateChildren(bool) override {}
-};
-
-void addSpacer(CGenericControl& container, int size) { container.Add(new CPageSpacer(&container, size)); }
-
 // A captioned group of the page.
-CFilterParamGroup* addSection(CGenericControl& page, const wchar_t* caption) {
+CFilterParamGroup* addSection(CGenericContainer& page, const wchar_t* caption) {
   CFilterParamGroup* section = CreateParamGroup(&page, caption);
   if (section) section->SetCaptionStyle(kCaptionBordered);
   return section;
 }
 
 // A group without header that lays its children out from left to right.
-CFilterParamGroup* addRow(CGenericControl& parent) {
+CFilterParamGroup* addRow(CGenericContainer& parent) {
   CFilterParamGroup* row = CreateParamGroup(&parent, L"");
   if (!row) return nullptr;
   row->SetShowHeader(false);
@@ -77,24 +66,39 @@ CDCCheckBox* addCheckBox(CGenericControl& parent, CValue* record) {
 }
 
 // A row [check box, spacer 10, label].
-CDCCheckBox* addCheckBoxRow(CGenericControl& parent, CValue* record, const wchar_t* text, int labelHeight,
+CDCCheckBox* addCheckBoxRow(CGenericContainer& parent, CValue* record, const wchar_t* text, int labelHeight,
                             int font = 0) {
   CFilterParamGroup* row = addRow(parent);
   if (!row) return nullptr;
   CDCCheckBox* box = addCheckBox(*row, record);
-  addSpacer(*row, 10);
+  row->AddSpacer(10);
   addLabel(*row, text, kLabelWidth, labelHeight, font);
   return box;
 }
 
 // A section holding one check-box row between two spacers 10.
-void addCheckBoxSection(CGenericControl& page, const wchar_t* caption, CValue* record, const wchar_t* text,
+void addCheckBoxSection(CGenericContainer& page, const wchar_t* caption, CValue* record, const wchar_t* text,
                         int labelHeight) {
   CFilterParamGroup* section = addSection(page, caption);
   if (!section) return;
-  addSpacer(*section, 10);
+  section->AddSpacer(10);
   addCheckBoxRow(*section, record, text, labelHeight);
-  addSpacer(*section, 10);
+  section->AddSpacer(10);
+}
+
+// The slider of the dark theme's brightness, named as its entry is, in percent (signed for
+// an entry that can go below zero).
+CFilterSlider* addBrightnessSlider(CGenericContainer& parent, CValue* record) {
+  if (!record) return nullptr;
+  const std::int32_t kind = record->minimum < 0 ? kDisplayPercent | kDisplaySigned : kDisplayPercent;
+  auto* slider =
+      static_cast<CFilterSlider*>(parent.Add(new CFilterSlider(&parent, record->name.c_str(), record, kind)));
+  if (!slider) return nullptr;
+  slider->SetNameWidth(kNameWidth);
+  slider->SetLeftMargin(10);
+  slider->SetWidth(kLabelWidth);
+  slider->SetHorizontalAlignment(kAlignStart);
+  return slider;
 }
 
 bool isAfterEffectsBuild(const CVideoApplication& application) {
@@ -112,7 +116,7 @@ void CPreferencesDialog::BuildPages(CFilterParamGroup& content) {
   _tabBar->SetTopMargin(0);
   _tabBar->SetLeftMargin(0);
   _tabBar->SetPageHeight(kPageHeight);
-  using PageBuilder = void (CPreferencesDialog::*)(CGenericControl&);
+  using PageBuilder = void (CPreferencesDialog::*)(CGenericContainer&);
   const struct {
     const wchar_t* name;
     PageBuilder build;
@@ -129,21 +133,21 @@ void CPreferencesDialog::BuildPages(CFilterParamGroup& content) {
   Refresh();
 }
 
-void CPreferencesDialog::BuildGeneralPage(CGenericControl& page) {
-  addSpacer(page, 3);
+void CPreferencesDialog::BuildGeneralPage(CGenericContainer& page) {
+  page.AddSpacer(3);
   addCheckBoxSection(page, L"GPU Processing", _workingCopy.find(prGp), L"Use GPU when possible.", 20);
-  addSpacer(page, 3);
+  page.AddSpacer(3);
   addCheckBoxSection(page, L"Cache", _workingCopy.find(prMc), L"Enable Memory Cache.", 20);
   if (!isAfterEffectsBuild(_application)) return;
-  addSpacer(page, 3);
+  page.AddSpacer(3);
   addCheckBoxSection(page, L"Exporting", _workingCopy.find(prTf),
                      L"Automaticaly turn off Before/After view when exporting via Media Encoder.", 34);
 }
 
-void CPreferencesDialog::BuildAnalyticsPage(CGenericControl& page) {
-  addSpacer(page, 3);
+void CPreferencesDialog::BuildAnalyticsPage(CGenericContainer& page) {
+  page.AddSpacer(3);
   if (CFilterParamGroup* diagnostics = addSection(page, L"Diagnostics")) {
-    addSpacer(*diagnostics, 1);
+    diagnostics->AddSpacer(1);
     addLabel(*diagnostics, L"Location", kLabelWidth, 20, 3);
     addLabel(*diagnostics, LogFolderText(), kLabelWidth, 20, 1);
     auto* browse = static_cast<CPushButton*>(diagnostics->Add(new COpenLocationPushButton(diagnostics, *this)));
@@ -157,30 +161,30 @@ void CPreferencesDialog::BuildAnalyticsPage(CGenericControl& page) {
     }
   }
   if (CFilterParamGroup* sharing = addSection(page, L"Data sharing")) {
-    addSpacer(*sharing, 1);
+    sharing->AddSpacer(1);
     addLabel(*sharing,
              L"Help us improve your experience by allowing automatic sharing of anonymous diagnostic and usage data.",
              kLabelWidth, 34, 3);
-    addSpacer(*sharing, 1);
+    sharing->AddSpacer(1);
     addCheckBoxRow(*sharing, _workingCopy.find(prDc), L"Share diagnostic and usage data", 20);
-    addSpacer(*sharing, 1);
+    sharing->AddSpacer(1);
     const std::wstring note = std::wstring(L"By checking this box, I agree to the privacy policy.\n") +
                               L"For more information please visit " + kPrivacyPageAddress + L".";
     addLabel(*sharing, note, kLabelWidth, 40, 7);
   }
-  addSpacer(page, 1);
+  page.AddSpacer(1);
   if (CFilterParamGroup* row = addRow(page)) {
-    addSpacer(*row, 10);
+    row->AddSpacer(10);
     _askAgainBox = addCheckBox(*row, _workingCopy.find(prDa));
-    addSpacer(*row, 10);
+    row->AddSpacer(10);
     addLabel(*row, L"Ask me about sharing data.", kLabelWidth, 20, 0);
   }
 }
 
-void CPreferencesDialog::BuildInterfacePage(CGenericControl& page) {
-  addSpacer(page, 3);
+void CPreferencesDialog::BuildInterfacePage(CGenericContainer& page) {
+  page.AddSpacer(3);
   if (CFilterParamGroup* theme = addSection(page, L"Color Theme")) {
-    addSpacer(*theme, 10);
+    theme->AddSpacer(10);
     auto* choice =
         static_cast<CFilterDropDown*>(theme->Add(new CFilterDropDown(theme, L"Select Theme", _workingCopy.find(prTm))));
     if (choice) {
@@ -193,9 +197,10 @@ void CPreferencesDialog::BuildInterfacePage(CGenericControl& page) {
       choice->SetTextFormat(1);
       choice->SetInset(kButtonInset);
     }
-    addSpacer(*theme, 3);
-    addSpacer(*theme, 5);
+    theme->AddSpacer(3);
+    _brightnessSlider = addBrightnessSlider(*theme, _workingCopy.find(prBl));
+    theme->AddSpacer(5);
   }
-  addSpacer(page, 3);
-  addSpacer(page, 3);
+  page.AddSpacer(3);
+  page.AddSpacer(3);
 }

@@ -30,8 +30,6 @@ constexpr int kResetHeight = 22;
 constexpr int kShapedButtonStyle = 4;
 constexpr int kButtonInset = 3;
 constexpr ColorWord kWhite = 0xFFFFFF;
-// As far apart as the rows of a parameter group.
-constexpr int kPageSpacing = 2;
 
 void styleBarButton(CPushButton* button) {
   if (!button) return;
@@ -53,20 +51,6 @@ void CPreferencesDialog::OnInitDialog() {
   PlaceOnMonitor(kClientWidth, kClientHeight, true);
   if (_tabBar) _tabBar->SelectTab(0);
   ApplyLayout(kLayoutOverlay, 0, nullptr, false);
-  LayOutPages();
-}
-
-void CPreferencesDialog::LayOutPages() {
-  CTabPage* container = _tabBar ? _tabBar->GetPageContainerField() : nullptr;
-  if (!container) return;
-  // The pages are plain containers: each is stacked here, over the whole page area.
-  const CRect area = container->CopyRect();
-  for (int i = 0; i < _tabBar->GetTabCount(); ++i) {
-    CTabPage* page = _tabBar->GetTab(i)->GetPage();
-    if (!page) continue;
-    page->SetRect(area);
-    page->Layout(&area, kLayoutTopToBottom, kPageSpacing, nullptr, {}, false);
-  }
 }
 
 void CPreferencesDialog::BuildContents() {

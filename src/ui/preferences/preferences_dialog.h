@@ -59,10 +59,9 @@ class CPreferencesDialog : public CToolkitDialog {
   // control is bound), else each working entry from its twin, in place.
   void RefillWorkingCopy();
   void BuildPages(CFilterParamGroup& content);
-  void LayOutPages();
-  void BuildGeneralPage(CGenericControl& page);
-  void BuildAnalyticsPage(CGenericControl& page);
-  void BuildInterfacePage(CGenericControl& page);
+  void BuildGeneralPage(CGenericContainer& page);
+  void BuildAnalyticsPage(CGenericContainer& page);
+  void BuildInterfacePage(CGenericContainer& page);
   // The current value of a working entry; 0 when it is missing.
   std::int32_t WorkingValue(std::int64_t id);
   void Refresh();

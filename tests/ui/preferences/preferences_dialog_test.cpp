@@ -13,6 +13,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/window/messages.h"
 #include "preferences_fixture.h"
+#include "ui/rows/filter_slider.h"
 #include "ui/tabs/tab_bar.h"
 #include "ui/values/filter_drop_down.h"
 #include "ui/values/filter_label.h"
@@ -64,6 +65,65 @@ TEST_F(PreferencesDialogTest, SharingNeverAskedTurnsOnThenOffAndTheAskBoxFollows
   EXPECT_EQ(states, expected);
   // Escape drops the edits: the application keeps "never asked".
   EXPECT_EQ(applicationValue(prDc), -1);
+}
+
+// The theme and whether the brightness slider could be used.
+struct ThemeState {
+  std::int32_t theme;
+  bool sliderEnabled;
+  friend bool operator==(const ThemeState&, const ThemeState&) = default;
+};
+
+// The theme a dialog opens with and what the drop-down's keys then choose.
+TEST_F(PreferencesDialogTest, SilverDisablesTheBrightnessSliderAndBlackEnablesIt) {
+  const struct {
+    std::int32_t opensWith;
+    std::uint32_t firstKey;
+    std::vector<ThemeState> expected;  // at the start, then after each key
+  } cases[] = {
+      {0, pf::VK_DOWN, {{0, true}, {1, false}, {0, true}}},
+      {1, pf::VK_UP, {{1, false}, {0, true}, {1, false}}},
+  };
+  for (const auto& c : cases) {
+    setApplicationValue(prTm, c.opensWith);
+    ScriptedPreferencesDialog dialog(*application);
+    std::vector<ThemeState> states;
+    const auto record = [&](ScriptedPreferencesDialog& d) {
+      states.push_back({valueOf(d.GetWorkingCopy(), prTm), d.GetBrightnessSlider()->IsEnabled()});
+    };
+    run(dialog, [&](ScriptedPreferencesDialog& d, InputScript&) {
+      auto* theme = findFirst<CFilterDropDown>(d);
+      ASSERT_NE(theme, nullptr);
+      ASSERT_NE(d.GetBrightnessSlider(), nullptr);
+      record(d);
+      d.changed = record;
+      const std::uint32_t back = c.firstKey == pf::VK_DOWN ? pf::VK_UP : pf::VK_DOWN;
+      theme->OnKeyDown(c.firstKey);
+      theme->OnKeyDown(back);
+      d.changed = nullptr;
+    });
+    EXPECT_EQ(states, c.expected) << c.opensWith;
+  }
+}
+
+// The slider shows the brightness in percent under the entry's own name.
+TEST_F(PreferencesDialogTest, TheBrightnessSliderShowsItsEntryInPercent) {
+  setApplicationValue(prBl, 65);
+  ScriptedPreferencesDialog dialog(*application);
+  std::int32_t shown = -1;
+  bool percent = false;
+  std::wstring name;
+  run(dialog, [&](ScriptedPreferencesDialog& d, InputScript&) {
+    auto* slider = dynamic_cast<CFilterSlider*>(d.GetBrightnessSlider());
+    ASSERT_NE(slider, nullptr);
+    shown = slider->GetValue();
+    percent = slider->GetPercentLabel() != nullptr;
+    const std::wstring* text = slider->GetNameLabel().GetText();
+    if (text) name = *text;
+  });
+  EXPECT_EQ(shown, 65);
+  EXPECT_TRUE(percent);
+  EXPECT_EQ(name.rfind(L"Brightness", 0), 0u);
 }
 
 TEST_F(PreferencesDialogTest, CheckBoxShowsTheImageOfItsState) {
@@ -244,7 +304,9 @@ TEST_F(PreferencesDialogTest, TheEntryFunctionRunsTheDialogOverTheOwnerWindow) {
   const pf::WindowHandle host = makeTopLevel({100, 100, 900, 700});
   CFakeWindow owner(host);
   application->setMainWindow(&owner);
-  // Without input the dialog ends as if cancelled; the owner is enabled again afterwards.
+  // Escape ends it; the owner is enabled again afterwards.
+  script.key(pf::VK_ESCAPE);
+  pf::setInputScript(&script);
   runPreferencesDialogModal(*application, &owner, L"Preferences");
   application->setMainWindow(nullptr);
   EXPECT_TRUE(pf::isWindowEnabled(host));

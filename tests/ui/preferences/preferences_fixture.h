@@ -8,12 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "../dialogs/dialog_fixture.h"
 #include "app/app_data_root.h"
 #include "app/video_application.h"
 #include "platform/window/messages.h"
-#include "platform/window/window_fixture.h"
-#include "ui/controls/dpi_scale.h"
-#include "ui/dialogs/toolkit_dialog.h"
 #include "ui/preferences/preference_buttons.h"
 #include "ui/preferences/preferences_dialog.h"
 
@@ -72,21 +70,19 @@ inline std::int32_t valueOf(const CPreferences& preferences, std::int64_t id) {
   return entry ? entry->map.GetValue(entry->map.currentKey) : -99;
 }
 
-class PreferencesDialogTest : public qv::platform::test_window::WindowTest {
+class PreferencesDialogTest : public DialogTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    DialogTest::SetUp();
     static constexpr std::string_view kOfxCodes[] = {"DVC"};
     qv::app::registerSupportedHostCodes(kOfxCodes);
     application = &qv::app::acquireApplication({});
   }
   void TearDown() override {
     qv::app::releaseApplication();
-    DpiScaleX = 1.0;
-    DpiScaleY = 1.0;
     static constexpr std::string_view kOfxCodes[] = {"DVC"};
     qv::app::registerSupportedHostCodes(kOfxCodes);
-    WindowTest::TearDown();
+    DialogTest::TearDown();
   }
 
   // Changes the application's preferences as another dialog would.
@@ -110,17 +106,8 @@ class PreferencesDialogTest : public qv::platform::test_window::WindowTest {
     return dialog.DoModal(nullptr, L"Preferences", false);
   }
 
-  // One 1920 x 1080 monitor at `dpi` pixels per inch.
-  static void useScreen(int dpi) {
-    qv::platform::ScreenDescription screen = qv::platform::defaultScreen();
-    screen.dpiX = dpi;
-    screen.dpiY = dpi;
-    qv::platform::setScreen(screen);
-  }
-
   qv::test::AppDataRoot root;
   CVideoApplication* application = nullptr;
-  qv::platform::InputScript script;
 };
 
 }  // namespace qv::ui_test
