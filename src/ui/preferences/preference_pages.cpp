@@ -20,7 +20,6 @@ namespace {
 // The maker's privacy page, named in the data-sharing note.
 constexpr const wchar_t* kPrivacyPageAddress = L"https://www.quorvane.com/privacy";
 
-constexpr int kShapedButtonStyle = 4;
 constexpr int kButtonInset = 3;
 constexpr int kCheckBoxSize = 34;
 constexpr int kLabelWidth = 400;
@@ -57,7 +56,7 @@ CDCCheckBox* addCheckBox(CGenericControl& parent, CValue* record) {
   auto* box = static_cast<CDCCheckBox*>(parent.Add(new CDCCheckBox(&parent, record)));
   if (!box) return nullptr;
   box->SetCheckedValue(1);
-  box->SetButtonStyle(kShapedButtonStyle);
+  box->SetButtonStyle(kButtonStyleShaped);
   box->SetWidth(kCheckBoxSize);
   box->SetHeight(kCheckBoxSize);
   box->SetInset(kButtonInset);
@@ -155,7 +154,7 @@ void CPreferencesDialog::BuildAnalyticsPage(CGenericContainer& page) {
       browse->SetWidth(100);
       browse->SetHeight(34);
       browse->SetHorizontalAlignment(kAlignStart);
-      browse->SetButtonStyle(kShapedButtonStyle);
+      browse->SetButtonStyle(kButtonStyleShaped);
       browse->SetInset(kButtonInset);
       browse->SetTooltipText(L"Open log location");
     }
@@ -193,7 +192,7 @@ void CPreferencesDialog::BuildInterfacePage(CGenericContainer& page) {
       choice->SetWidth(230);
       choice->SetHeight(32);
       choice->SetHorizontalAlignment(kAlignStart);
-      choice->SetButtonStyle(kShapedButtonStyle);
+      choice->SetButtonStyle(kButtonStyleShaped);
       choice->SetTextFormat(1);
       choice->SetInset(kButtonInset);
     }

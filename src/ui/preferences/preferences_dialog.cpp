@@ -27,13 +27,12 @@ constexpr int kBarHeight = 50;
 constexpr int kBarButtonHeight = 34;
 constexpr int kResetWidth = 90;
 constexpr int kResetHeight = 22;
-constexpr int kShapedButtonStyle = 4;
 constexpr int kButtonInset = 3;
 constexpr ColorWord kWhite = 0xFFFFFF;
 
 void styleBarButton(CPushButton* button) {
   if (!button) return;
-  button->SetButtonStyle(kShapedButtonStyle);
+  button->SetButtonStyle(kButtonStyleShaped);
   button->SetHeight(kBarButtonHeight);
   button->SetInset(kButtonInset);
   button->SetVerticalAlignment(kAlignCentre);
