@@ -100,7 +100,7 @@ CToolkitDialog* CToolkitDialog::TargetOf(const pf::Message& message) {
 void CToolkitDialog::RunModalLoop() {
   _quit = false;
   pf::Message message;
-  while (pf::getMessage(message)) {
+  while (pf::getModalMessage(message)) {
     CToolkitDialog& target = *TargetOf(message);
     bool handledByKeyHandler = false;
     Routing routing = Routing::passOn;

@@ -122,5 +122,13 @@ TEST_F(ToolkitDialogsTest, WithoutADisplayTheAboutDialogEndsAndTheLogSaysWhy) {
   EXPECT_NE(logText().find("- \"About Velourn closed unanswered (no display)\": "), std::string::npos) << logText();
 }
 
+// Its brightness row's edit box blinks a caret for as long as it shows, which must not keep
+// the dialog waiting when nobody can answer it.
+TEST_F(ToolkitDialogsTest, WithoutADisplayThePreferencesDialogEndsAndLeavesThePreferences) {
+  const std::int32_t brightness = preferenceValue(application, prBl);
+  application.showPreferencesDialog();
+  EXPECT_EQ(preferenceValue(application, prBl), brightness);
+}
+
 }  // namespace
 }  // namespace qv::ui_test
