@@ -143,7 +143,6 @@ int CEditDropDown::GetItemCount() const {
 void CEditDropDown::ClearListRows() {
   CGenericDropDownTreeControl* list = GetList();
   if (!list) return;
-  list->ForgetItems(list->GetRoot());
   list->GetRoot().ClearChildren();
 }
 

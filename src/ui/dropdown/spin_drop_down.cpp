@@ -178,7 +178,6 @@ void CTabDropDown::UpdateList() {
   CGenericDropDownTreeControl* list = GetList();
   if (list && _tabBar) {
     list->SetSelection(nullptr, false, false);
-    list->ForgetItems(list->GetRoot());
     list->GetRoot().ClearChildren();
     TreeItem* current = nullptr;
     for (int i = 0; i < _tabBar->GetTabCount(); ++i) {
