@@ -3,7 +3,11 @@
 #include "ui/dropdown/edit_drop_down.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cwctype>
+
+#include <locale.h>
+#include <wctype.h>
 
 #include "platform/window/focus.h"
 #include "platform/window/messages.h"
@@ -13,8 +17,14 @@ namespace pf = qv::platform;
 
 namespace {
 
+// Lower case by the Unicode tables rather than the process's locale, which is "C" unless
+// the host set another and would leave every letter beyond ASCII as it is.
 std::wstring Lowered(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  for (wchar_t& c : text) {
+    const wint_t w = static_cast<wint_t>(c);
+    c = static_cast<wchar_t>(unicode ? towlower_l(w, unicode) : std::towlower(w));
+  }
   return text;
 }
 
