@@ -110,6 +110,9 @@ TEST_F(TypeAheadTest, BoxKeysOnAnOpenAndAClosedPopup) {
   CEditDropDown* edit = addEdit();
   CEditDropDownTextBox& box = *edit->GetTextBox();
   CTreeControl& list = *edit->GetList();
+  pf::setActiveWindow(dialog->GetDialogWindow());
+  box.SetFocus();
+  ASSERT_TRUE(box.HasFocus());
   // Closed: Enter and Esc go on, Up does nothing, Down opens.
   EXPECT_FALSE(box.OnKeyDown(pf::VK_RETURN));
   EXPECT_FALSE(box.OnKeyDown(pf::VK_ESCAPE));
@@ -118,6 +121,8 @@ TEST_F(TypeAheadTest, BoxKeysOnAnOpenAndAClosedPopup) {
   EXPECT_EQ(SelectedRow(list), L"-");
   EXPECT_TRUE(box.OnKeyDown(pf::VK_DOWN));
   EXPECT_FALSE(edit->IsClosed());
+  // The list takes the focus; that is no loss of focus that would close the popup.
+  EXPECT_TRUE(list.HasFocus());
   // Open: the arrows move the selection without touching the text.
   pf::setWindowText(box.GetWindowHandle(), L"typed");
   box.SetText(L"typed");
