@@ -133,26 +133,26 @@ void CGenericDropDownDlg::OnActiveChanged(bool active) {
 
 // ---- arrow button ----
 
+void CDropDownPartButton::OnLButtonDown(const CPoint& point) {
+  CPushButton::OnLButtonDown(point);
+  _target->OnLButtonDown(point);
+}
+
+void CDropDownPartButton::OnLButtonUp(const CPoint& point) {
+  CPushButton::OnLButtonUp(point);
+  _target->OnLButtonUp(point);
+}
+
+void CDropDownPartButton::OnMouseWheel(const CPoint& point, int notches) { _target->OnMouseWheel(point, notches); }
+void CDropDownPartButton::OnClick(const CPoint& point) { _target->OnClick(point); }
+bool CDropDownPartButton::OnKeyDown(std::uint32_t key) { return _target->OnKeyDown(key); }
+bool CDropDownPartButton::OnKeyUp(std::uint32_t key) { return _target->OnKeyUp(key); }
+
 CMenuButton::CMenuButton(CGenericControl* parent, const wchar_t* text, CGenericDropDown* dropDown)
-    : CPushButton(parent, text), _dropDown(dropDown) {
+    : CDropDownPartButton(parent, text, dropDown), _dropDown(dropDown) {
   SetButtonStyle(kButtonStyleShaped);
   SetShapeType(6);
 }
-
-void CMenuButton::OnLButtonDown(const CPoint& point) {
-  CPushButton::OnLButtonDown(point);
-  _dropDown->OnLButtonDown(point);
-}
-
-void CMenuButton::OnLButtonUp(const CPoint& point) {
-  CPushButton::OnLButtonUp(point);
-  _dropDown->OnLButtonUp(point);
-}
-
-void CMenuButton::OnMouseWheel(const CPoint& point, int notches) { _dropDown->OnMouseWheel(point, notches); }
-void CMenuButton::OnClick(const CPoint& point) { _dropDown->OnClick(point); }
-bool CMenuButton::OnKeyDown(std::uint32_t key) { return _dropDown->OnKeyDown(key); }
-bool CMenuButton::OnKeyUp(std::uint32_t key) { return _dropDown->OnKeyUp(key); }
 
 void CMenuButton::Paint(ControlDraw& draw) {
   draw.BeginDoubleBuffer();
@@ -372,24 +372,9 @@ void CGenericDropDown::PlacePopup(bool reposition, bool alignLeft) {
 // ---- combo ----
 
 CSelectionButton::CSelectionButton(CGenericControl* parent, const wchar_t* text, CComboDropDown* combo)
-    : CPushButton(parent, text), _combo(combo) {
+    : CDropDownPartButton(parent, text, combo) {
   SetTextFormat(0);
 }
-
-void CSelectionButton::OnLButtonDown(const CPoint& point) {
-  CPushButton::OnLButtonDown(point);
-  _combo->OnLButtonDown(point);
-}
-
-void CSelectionButton::OnLButtonUp(const CPoint& point) {
-  CPushButton::OnLButtonUp(point);
-  _combo->OnLButtonUp(point);
-}
-
-void CSelectionButton::OnMouseWheel(const CPoint& point, int notches) { _combo->OnMouseWheel(point, notches); }
-void CSelectionButton::OnClick(const CPoint& point) { _combo->OnClick(point); }
-bool CSelectionButton::OnKeyDown(std::uint32_t key) { return _combo->OnKeyDown(key); }
-bool CSelectionButton::OnKeyUp(std::uint32_t key) { return _combo->OnKeyUp(key); }
 
 void CSelectionButton::Paint(ControlDraw& draw) {
   draw.BeginDoubleBuffer();

@@ -88,14 +88,13 @@ class CGenericDropDownDlg : public CToolkitDialog {
   void LayoutContent();
 };
 
-class CMenuButton : public CPushButton {
+// A button that is part of a drop-down: placed by it (SetRect does nothing), a tab stop,
+// and handing its mouse and key events on to the drop-down after its own handling.
+class CDropDownPartButton : public CPushButton {
  public:
-  static constexpr std::int64_t kArrowImage = 10007;
-  static constexpr std::int64_t kDisabledArrowImage = 20007;
+  CDropDownPartButton(CGenericControl* parent, const wchar_t* text, CGenericControl* target)
+      : CPushButton(parent, text), _target(target) {}
 
-  CMenuButton(CGenericControl* parent, const wchar_t* text, CGenericDropDown* dropDown);
-
-  // Placed by the drop-down.
   void SetRect(const CRect&) override {}
   bool IsTabStop() const override { return true; }
   void OnLButtonDown(const CPoint& point) override;
@@ -104,6 +103,18 @@ class CMenuButton : public CPushButton {
   void OnClick(const CPoint& point) override;
   bool OnKeyDown(std::uint32_t key) override;
   bool OnKeyUp(std::uint32_t key) override;
+
+ private:
+  CGenericControl* _target;
+};
+
+class CMenuButton : public CDropDownPartButton {
+ public:
+  static constexpr std::int64_t kArrowImage = 10007;
+  static constexpr std::int64_t kDisabledArrowImage = 20007;
+
+  CMenuButton(CGenericControl* parent, const wchar_t* text, CGenericDropDown* dropDown);
+
   void Paint(ControlDraw& draw) override;
 
  private:
@@ -180,18 +191,10 @@ class CGenericDropDown : public CGenericContainer {
 class CComboDropDown;
 
 // The face over a combo's text area that shows the chosen row, or the placeholder.
-class CSelectionButton : public CPushButton {
+class CSelectionButton : public CDropDownPartButton {
  public:
   CSelectionButton(CGenericControl* parent, const wchar_t* text, CComboDropDown* combo);
 
-  void SetRect(const CRect&) override {}
-  bool IsTabStop() const override { return true; }
-  void OnLButtonDown(const CPoint& point) override;
-  void OnLButtonUp(const CPoint& point) override;
-  void OnMouseWheel(const CPoint& point, int notches) override;
-  void OnClick(const CPoint& point) override;
-  bool OnKeyDown(std::uint32_t key) override;
-  bool OnKeyUp(std::uint32_t key) override;
   void Paint(ControlDraw& draw) override;
 
   std::wstring GetPlaceholder() const { return _placeholder; }
@@ -200,7 +203,6 @@ class CSelectionButton : public CPushButton {
 
  private:
   std::wstring _placeholder;
-  CComboDropDown* _combo;
 };
 
 class CComboDropDown : public CGenericDropDown {

@@ -72,14 +72,7 @@ TEST_P(PlacementTest, PopupLiesBelowOrAboveInsideTheWorkArea) {
   EXPECT_EQ(r.bottom, c.expected.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlacementTest, testing::ValuesIn(kPlacementCases),
-                         [](const testing::TestParamInfo<PlacementCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PlacementTest, testing::ValuesIn(kPlacementCases), CaseName<PlacementCase>);
 
 TEST_F(DropDownTest, ListTallerThanTheRoomLeavesRoomForTheScrollBar) {
   useScreen({0, 0, 1920, 600}, 96);
@@ -159,14 +152,7 @@ TEST_P(KeyTest, KeysMoveTheSelectionOrClose) {
   EXPECT_EQ(popupVisible(*combo), !c.closedAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeyTest, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, KeyTest, testing::ValuesIn(kKeyCases), CaseName<KeyCase>);
 
 TEST_F(DropDownTest, AltDownIsNotTheDropDownsKey) {
   RecordingCombo* combo = addCombo({10, 10, 210, 33}, {L"A", L"B"});

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
 #include "ui/dropdown/edit_drop_down.h"
@@ -25,6 +27,16 @@ class RecordingCombo : public CComboDropDown {
   }
   std::vector<bool> chosen;
 };
+
+// A table case's name as a test name: its spaces become underscores.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (ch == ' ') ch = '_';
+  }
+  return name;
+}
 
 inline void AddRows(CTreeControl& list, const std::vector<std::wstring>& texts) {
   for (const std::wstring& text : texts) list.GetRoot().AddChild(text.c_str(), 0);

@@ -83,14 +83,7 @@ TEST_P(TypeAheadTest, EveryKeyReleaseFiltersTheFullList) {
   EXPECT_FALSE(edit->IsFilterActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TypeAheadTest, testing::ValuesIn(kTypeCases),
-                         [](const testing::TestParamInfo<TypeCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, TypeAheadTest, testing::ValuesIn(kTypeCases), CaseName<TypeCase>);
 
 TEST_F(TypeAheadTest, ClosingByEscOrLeavingTheBoxRestoresEveryRow) {
   CEditDropDown* edit = addEdit();

@@ -64,14 +64,7 @@ TEST_P(SpinStepTest, StepsStayWithinTheLimits) {
   EXPECT_EQ(spin->GetMenuButton()->IsEnabled(), c.arrowEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpinStepTest, testing::ValuesIn(kStepCases),
-                         [](const testing::TestParamInfo<StepCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, SpinStepTest, testing::ValuesIn(kStepCases), CaseName<StepCase>);
 
 TEST_F(DropDownTest, ADisabledSpinDisablesEveryButtonAndPressesDoNotStep) {
   auto* spin = addDropDown<CounterSpin>({10, 10, 210, 33});
