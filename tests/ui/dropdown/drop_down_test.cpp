@@ -210,6 +210,19 @@ TEST_F(DropDownTest, ClickWhileOpenClosesAndTheNextClickOpens) {
   EXPECT_FALSE(combo->IsClosed());
 }
 
+TEST_F(DropDownTest, MouseClicksOnTheArrowOpenCloseAndOpenAgain) {
+  RecordingCombo* combo = addCombo({10, 10, 210, 33}, {L"A", L"B"});
+  // The arrow button's centre on the screen: the dialog's client area is at (100, 100).
+  const pf::Point arrow{100 + 198, 100 + 21};
+  clickAt(arrow);
+  ASSERT_FALSE(combo->IsClosed());
+  clickAt(arrow);
+  EXPECT_TRUE(combo->IsClosed());
+  EXPECT_FALSE(popupVisible(*combo));
+  clickAt(arrow);
+  EXPECT_FALSE(combo->IsClosed());
+}
+
 TEST_F(DropDownTest, LosingTheActiveStateAwayFromTheDropDownClosesOnly) {
   RecordingCombo* combo = addCombo({10, 10, 210, 33}, {L"A"});
   combo->ShowPopup(true);
