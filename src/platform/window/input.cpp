@@ -7,6 +7,7 @@
 
 #include "platform/window/focus.h"
 #include "platform/window/messages.h"
+#include "platform/window/presenter.h"
 #include "platform/window/window.h"
 #include "platform/window/window_state.h"
 
@@ -262,6 +263,8 @@ bool trackMouseEvent(const TrackMouseEvent& request) {
   }
   return true;
 }
+
+void deliverUserInput(const InputStep& step) { deliver(inputState(), step, currentLoopTime()); }
 
 namespace detail {
 

@@ -50,4 +50,8 @@ std::unique_ptr<DeviceContext> windowDeviceContext(WindowHandle window);
 std::optional<Surface> captureWindow(WindowHandle window);
 bool writeWindowPng(WindowHandle window, const std::filesystem::path& path);
 
+// The pixels of a top-level window as painted so far (nothing is painted for it), for a
+// presenter to show; null for a child window or a handle that names no window.
+const Surface* windowSurface(WindowHandle window);
+
 }  // namespace qv::platform
