@@ -1,6 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/drawing/surface.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -8,6 +10,12 @@
 
 namespace qv::platform {
 namespace {
+
+// pixman, which cairo draws with, allocates its table of implementations when it is loaded
+// and never frees it. A host that unloads a plug-in would unload pixman with it and lose
+// that memory, so pixman stays loaded for the process once a plug-in has brought it in.
+[[maybe_unused]] const void* const keptPixman =
+    dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
