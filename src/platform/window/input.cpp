@@ -266,6 +266,12 @@ bool trackMouseEvent(const TrackMouseEvent& request) {
 
 void deliverUserInput(const InputStep& step) { deliver(inputState(), step, currentLoopTime()); }
 
+bool inputCanArrive() {
+  if (detail::inputScriptInstalled()) return true;
+  const Presenter* presenter = currentPresenter();
+  return presenter != nullptr && presenter->hasShownWindows();
+}
+
 namespace detail {
 
 bool inputScriptInstalled() { return inputState().script != nullptr; }

@@ -16,7 +16,7 @@
 #include "platform/window/messages.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
-#include "platform/x11/xvfb_display.h"
+#include "platform/x11/x11_dialog_fixture.h"
 #include "ui/controls/dpi_scale.h"
 #include "ui/dialogs/fake_window.h"
 #include "ui/dialogs/toolkit_dialog.h"
@@ -28,6 +28,9 @@ namespace {
 
 using test_x11::UserConnection;
 using test_x11::XvfbTest;
+using test_x11::X11PresenterTest;
+using test_x11::centreOf;
+using test_x11::whenShown;
 
 // Key symbols of the X protocol's standard keysym set.
 constexpr std::uint32_t kXkShiftL = 0xFFE1;
@@ -72,28 +75,6 @@ TEST(X11Resources, XftDpiIsReadFromTheResourceText) {
 TEST(X11Presenter, NoDisplayGivesNoPresenter) {
   EXPECT_EQ(X11Presenter::open(":4095"), nullptr);
 }
-
-class X11PresenterTest : public XvfbTest {
- protected:
-  void SetUp() override {
-    XvfbTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    presenter = X11Presenter::open(displayName().c_str());
-    ASSERT_NE(presenter, nullptr);
-    setScreen(presenter->screen());
-    setPresenter(presenter.get());
-  }
-  void TearDown() override {
-    setPresenter(nullptr);
-    presenter.reset();
-    setScreen({});
-    DpiScaleX = 1.0;
-    DpiScaleY = 1.0;
-    XvfbTest::TearDown();
-  }
-
-  std::unique_ptr<X11Presenter> presenter;
-};
 
 TEST_F(X11PresenterTest, TheScreenIsTheDisplays) {
   const ScreenDescription& screen = presenter->screen();
@@ -232,28 +213,6 @@ class PresentedDialog : public CToolkitDialog {
   bool _withTextBox;
 };
 
-Point centreOf(CGenericControl& control) {
-  const Rect r = getWindowRect(control.GetWindowHandle());
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-// What the user does once the dialog is up: runs once from the dialog's modal loop.
-std::function<void()>& userAction() {
-  static std::function<void()> action;
-  return action;
-}
-
-void actOnce(WindowHandle, std::uint32_t, std::uintptr_t id, std::uint32_t) {
-  killTimer(id);
-  std::function<void()> action = std::exchange(userAction(), nullptr);
-  if (action) action();
-}
-
-void whenShown(std::function<void()> action) {
-  userAction() = std::move(action);
-  setTimer(50, &actOnce);
-}
-
 TEST_F(X11PresenterTest, ADialogIsAWindowOnTheScreenThatItsCloseButtonEnds) {
   // A desktop of one colour, so that the dialog's dark face stands out on the picture.
   constexpr std::uint32_t kDesktop = 0x336699;
@@ -275,13 +234,7 @@ TEST_F(X11PresenterTest, ADialogIsAWindowOnTheScreenThatItsCloseButtonEnds) {
     const Point origin = clientToScreen(window, {0, 0});
     EXPECT_GT(origin.x, 0);
     EXPECT_GT(origin.y, 0);
-    int differing = 0;
-    for (int y = 0; y < own->height(); ++y) {
-      for (int x = 0; x < own->width(); ++x) {
-        differing += (own->pixel(x, y) & 0xFFFFFF) != (shot.pixel(origin.x + x, origin.y + y) & 0xFFFFFF);
-      }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(test_x11::pixelsUnlikeOnScreen(*own, shot, origin), 0);
     // Around the window the desktop shows.
     EXPECT_EQ(shot.pixel(origin.x - 1, origin.y - 1) & 0xFFFFFF, kDesktop);
     EXPECT_EQ(shot.pixel(origin.x + own->width(), origin.y + own->height()) & 0xFFFFFF, kDesktop);
