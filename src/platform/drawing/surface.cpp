@@ -11,11 +11,12 @@
 namespace qv::platform {
 namespace {
 
-// pixman, which cairo draws with, allocates its table of implementations when it is loaded
-// and never frees it. A host that unloads a plug-in would unload pixman with it and lose
-// that memory, so pixman stays loaded for the process once a plug-in has brought it in.
-[[maybe_unused]] const void* const keptPixman =
-    dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+// cairo and the libraries it draws with (pixman, FreeType, fontconfig) keep tables and
+// caches for the process that they never free: pixman allocates its implementations as it
+// is loaded, cairo and fontconfig their font caches on first use. A host that unloads a
+// plug-in would unload them with it and lose that memory, so they stay loaded for the
+// process once a plug-in has brought them in (cairo keeps the others it needs).
+[[maybe_unused]] const void* const keptCairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(closure);

@@ -22,10 +22,13 @@ TEST(ModuleUnload, TheDrawingLibrariesOutliveAnUnloadedModule) {
     std::thread([&] { opened = open(); }).join();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(dlclose(module), 0);
-    // pixman keeps its implementation table for the process; unloaded, it would be lost.
-    void* pixman = dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_NE(pixman, nullptr);
-    if (pixman != nullptr) dlclose(pixman);
+    // What the drawing libraries keep for the process stays theirs: unloaded, it would be
+    // lost (pixman's implementation table, the font caches).
+    for (const char* library : {"libcairo.so.2", "libpixman-1.so.0", "libfontconfig.so.1", "libfreetype.so.6"}) {
+      void* kept = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+      EXPECT_NE(kept, nullptr) << library;
+      if (kept != nullptr) dlclose(kept);
+    }
   }
 }
 
