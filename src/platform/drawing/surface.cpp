@@ -1,6 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/drawing/surface.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -8,6 +10,13 @@
 
 namespace qv::platform {
 namespace {
+
+// cairo and the libraries it draws with (pixman, FreeType, fontconfig) keep tables and
+// caches for the process that they never free: pixman allocates its implementations as it
+// is loaded, cairo and fontconfig their font caches on first use. A host that unloads a
+// plug-in would unload them with it and lose that memory, so they stay loaded for the
+// process once a plug-in has brought them in (cairo keeps the others it needs).
+[[maybe_unused]] const void* const keptCairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(closure);

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 #include "base/assertion.h"
@@ -26,7 +27,10 @@ struct PinnedFonts {
   cairo_font_face_t* bold = nullptr;
   cairo_font_face_t* oblique = nullptr;  // null when its file is missing: upright instead
   cairo_font_face_t* boldOblique = nullptr;
-  cairo_font_options_t* options = nullptr;
+  // The faces stay with cairo's font cache, which outlives every plug-in (surface.cpp
+  // keeps cairo loaded); the options are the plug-in's own, freed when it is unloaded.
+  std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options{
+      nullptr, &cairo_font_options_destroy};
 };
 
 cairo_font_face_t* loadFace(FT_Library library, const char* file) {
@@ -45,10 +49,10 @@ const PinnedFonts& pinnedFonts() {
     loaded.bold = loadFace(library, kBoldFile);
     loaded.oblique = loadFace(library, kObliqueFile);
     loaded.boldOblique = loadFace(library, kBoldObliqueFile);
-    loaded.options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(loaded.options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(loaded.options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(loaded.options, CAIRO_ANTIALIAS_GRAY);
+    loaded.options.reset(cairo_font_options_create());
+    cairo_font_options_set_hint_style(loaded.options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(loaded.options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(loaded.options.get(), CAIRO_ANTIALIAS_GRAY);
     QV_ASSERT(loaded.regular != nullptr && loaded.bold != nullptr,
               "the pinned font files (fonts-dejavu-core) could not be loaded");
     return loaded;
@@ -125,7 +129,7 @@ std::optional<TextMetrics> selectFont(cairo_t* cr, const Font& font) {
   cairo_font_face_t* upright = bold ? fonts.bold : fonts.regular;
   cairo_font_face_t* oblique = bold ? fonts.boldOblique : fonts.oblique;
   cairo_set_font_face(cr, font.italic && oblique != nullptr ? oblique : upright);
-  cairo_set_font_options(cr, fonts.options);
+  cairo_set_font_options(cr, fonts.options.get());
   cairo_set_font_size(cr, 1);
   cairo_font_extents_t unit;
   cairo_font_extents(cr, &unit);

@@ -8,6 +8,7 @@
 #include "platform/window/focus.h"
 #include "platform/window/input.h"
 #include "platform/window/messages.h"
+#include "platform/window/presenter.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
 #include "platform/window/window_state.h"
@@ -63,7 +64,10 @@ Rect dialogUnitsToPixels(const Rect& units) {
 
 WindowHandle createDialogIndirectParam(const DialogTemplate& t, WindowHandle owner,
                                        DialogProc procedure, std::intptr_t param) {
-  if (owner != nullptr && !isWindow(owner)) return nullptr;
+  if (owner != nullptr && !isWindow(owner)) {
+    Presenter* presenter = currentPresenter();
+    if (presenter == nullptr || !presenter->isForeignWindow(owner)) return nullptr;
+  }
   const std::uint32_t style = t.style & ~WS_VISIBLE;
   const Rect client = dialogUnitsToPixels(t.rect);
   const detail::FrameInsets frame = detail::frameInsets(style, t.exStyle);

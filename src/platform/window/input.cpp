@@ -7,6 +7,7 @@
 
 #include "platform/window/focus.h"
 #include "platform/window/messages.h"
+#include "platform/window/presenter.h"
 #include "platform/window/window.h"
 #include "platform/window/window_state.h"
 
@@ -263,7 +264,13 @@ bool trackMouseEvent(const TrackMouseEvent& request) {
   return true;
 }
 
-bool inputCanArrive() { return detail::inputScriptInstalled(); }
+void deliverUserInput(const InputStep& step) { deliver(inputState(), step, currentLoopTime()); }
+
+bool inputCanArrive() {
+  if (detail::inputScriptInstalled()) return true;
+  const Presenter* presenter = currentPresenter();
+  return presenter != nullptr && presenter->hasShownWindows();
+}
 
 namespace detail {
 

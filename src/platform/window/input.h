@@ -74,8 +74,9 @@ class InputScript {
 // one it replaces. Installing one measures its first delay from now.
 InputScript* setInputScript(InputScript* script);
 
-// Whether a user can still act on the calling thread's windows: only an input script
-// brings input here. A modal loop without it has nobody to wait for.
+// Whether a user can still act on the calling thread's windows: an input script, or a
+// presenter that shows them on a display (presenter.h), brings input here. A modal loop
+// without either has nobody to wait for.
 bool inputCanArrive();
 
 // For WM_KEYDOWN and WM_SYSKEYDOWN of a key that types a character, queues WM_CHAR (or

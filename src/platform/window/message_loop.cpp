@@ -12,6 +12,7 @@
 #include "base/assertion.h"
 #include "platform/window/input.h"
 #include "platform/window/messages.h"
+#include "platform/window/presenter.h"
 #include "platform/window/window_state.h"
 
 namespace qv::platform {
@@ -116,6 +117,8 @@ Take take(ThreadQueue& queue, Message& out, bool wait, bool remove) {
       detail::deliverInputStep();
       continue;
     }
+    Presenter* presenter = currentPresenter();
+    if (presenter != nullptr && presenter->pumpEvents(std::uint64_t{0})) continue;
     if (!wait) return Take::nothing;
     const bool scripted = detail::inputScriptInstalled();
     if (scripted && !inputDue) {
@@ -124,6 +127,11 @@ Take take(ThreadQueue& queue, Message& out, bool wait, bool remove) {
     }
     std::optional<std::uint64_t> wake = inputDue;
     if (timer != queue.timers.end()) wake = std::min(wake.value_or(timer->due), timer->due);
+    // A shown window on a display waits for the user as long as it takes.
+    if (presenter != nullptr && presenter->hasShownWindows()) {
+      presenter->pumpEvents(wake ? std::optional(*wake > now ? *wake - now : 0) : std::nullopt);
+      continue;
+    }
     if (!wake) return Take::nothing;
     queue.clock->sleepUntil(*wake);
   }

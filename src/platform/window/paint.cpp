@@ -6,6 +6,7 @@
 
 #include "platform/window/message_loop.h"
 #include "platform/window/messages.h"
+#include "platform/window/presenter.h"
 #include "platform/window/window.h"
 #include "platform/window/window_state.h"
 
@@ -44,8 +45,11 @@ std::unique_ptr<DeviceContext> contextFor(const WindowRecord& record, const Rect
   Surface* surface = rootSurface(record.handle);
   if (surface == nullptr) return nullptr;
   const Point origin = detail::clientOriginInRoot(record);
-  return std::make_unique<DeviceContext>(
-      *surface, origin, intersection(visibleClientInRoot(record), clientArea.offset(origin.x, origin.y)));
+  const Rect clip = intersection(visibleClientInRoot(record), clientArea.offset(origin.x, origin.y));
+  // The display shows the pixels once the drawing through this context is done: the
+  // presenter puts them there when the loop next waits.
+  if (Presenter* presenter = currentPresenter()) presenter->windowPainted(getRootWindow(record.handle), clip);
+  return std::make_unique<DeviceContext>(*surface, origin, clip);
 }
 
 // Paints whatever waits in the window and its shown children, bottom children first.
@@ -150,6 +154,11 @@ std::optional<Surface> captureWindow(WindowHandle window) {
 bool writeWindowPng(WindowHandle window, const std::filesystem::path& path) {
   const std::optional<Surface> picture = captureWindow(window);
   return picture && picture->writePng(path);
+}
+
+const Surface* windowSurface(WindowHandle window) {
+  const WindowRecord* record = findWindow(window);
+  return record ? record->surface.get() : nullptr;
 }
 
 Surface captureScreen(const Rect& area) {

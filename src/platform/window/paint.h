@@ -50,6 +50,10 @@ std::unique_ptr<DeviceContext> windowDeviceContext(WindowHandle window);
 std::optional<Surface> captureWindow(WindowHandle window);
 bool writeWindowPng(WindowHandle window, const std::filesystem::path& path);
 
+// The pixels of a top-level window as painted so far (nothing is painted for it), for a
+// presenter to show; null for a child window or a handle that names no window.
+const Surface* windowSurface(WindowHandle window);
+
 // The screen's pixels in `area` (screen coordinates) as a user would see them: the client
 // areas of the shown top-level windows, each painted first, the bottom one first and the
 // windows with WS_EX_TOPMOST above the others; transparent where no window lies.

@@ -10,6 +10,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/messages.h"
 #include "platform/window/paint.h"
+#include "platform/window/presenter.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_state.h"
 
@@ -81,6 +82,17 @@ Point clientOriginOnScreen(const WindowRecord& record) {
 
 bool isChildWindow(const WindowRecord& record) { return (record.style & WS_CHILD) != 0; }
 
+// A host's window on the display may own top-level windows of ours.
+bool isForeignOwner(WindowHandle owner) {
+  Presenter* presenter = currentPresenter();
+  return presenter != nullptr && presenter->isForeignWindow(owner);
+}
+
+void tellShown(const WindowRecord& record, bool visible) {
+  if (isChildWindow(record)) return;
+  if (Presenter* presenter = currentPresenter()) presenter->windowShown(record.handle, visible);
+}
+
 void makeSurface(WindowRecord& record) {
   const Rect client = detail::clientRectOf(record);
   record.surface = std::make_unique<Surface>(client.width(), client.height());
@@ -106,6 +118,9 @@ void placeWindow(WindowHandle window, const Rect& rect, bool redraw) {
     redraw = true;  // the new pixels hold nothing yet
   }
   if (redraw) invalidateCovered(*record, unite(old, rect));
+  if (!isChildWindow(*record)) {
+    if (Presenter* presenter = currentPresenter()) presenter->windowPlaced(window);
+  }
   const Rect client = detail::clientRectOf(*record);
   if (moved) sendMessage(window, WM_MOVE, 0, makeLParam(client.left, client.top));
   if (sized) {
@@ -163,6 +178,9 @@ void finishDestroy(WindowHandle window) {
   if (record == nullptr) return;
   for (WindowHandle child : std::vector(record->children)) finishDestroy(child);
   sendMessage(window, WM_NCDESTROY, 0, 0);
+  if (!isChildWindow(*record)) {
+    if (Presenter* presenter = currentPresenter()) presenter->windowDestroyed(window);
+  }
   detail::forgetWindowTimers(window);
   detail::forgetWindowInput(window);
   detail::WindowSystem& system = detail::windowSystem();
@@ -184,9 +202,9 @@ WindowHandle createWindowEx(std::uint32_t exStyle, const std::wstring& className
   std::shared_ptr<WindowClass> windowClass = detail::findClass(className);
   if (windowClass == nullptr) return nullptr;
   WindowRecord* parentRecord = findWindow(parent);
-  if (parent != nullptr && parentRecord == nullptr) return nullptr;
   const bool child = (style & WS_CHILD) != 0;
   if (child && parentRecord == nullptr) return nullptr;
+  if (parent != nullptr && parentRecord == nullptr && !isForeignOwner(parent)) return nullptr;
 
   auto record = std::make_unique<WindowRecord>();
   const WindowHandle window = reinterpret_cast<WindowHandle>(++lastWindowSerial);
@@ -334,7 +352,12 @@ std::intptr_t callWindowProc(WindowProc procedure, WindowHandle window, std::uin
 
 bool setWindowText(WindowHandle window, const std::wstring& text) {
   if (!isWindow(window)) return false;
-  return sendMessage(window, WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(text.c_str())) != 0;
+  const bool set = sendMessage(window, WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(text.c_str())) != 0;
+  const WindowRecord* r = findWindow(window);
+  if (r != nullptr && !isChildWindow(*r)) {
+    if (Presenter* presenter = currentPresenter()) presenter->windowRetitled(window);
+  }
+  return set;
 }
 
 std::wstring getWindowText(WindowHandle window) {
@@ -351,6 +374,7 @@ bool showWindow(WindowHandle window, int command) {
     sendMessage(window, WM_SHOWWINDOW, 0, 0);
     if ((r = findWindow(window)) == nullptr) return true;
     r->style &= ~WS_VISIBLE;
+    tellShown(*r, false);
     if (r->parent != nullptr) invalidateRect(r->parent, &r->rect, true);
     if (getActiveWindow() == window) setActiveWindow(r->owner);
     return true;
@@ -362,6 +386,7 @@ bool showWindow(WindowHandle window, int command) {
     if ((r = findWindow(window)) == nullptr) return false;
     r->style |= WS_VISIBLE;
     invalidateRect(window, nullptr, true);
+    tellShown(*r, true);
   }
   const bool activates = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
   if (activates && !isChildWindow(*r) && isWindowEnabled(window)) setActiveWindow(window);
@@ -424,7 +449,11 @@ bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
 
 Rect getWindowRect(WindowHandle window) {
   const WindowRecord* r = findWindow(window);
-  if (r == nullptr) return {};
+  if (r == nullptr) {
+    // A host's window on the display: its owned dialogs are placed by where it lies.
+    Presenter* presenter = currentPresenter();
+    return presenter != nullptr && window != nullptr ? presenter->foreignWindowRect(window) : Rect{};
+  }
   const WindowRecord* parent = findWindow(r->parent);
   if (parent == nullptr) return r->rect;
   const Point base = clientOriginOnScreen(*parent);

@@ -26,7 +26,8 @@ namespace qv::platform {
 // for a child window and on the screen otherwise. The procedure receives WM_NCCREATE and
 // WM_CREATE (lParam a CreateStruct); an answer of 0 to the first or -1 to the second
 // destroys the window again and answers null. Null also for an unknown class or a child
-// without a valid parent.
+// without a valid parent. A top-level window may be owned by a host's window that the
+// thread's presenter knows on the display (see presenter.h).
 WindowHandle createWindowEx(std::uint32_t exStyle, const std::wstring& className,
                             const std::wstring& text, std::uint32_t style, const Rect& rect,
                             WindowHandle parent, std::intptr_t id, std::intptr_t createParam);
@@ -88,7 +89,8 @@ bool isZoomed(WindowHandle window);
 bool setWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags);
 bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
 
-// The window's rectangle on the screen, frame included.
+// The window's rectangle on the screen, frame included; for a host's window on the
+// display (see presenter.h) where that lies.
 Rect getWindowRect(WindowHandle window);
 // The client area at the origin: (0, 0, width, height).
 Rect getClientRect(WindowHandle window);

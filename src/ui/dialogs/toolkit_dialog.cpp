@@ -14,6 +14,7 @@
 #include "platform/window/paint.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
+#include "platform/x11/x11_presenter.h"
 #include "ui/controls/dpi_scale.h"
 #include "ui/dialogs/dialog_procedure.h"
 #include "ui/dialogs/dialog_template.h"
@@ -174,6 +175,8 @@ pf::WindowHandle CToolkitDialog::CreateFromTemplate(CGenericDialog* owner, const
 }
 
 bool CToolkitDialog::DoModal(CGenericDialog* owner, const wchar_t* title, bool resizable) {
+  // On a display the dialog is a real window, sized by the display's monitors and DPI.
+  pf::installDisplayPresenter();
   UpdateDpiScaleFromScreen();
   _resizable = resizable;
   _result = 0;
