@@ -118,6 +118,9 @@ void Control::apply_disabled() {
 Button::BackerButton::BackerButton(CGenericControl* parent, const wchar_t* text) : CPushButton(parent, text) {
   SetButtonStyle(kButtonStyleShaped);
   SetTextColorOverride(kNoColorOverride);
+#ifdef QV_UX2_INSTALLER_BUILD
+  SetTooltipText(L"");
+#endif
 }
 
 void Button::BackerButton::OnClick(const CPoint&) {
@@ -128,8 +131,13 @@ Checkbox::BackerCheckbox::BackerCheckbox(CGenericControl* parent, std::int32_t* 
     : CFilterCheckbox(parent, L"", value) {
   SetCheckedValue(1);
   SetButtonStyle(kButtonStyleShaped);
-  SetWidth(32);
-  SetHeight(32);
+#ifdef QV_UX2_INSTALLER_BUILD
+  constexpr int kBoxSide = 28;
+#else
+  constexpr int kBoxSide = 32;
+#endif
+  SetWidth(kBoxSide);
+  SetHeight(kBoxSide);
   SetInset(2);
   SetVerticalAlignment(kAlignCentre);
 }
@@ -152,11 +160,18 @@ void Checkbox::BackerCheckbox::Paint(ControlDraw& draw) {
 }
 
 void Label::BackerLabel::OnLButtonUp(const CPoint& point) {
-  if (!linked) {
+  CGenericControl* target = linked;
+  const std::shared_ptr<Element> element = linkedElement.lock();
+  if (!target && element) target = element->backer();
+  if (!target) {
     CFilterLabel::OnLButtonUp(point);
     return;
   }
-  if (ContainsEdgesIncluded(GetClientRect(), point)) linked->OnClick(point);
+  if (ContainsEdgesIncluded(GetClientRect(), point)) target->OnClick(point);
+}
+
+void Label::link(Element& target) {
+  if (BackerLabel* label = label_backer()) label->linkedElement = target.weak_from_this();
 }
 
 CGenericControl* Panel::backer() const {
@@ -190,8 +205,31 @@ float Stack::crossMaximum() const {
   return std::max(crossMinimum(), maximum);
 }
 
+void Stack::set_hidden(bool hidden) {
+  Element::set_hidden(hidden);
+#ifdef QV_UX2_INSTALLER_BUILD
+  for (const PanelChild& child : _children) child.element->set_hidden(hidden);
+#endif
+}
+
+void Stack::apply_hidden() {
+  Panel::apply_hidden();
+#ifdef QV_UX2_INSTALLER_BUILD
+  // A stack without a container of its own shares its parent's, which is not its to hide.
+  if (backer()) _group->Show(!_hidden);
+#endif
+}
+
 std::optional<LayoutNodes> Stack::layout(Size size) {
-  LayoutNodes nodes = distribute(_children, _axis, size);
+  std::vector<PanelChild> filtered;
+  if (!id_filter.empty()) {
+    for (const PanelChild& child : _children) {
+      if (std::find(id_filter.begin(), id_filter.end(), child.element->id()) != id_filter.end()) {
+        filtered.push_back(child);
+      }
+    }
+  }
+  LayoutNodes nodes = distribute(id_filter.empty() ? _children : filtered, _axis, size);
   for (LayoutNode& node : nodes) {
     // Across the axis the child is laid out in the stack's full size, not its clamped one.
     Size inner = size;

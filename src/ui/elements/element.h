@@ -9,12 +9,18 @@
 // Principles shared by every class here:
 // - Ownership: elements are owned through shared pointers downward (a panel owns its
 //   children, a group its content stack, the dialog the root group) and refer to their
-//   parent panel through a weak reference. Backers are owned by the native container they
+//   parent panel through a weak reference (any element may be referred to weakly, as the
+//   installer's labels refer to their check boxes). Backers are owned by the native container they
 //   were added to and are destroyed with the dialog, never by the elements.
 // - Sizes are in layout units, unscaled: the toolkit scales them by the screen DPI.
 // - A missing minimum counts as 0, a missing maximum as the largest float; a maximum below
 //   the minimum counts as the minimum, so such an element is fixed at its minimum.
 // - Everything runs on the thread that shows the dialog.
+//
+// The installer carries its own build of this layer (library qv_ui_elements_installer,
+// compiled with QV_UX2_INSTALLER_BUILD): there hiding a stack hides its whole subtree and
+// its own container, the dialog's placement skips hidden subtrees, the check box is 28 by
+// 28 and buttons have no tooltip. The two builds are never linked into one program.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +71,7 @@ struct LayoutNode {
 };
 using LayoutNodes = std::vector<LayoutNode>;
 
-class Element {
+class Element : public std::enable_shared_from_this<Element> {
  public:
   Element() = default;
   virtual ~Element() = default;
@@ -86,9 +92,13 @@ class Element {
   virtual void apply_hidden() {}
   virtual void apply_disabled() {}
 
-  void set_hidden(bool hidden) { _hidden = hidden; }
+  virtual void set_hidden(bool hidden) { _hidden = hidden; }
   void set_disabled(bool disabled) { _disabled = disabled; }
   CGenericContainer* group() const { return _group; }
+  // A number the builder gives an element, so that a stack's id filter can pick it; 0 at
+  // creation.
+  std::uint64_t id() const { return _id; }
+  void set_id(std::uint64_t id) { _id = id; }
 
   // The panel that holds this element. A parent that is gone is a contract violation: it
   // is reported, and std::bad_weak_ptr is raised.
@@ -100,6 +110,7 @@ class Element {
 
   bool _hidden = false;
   bool _disabled = false;
+  std::uint64_t _id = 0;
   CGenericContainer* _group = nullptr;  // where this element's backers are created; not owned
   std::weak_ptr<Panel> _parent;         // empty for the content stack of a group
 };
@@ -194,13 +205,14 @@ class Checkbox : public Control {
 class Label : public Control {
  public:
   // A plain text control; a release of the mouse on it clicks the linked control, when one
-  // is linked.
+  // is linked: `linked`, or else the backer of the element `link` named while it exists.
   class BackerLabel : public CFilterLabel {
    public:
     BackerLabel(CGenericControl* parent, const wchar_t* text) : CFilterLabel(parent, text) {}
     void OnLButtonUp(const CPoint& point) override;
     Label* element = nullptr;           // not owned
     CGenericControl* linked = nullptr;  // not owned; null: none
+    std::weak_ptr<Element> linkedElement;
   };
 
   using Backer = BackerLabel;
@@ -209,6 +221,9 @@ class Label : public Control {
   }
   // Null when the container refused it.
   BackerLabel* label_backer() const { return static_cast<BackerLabel*>(_backer); }
+  // A click on the label clicks `target`'s backer from now on, for as long as `target`
+  // lives (the label does not keep it alive).
+  void link(Element& target);
 };
 
 // One child of a panel: `order` is the number of children the panel had when it was added.
@@ -219,7 +234,7 @@ struct PanelChild {
 
 class Stack;
 
-class Panel : public Element, public std::enable_shared_from_this<Panel> {
+class Panel : public Element {
  public:
   // The panel's own container when it differs from its parent panel's; else null.
   CGenericControl* backer() const override;
@@ -258,9 +273,17 @@ class Stack : public Panel {
   Length max_height() const override { return _axis == kVertical ? _maxHeight : crossMaximum(); }
   // The children's rectangles by the distribution (distribute, below), each laid out in
   // turn with the stack's size whose component along the axis is its own length.
+  // With an id filter only the children whose id is in it take part; the others get no
+  // node.
   std::optional<LayoutNodes> layout(Size size) override;
+  // In the installer's build the whole subtree is hidden or shown with the stack.
+  void set_hidden(bool hidden) override;
+  // The children's, then (in the installer's build) the stack's own container by its flag.
+  void apply_hidden() override;
 
   Axis axis() const { return _axis; }
+  // The ids of the children that take part in the layout; empty: all of them.
+  std::vector<std::uint64_t> id_filter;
   // Explicit limits along the axis (the limits across are derived).
   void set_min_width(Length width) { _minWidth = width; }
   void set_min_height(Length height) { _minHeight = height; }
@@ -311,7 +334,7 @@ LayoutNodes distribute(const std::vector<PanelChild>& children, Axis axis, Size 
 template <class T>
 T* Panel::adopt(std::shared_ptr<T> element) {
   element->_group = _group;
-  element->_parent = weak_from_this();
+  element->_parent = std::static_pointer_cast<Panel>(weak_from_this().lock());
   T* raw = element.get();
   _children.push_back({static_cast<std::uint64_t>(_children.size()), std::move(element)});
   return raw;

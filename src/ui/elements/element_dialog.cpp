@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/groups/param_group.h"
 
@@ -21,12 +22,23 @@ int truncated(float value) {
 // fractions do not add up to a drift.
 void place(const LayoutNodes& nodes, float originX, float originY) {
   for (const LayoutNode& node : nodes) {
+#ifdef QV_UX2_INSTALLER_BUILD
+    if (node.element->hidden()) continue;
+#endif
     const float x = originX + node.x;
     const float y = originY + node.y;
     if (CGenericControl* control = node.element->backer()) {
       control->SetRect({truncated(x), truncated(y), truncated(x + node.width), truncated(y + node.height)});
     }
     if (node.children) place(*node.children, x, y);
+  }
+}
+
+// Every control below `control`, depth first.
+void collectControls(const CGenericControl& control, std::vector<CGenericControl*>& out) {
+  for (CGenericControl* child = control.GetFirstChild(); child; child = child->GetNextSibling()) {
+    out.push_back(child);
+    collectControls(*child, out);
   }
 }
 
@@ -42,6 +54,12 @@ void Dialog::BackerDialog::OnInitDialog() {
   PlaceOnMonitor(truncated(requested_size.width), truncated(requested_size.height), true);
   apply_layout();
   if (_root) _root->content()->apply_hidden();
+  if (_dialog) _dialog->on_shown();
+}
+
+void Dialog::BackerDialog::Enable(bool enable) {
+  CToolkitDialog::Enable(enable);
+  if (_dialog) _dialog->on_enabled_changed();
 }
 
 void Dialog::BackerDialog::BuildContents() {
@@ -87,13 +105,29 @@ void Dialog::BackerDialog::apply_layout() {
   if (nodes) place(*nodes, static_cast<float>(client.left), static_cast<float>(client.top));
 }
 
+void Dialog::BackerDialog::relayout() {
+  std::vector<CGenericControl*> controls;
+  collectControls(*this, controls);
+  for (CGenericControl* control : controls) control->SetLayoutHold(true);
+  apply_layout();
+  Enable(true);
+  Invalidate(true, false);
+  for (CGenericControl* control : controls) control->ReleaseLayoutHold(false);
+}
+
 Dialog::Dialog(CApplication* application) : _backer(std::make_unique<BackerDialog>(application, this)) {}
 
 Dialog::~Dialog() = default;
 
-bool Dialog::show_modal(CGenericDialog* owner, const std::optional<std::wstring>& title) {
+bool Dialog::show_modal(CGenericDialog* owner, const std::optional<std::wstring>& title,
+                        bool keepOwnerEnabled) {
+  _backer->keep_owner_enabled = keepOwnerEnabled;
   _backer->forget_answer();
   return _backer->DoModal(owner, title ? title->c_str() : L"", false);
+}
+
+void Dialog::close() {
+  if (_backer->OnCancel(false)) _backer->EndDialog(2);
 }
 
 }  // namespace ux2

@@ -8,8 +8,11 @@
 // sizes the client area to the requested size (centred), lays the tree out once and moves
 // every backer to its rectangle, then applies the hidden flags.
 //
-// The modal run leaves the owner window enabled: a caller that wants it disabled does that
-// itself. Everything runs on the thread that shows the dialog.
+// The modal run leaves the owner window enabled unless the caller asks otherwise: one that
+// wants it disabled either says so or disables it itself. Three hooks let a subclass act
+// once the window is shown (after the layout and the hidden flags), and after the backer
+// re-enabled itself in an on-demand relayout. Everything runs on the thread that shows the
+// dialog.
 #pragma once
 
 #include <memory>
@@ -37,13 +40,20 @@ class Dialog : public std::enable_shared_from_this<Dialog> {
     // With `source` set, repaints the dialog and all its controls without erasing, at once
     // when `redraw` is set; a zero `source` changes nothing.
     void OnValueChanged(int source, int redraw, int now) override;
-    // The owner stays enabled while the dialog runs.
-    bool IsMainDialog() const override { return true; }
+    // Whether the owner stays enabled while the dialog runs (it does unless the dialog was
+    // shown asking otherwise).
+    bool IsMainDialog() const override { return keep_owner_enabled; }
+    void Enable(bool enable) override;
     bool OnOK() override;
     bool OnCancel(bool fromClose) override;
 
     // Moves every backer to its rectangle in the client area; nothing without a root group.
+    // In the installer's build a hidden element is neither moved nor descended into.
     void apply_layout();
+    // Lays the tree out again now, for content whose hidden flags or filters changed: every
+    // control held from laying itself out meanwhile, then the dialog enabled and repainted
+    // with all its controls at once.
+    void relayout();
 
     const std::shared_ptr<Group>& root() const { return _root; }
     // Whether the user ended the last run (a button, Escape or the close box).
@@ -52,6 +62,7 @@ class Dialog : public std::enable_shared_from_this<Dialog> {
 
     // Layout units; set by the caller before the dialog is shown.
     Size requested_size;
+    bool keep_owner_enabled = true;
 
    private:
     std::shared_ptr<Group> _root;
@@ -65,8 +76,20 @@ class Dialog : public std::enable_shared_from_this<Dialog> {
   Dialog& operator=(const Dialog&) = delete;
 
   // Runs the dialog modally over `owner` (null: the active window) with the title (none:
-  // empty); true exactly when it ended with the result 1 (OK).
-  virtual bool show_modal(CGenericDialog* owner, const std::optional<std::wstring>& title);
+  // empty); true exactly when it ended with the result 1 (OK). The owner stays enabled
+  // meanwhile when `keepOwnerEnabled` is set.
+  virtual bool show_modal(CGenericDialog* owner, const std::optional<std::wstring>& title,
+                          bool keepOwnerEnabled);
+  bool show_modal(CGenericDialog* owner, const std::optional<std::wstring>& title) {
+    return show_modal(owner, title, true);
+  }
+  // Ends the running dialog with the result 2 when its Cancel handling lets it.
+  virtual void close();
+  // Run after the backer enabled itself in `relayout`.
+  virtual void on_enabled_changed() {}
+  // Run once the window exists, is laid out and has its hidden flags applied, before the
+  // modal loop takes its first message.
+  virtual void on_shown() {}
   // Builds the content into the root group's content stack; false when it could not.
   virtual bool construct() = 0;
 
