@@ -7,7 +7,7 @@
 # values are EFFECT (a constant of host/aex/effect_info.h, such as qv::kNoiseAexEffect).
 # From the same constant a small program writes the build's PiPL resource file, embedded
 # as "PIPL" 16000 together with the PTX module that qv_cuda_ptx made under PTX (when the
-# build makes one), the licence agreement (QvResources.cmake) and RESOURCES, so the registration and the resource cannot drift apart.
+# build makes one) and RESOURCES, so the registration and the resource cannot drift apart.
 # Only the entry points are exported (QvPluginModule.cmake).
 function(qv_add_aex_plugin)
   cmake_parse_arguments(ARG "" "TARGET;NAME;EFFECT;PTX" "SOURCES;LIBS;RESOURCES" ${ARGN})
@@ -43,6 +43,5 @@ function(qv_add_aex_plugin)
     VERBATIM)
   add_custom_target(${ARG_TARGET}_pipl DEPENDS "${pipl}")
   add_dependencies(${ARG_TARGET} ${ARG_TARGET}_pipl)
-  qv_embed_resources(TARGET ${ARG_TARGET} RESOURCES PIPL 16000 "${pipl}" ${ptx} ${QV_LICENSE_RESOURCE}
-    ${ARG_RESOURCES})
+  qv_embed_resources(TARGET ${ARG_TARGET} RESOURCES PIPL 16000 "${pipl}" ${ptx} ${ARG_RESOURCES})
 endfunction()

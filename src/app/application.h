@@ -98,6 +98,9 @@ class CApplication : public CImageFilterValueProvider, public CSessionOwner {
   bool stopDataCollectionUpload();
 
   virtual std::int32_t getBuildNumber() const = 0;
+  // Whether this build is a beta, which its version text then says; false unless a
+  // subclass says otherwise.
+  virtual bool IsBeta() const { return false; }
   // The code of the current host family.
   virtual std::string getHostCode() const = 0;
   // The codes of the hosts this build serves.

@@ -80,6 +80,7 @@ constexpr std::wstring_view kDataCollectionTitle = L"Data Collection";
 std::atomic<std::int32_t> gHostFamily{0};
 std::atomic<const qv::app::ProductIdentity*> gProduct{nullptr};
 std::atomic<std::int32_t> gRenderEngineHost{0};
+std::atomic<qv::app::DialogsMaker> gDialogsMaker{nullptr};
 
 constexpr std::string_view kOfxHostCodes[] = {"DVC"};
 std::mutex gHostCodesMutex;
@@ -190,7 +191,7 @@ namespace qv::app {
 void registerProduct(const ProductIdentity& product) { gProduct.store(&product); }
 
 const ProductIdentity& thisProduct() {
-  static constexpr ProductIdentity kUnregistered{0, L"", L""};
+  static constexpr ProductIdentity kUnregistered{0, L"", L"", {0, 0, 0}};
   const ProductIdentity* product = gProduct.load();
   if (!QV_ASSERT(product != nullptr, "No product was registered")) return kUnregistered;
   return *product;
@@ -201,6 +202,8 @@ std::string getBuildString() { return fmt::format("{}.{}{}", thisProduct().build
 std::wstring getBuildStringW() { return util::utf8ToWide(getBuildString()); }
 
 std::wstring getProductName() { return std::wstring(thisProduct().productName); }
+
+void registerDialogsMaker(DialogsMaker maker) { gDialogsMaker.store(maker); }
 
 void registerSupportedHostCodes(std::span<const std::string_view> codes) {
   std::lock_guard lock(gHostCodesMutex);
@@ -231,6 +234,7 @@ CVideoApplication& acquireApplication(const HostInfo& host) {
   // instance's start has finished.
   auto created = std::make_unique<CVideoApplication>();
   created->setHostInfo(host);
+  if (const DialogsMaker makeDialogs = gDialogsMaker.load()) created->setDialogs(makeDialogs());
   created->definePreferences();
   created->loadPreferences();
   gApplication.store(created.get());

@@ -91,17 +91,25 @@ class CVideoApplication : public CApplication {
 
 namespace qv::app {
 
+// The release a product's plug-ins carry, shown in the About dialog's version text.
+struct ReleaseNumbers {
+  std::int32_t major;
+  std::int32_t minor;
+  std::int32_t patch;
+};
+
 // The identity of one product's plug-ins. The build text is the build number followed by
 // ".V153".
 struct ProductIdentity {
   std::int32_t buildNumber;
   std::wstring_view productName;
   std::wstring_view aboutTitle;
+  ReleaseNumbers release;
 };
 
-inline constexpr ProductIdentity kSkinProduct{5071, L"Velourn Video Plugin", L"About Velourn"};
-inline constexpr ProductIdentity kGrainProduct{3071, L"Halvix Video Plugin", L"About Halvix"};
-inline constexpr ProductIdentity kNoiseProduct{6071, L"Mutenza Video Plugin", L"About Mutenza"};
+inline constexpr ProductIdentity kSkinProduct{5071, L"Velourn Video Plugin", L"About Velourn", {5, 0, 7}};
+inline constexpr ProductIdentity kGrainProduct{3071, L"Halvix Video Plugin", L"About Halvix", {3, 0, 7}};
+inline constexpr ProductIdentity kNoiseProduct{6071, L"Mutenza Video Plugin", L"About Mutenza", {6, 0, 7}};
 
 // The product this plug-in belongs to, registered by the plug-in's composition root before
 // the host's first call reaches the application layer. The identity must outlive the
@@ -113,6 +121,12 @@ const ProductIdentity& thisProduct();
 std::string getBuildString();
 std::wstring getBuildStringW();
 std::wstring getProductName();
+
+// Makes the dialogs an application opens (a toolkit's implementation of
+// ApplicationDialogs). The plug-in's composition root registers one; every application
+// created afterwards gets its own set. Without one (null) applications show no dialogs.
+using DialogsMaker = std::shared_ptr<ApplicationDialogs> (*)();
+void registerDialogsMaker(DialogsMaker maker);
 
 // The host codes the build serves, registered by the host adapter with the build; the
 // codes must outlive the module. The OpenFX builds keep the default {"DVC"}.
@@ -133,8 +147,8 @@ std::int32_t isRenderEngineHost();
 CVideoApplication* application();
 
 // An effect instance starts. The first one (while no application exists) creates the
-// application with the host description, defines the preferences and reads their file,
-// then publishes it; later ones reuse it and `host` is not looked at.
+// application with the host description and the registered dialogs, defines the
+// preferences and reads their file, then publishes it; later ones reuse it and `host` is not looked at.
 CVideoApplication& acquireApplication(const HostInfo& host);
 // An effect instance ends. The last one clears the singleton, then deletes the application.
 void releaseApplication();

@@ -17,6 +17,7 @@ constexpr std::string_view kAexHostCodes[] = {"AEX", "PPR"};
 bool registerOnce(const AexPluginBuild& build) {
   parallelsdk::registerCatalogue(build.catalogue);
   app::registerProduct(build.product);
+  app::registerDialogsMaker(build.makeDialogs);
   app::registerSupportedHostCodes(kAexHostCodes);
   // No host family until global set-up has seen the host.
   app::setHostFamily(-1);

@@ -14,6 +14,7 @@ std::atomic<const OfxPluginBuild*> gBuild{nullptr};
 OFXPluginFactory makeFactory(const OfxPluginBuild& build) {
   parallelsdk::registerCatalogue(build.catalogue);
   app::registerProduct(build.product);
+  app::registerDialogsMaker(build.makeDialogs);
   gBuild.store(&build);
   return OFXPluginFactory(build.plugin);
 }

@@ -20,6 +20,9 @@ struct OfxPluginBuild {
   app::ProductIdentity product;
   std::span<const parallelsdk::xCatalogueEntry> catalogue;
   pluginroot::BindingMaker makeBinding;
+  // The dialogs the application opens (the About and Settings dialog and those it leads
+  // to); null for none.
+  app::DialogsMaker makeDialogs = nullptr;
 };
 
 // Registers `build` with the compute layer (its catalogue), the application layer (its

@@ -31,6 +31,7 @@ enum ExitCode : int {
   // Another copy is running. The uninstaller's codes are the uninstall driver's 0 to 2, so
   // this one is told apart from all of them and from "nothing installed".
   kExitAlreadyRunning = 3,
+  kExitBadScript = 4,  // the input script of a run without a display makes no sense
 };
 
 // One row of the uninstall wizard's host-group page.

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kScriptVariable = "QV_RIGSETUP_SCRIPT";
-constexpr int kExitBadScript = 4;
 
 constexpr const char* kUsage =
     "Usage: Rigsetup [installer | uninstaller]\n"
@@ -55,7 +54,7 @@ int main(int argc, char** argv) {
     installer::ScriptRead read = installer::readInputScript(file);
     if (const auto* error = std::get_if<installer::ScriptError>(&read)) {
       std::fprintf(stderr, "Rigsetup: %s, line %zu: %s\n", file, error->line, error->message.c_str());
-      return kExitBadScript;
+      return installer::kExitBadScript;
     }
     script = std::move(std::get<qv::platform::InputScript>(read));
     qv::platform::setInputScript(&*script);

@@ -31,6 +31,8 @@ std::intptr_t progressProc(WindowHandle window, std::uint32_t message, std::uint
                            std::intptr_t lParam);
 std::intptr_t menuWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                              std::intptr_t lParam);
+std::intptr_t tooltipProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                          std::intptr_t lParam);
 std::intptr_t dialogWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam);
 // Extra words of a progress bar: its range and position.

@@ -102,7 +102,7 @@ std::intptr_t dialogBoxIndirectParam(const DialogTemplate& t, WindowHandle owner
   if (disableOwner) enableWindow(owner, false);
   Message message;
   while (!frame.ended && isWindow(frame.dialog)) {
-    if (!getMessage(message)) {
+    if (!getModalMessage(message)) {
       if (message.message == WM_QUIT) postQuitMessage(static_cast<int>(message.wParam));
       break;
     }

@@ -263,6 +263,8 @@ bool trackMouseEvent(const TrackMouseEvent& request) {
   return true;
 }
 
+bool inputCanArrive() { return detail::inputScriptInstalled(); }
+
 namespace detail {
 
 bool inputScriptInstalled() { return inputState().script != nullptr; }

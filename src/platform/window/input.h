@@ -74,6 +74,10 @@ class InputScript {
 // one it replaces. Installing one measures its first delay from now.
 InputScript* setInputScript(InputScript* script);
 
+// Whether a user can still act on the calling thread's windows: only an input script
+// brings input here. A modal loop without it has nobody to wait for.
+bool inputCanArrive();
+
 // For WM_KEYDOWN and WM_SYSKEYDOWN of a key that types a character, queues WM_CHAR (or
 // WM_SYSCHAR) with it to be taken next; answers whether it did. Letters come in lower
 // case unless Shift is held, and as control characters 1 to 26 with Ctrl.

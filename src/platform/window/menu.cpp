@@ -315,7 +315,7 @@ std::uintptr_t trackPopupMenuEx(MenuHandle menu, std::uint32_t flags, int x, int
   setCapture(tracking.window);
   Message message;
   while (!tracking.done && isWindow(tracking.window)) {
-    if (!getMessage(message)) {
+    if (!getModalMessage(message)) {
       if (message.message == WM_QUIT) postQuitMessage(static_cast<int>(message.wParam));
       break;
     }

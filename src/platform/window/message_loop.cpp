@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/assertion.h"
+#include "platform/window/input.h"
 #include "platform/window/messages.h"
 #include "platform/window/window_state.h"
 
@@ -209,6 +210,15 @@ ThreadMessageHandler setThreadMessageHandler(ThreadMessageHandler handler) {
 
 bool getMessage(Message& message) {
   return take(threadQueue(), message, true, true) == Take::message;
+}
+
+bool getModalMessage(Message& message) {
+  if (inputCanArrive()) return getMessage(message);
+  if (!peekMessage(message, true)) {
+    message = {};
+    return false;
+  }
+  return message.message != WM_QUIT;
 }
 
 bool peekMessage(Message& message, bool remove) {

@@ -94,6 +94,11 @@ void postThreadMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr
 // Takes the next message, waiting for one. False for a quit request (the message is then
 // WM_QUIT with the exit code in wParam) or when nothing can come any more.
 bool getMessage(Message& message);
+// getMessage for a modal loop. While no user input can arrive (inputCanArrive, input.h)
+// it takes only what is due now and answers false once nothing is: waiting on timers
+// instead could last forever (a blinking caret re-arms for as long as it shows), and
+// nobody could end the loop.
+bool getModalMessage(Message& message);
 // Looks at the next message that is due now without waiting; `remove` takes it. A quit
 // request is answered as WM_QUIT. False when nothing is due.
 bool peekMessage(Message& message, bool remove);

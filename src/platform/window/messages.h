@@ -28,6 +28,8 @@ inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
+inline constexpr std::uint32_t WM_SETCURSOR = 0x0020;
+inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
 inline constexpr std::uint32_t WM_SETFONT = 0x0030;
 inline constexpr std::uint32_t WM_DRAWITEM = 0x002B;
 inline constexpr std::uint32_t WM_NOTIFY = 0x004E;
@@ -52,6 +54,7 @@ inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr std::uint32_t WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr std::uint32_t WM_SIZING = 0x0214;
 inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
 inline constexpr std::uint32_t WM_MOUSELEAVE = 0x02A3;
 inline constexpr std::uint32_t WM_USER = 0x0400;
@@ -72,6 +75,8 @@ inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
 inline constexpr std::uint32_t WS_GROUP = 0x00020000;
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
+inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
+inline constexpr std::uint32_t WS_EX_TRANSPARENT = 0x00000020;
 inline constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
 inline constexpr std::uint32_t CS_DBLCLKS = 0x0008;
 // Dialog styles.
@@ -127,6 +132,10 @@ inline constexpr std::uint32_t RDW_ERASE = 0x4;
 inline constexpr std::uint32_t RDW_UPDATENOW = 0x100;
 inline constexpr std::uint32_t SIZE_RESTORED = 0;
 inline constexpr std::uint32_t SIZE_MAXIMIZED = 2;
+
+// The edge WM_SIZING drags (wParam), and the hit-test code of WM_SETCURSOR's lParam.
+inline constexpr std::uint32_t WMSZ_BOTTOMRIGHT = 8;
+inline constexpr std::uint32_t HTCLIENT = 1;
 
 // Virtual keys.
 inline constexpr std::uint32_t VK_LBUTTON = 0x01;
@@ -219,6 +228,23 @@ struct CreateStruct {
   std::uint32_t exStyle = 0;
   const std::wstring* text = nullptr;
   const std::wstring* className = nullptr;
+};
+
+// What WM_GETMINMAXINFO points at: the sizes a window may take when it is sized, frame
+// included. The procedure may change them before the window system applies them.
+struct MinMaxInfo {
+  Point reserved;
+  Point maxSize;
+  Point maxPosition;
+  Point minTrackSize;
+  Point maxTrackSize;
+};
+
+// The head of every WM_NOTIFY record: the window it comes from, its id and the code.
+struct NotifyHeader {
+  WindowHandle from = nullptr;
+  std::uintptr_t id = 0;
+  std::int32_t code = 0;
 };
 
 // What WM_DRAWITEM points at: an owner-drawn control asks its parent to paint it.

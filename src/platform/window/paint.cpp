@@ -1,6 +1,9 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/window/paint.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/window/message_loop.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
@@ -147,6 +150,26 @@ std::optional<Surface> captureWindow(WindowHandle window) {
 bool writeWindowPng(WindowHandle window, const std::filesystem::path& path) {
   const std::optional<Surface> picture = captureWindow(window);
   return picture && picture->writePng(path);
+}
+
+Surface captureScreen(const Rect& area) {
+  Surface picture(area.width(), area.height());
+  // Bottom first: the plain windows from the bottom up, then the topmost ones.
+  std::vector<WindowHandle> order = detail::windowSystem().topLevels;
+  std::reverse(order.begin(), order.end());
+  std::stable_partition(order.begin(), order.end(), [](WindowHandle w) {
+    return (findWindow(w)->exStyle & WS_EX_TOPMOST) == 0;
+  });
+  DeviceContext dc(picture);
+  for (WindowHandle window : order) {
+    if (!isWindowVisible(window)) continue;
+    paintTree(window, false);
+    const WindowRecord* record = findWindow(window);
+    if (record == nullptr || record->surface == nullptr) continue;
+    const Rect client = detail::clientRectOf(*record);
+    dc.copyFrom(*record->surface, clientSize(*record), client.offset(-area.left, -area.top));
+  }
+  return picture;
 }
 
 namespace detail {

@@ -50,4 +50,9 @@ std::unique_ptr<DeviceContext> windowDeviceContext(WindowHandle window);
 std::optional<Surface> captureWindow(WindowHandle window);
 bool writeWindowPng(WindowHandle window, const std::filesystem::path& path);
 
+// The screen's pixels in `area` (screen coordinates) as a user would see them: the client
+// areas of the shown top-level windows, each painted first, the bottom one first and the
+// windows with WS_EX_TOPMOST above the others; transparent where no window lies.
+Surface captureScreen(const Rect& area);
+
 }  // namespace qv::platform

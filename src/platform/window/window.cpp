@@ -115,6 +115,26 @@ void placeWindow(WindowHandle window, const Rect& rect, bool redraw) {
   }
 }
 
+// The largest size a window can be asked for: the range of a coordinate word.
+constexpr int kMaxTrackSize = 32767;
+
+// A sizing frame, or an overlapped window, lets its procedure bound the sizes it is given
+// (WM_GETMINMAXINFO): at least its frame, at most kMaxTrackSize, unless it says otherwise.
+Size limitTrackSize(WindowHandle window, Size size) {
+  const WindowRecord* record = findWindow(window);
+  const bool sizable = (record->style & WS_THICKFRAME) || (record->style & (WS_POPUP | WS_CHILD)) == 0;
+  if (!sizable) return size;
+  const detail::FrameInsets f = detail::frameInsets(record->style, record->exStyle);
+  MinMaxInfo info;
+  info.minTrackSize = {f.left + f.right, f.top + f.bottom};
+  info.maxTrackSize = {kMaxTrackSize, kMaxTrackSize};
+  info.maxSize = info.maxTrackSize;
+  sendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
+  const int maxWidth = std::max(info.maxTrackSize.x, info.minTrackSize.x);
+  const int maxHeight = std::max(info.maxTrackSize.y, info.minTrackSize.y);
+  return {std::clamp(size.width, info.minTrackSize.x, maxWidth), std::clamp(size.height, info.minTrackSize.y, maxHeight)};
+}
+
 void setMaximized(WindowHandle window, bool maximized) {
   WindowRecord* record = findWindow(window);
   if (record == nullptr || maximized == ((record->style & WS_MAXIMIZE) != 0)) return;
@@ -390,8 +410,9 @@ bool setWindowPos(WindowHandle window, int x, int y, int width, int height, std:
   Rect rect = r->rect;
   if ((flags & SWP_NOMOVE) == 0) rect = rect.offset(x - rect.left, y - rect.top);
   if ((flags & SWP_NOSIZE) == 0) {
-    rect.right = rect.left + std::max(width, 0);
-    rect.bottom = rect.top + std::max(height, 0);
+    const Size size = limitTrackSize(window, {std::max(width, 0), std::max(height, 0)});
+    rect.right = rect.left + size.width;
+    rect.bottom = rect.top + size.height;
   }
   placeWindow(window, rect, (flags & SWP_NOREDRAW) == 0);
   return true;
@@ -451,6 +472,7 @@ WindowHandle deepestAt(const WindowRecord& record, Point screenPoint) {
 WindowHandle windowFromPoint(Point screenPoint) {
   for (WindowHandle top : detail::windowSystem().topLevels) {
     const WindowRecord* r = findWindow(top);
+    if ((r->exStyle & WS_EX_TRANSPARENT) != 0) continue;  // lets the mouse through
     if ((r->style & WS_VISIBLE) && r->rect.contains(screenPoint)) return deepestAt(*r, screenPoint);
   }
   return nullptr;

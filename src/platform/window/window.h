@@ -81,8 +81,10 @@ bool isWindowEnabled(WindowHandle window);
 bool isZoomed(WindowHandle window);
 
 // Moves and sizes the window (SWP_NOMOVE, SWP_NOSIZE; the z-order is not kept, so
-// SWP_NOZORDER changes nothing). WM_MOVE and WM_SIZE follow a change; the window is
-// repainted unless SWP_NOREDRAW.
+// SWP_NOZORDER changes nothing). A new size of a window with a sizing frame (or of an
+// overlapped one) is first bounded by the window's answer to WM_GETMINMAXINFO, whose
+// record comes with the least size its frame needs and 32767 at most. WM_MOVE and
+// WM_SIZE follow a change; the window is repainted unless SWP_NOREDRAW.
 bool setWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags);
 bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
 
@@ -93,7 +95,8 @@ Rect getClientRect(WindowHandle window);
 Point clientToScreen(WindowHandle window, Point point);
 Point screenToClient(WindowHandle window, Point point);
 // The deepest visible window whose rectangle holds the screen point: top-level windows
-// from the top, then down through visible, enabled children; null over no window.
+// from the top (except those with WS_EX_TRANSPARENT, which the mouse goes through), then
+// down through visible, enabled children; null over no window.
 WindowHandle windowFromPoint(Point screenPoint);
 
 }  // namespace qv::platform

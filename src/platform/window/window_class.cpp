@@ -9,6 +9,7 @@
 #include "platform/window/class_registry.h"
 #include "platform/window/dialog.h"
 #include "platform/window/menu.h"
+#include "platform/window/tooltip.h"
 
 namespace qv::platform {
 namespace {
@@ -77,6 +78,7 @@ void registerSystemClasses() {
     addClass({L"msctls_progress32", &progressProc, 0, kProgressExtraWords, std::nullopt});
     addClass({kDialogClassName, &dialogWindowProc, 0, kDialogExtraWords, kFace});
     addClass({kMenuClassName, &menuWindowProc, 0, 0, std::nullopt});
+    addClass({kTooltipClassName, &tooltipProc, 0, 0, std::nullopt});
   });
 }
 

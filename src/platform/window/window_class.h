@@ -4,7 +4,8 @@
 //
 // Classes are process-wide and their names compare without regard to case. Besides the
 // classes callers register, the system has its own: "BUTTON", "STATIC", "EDIT", the dialog
-// class and the menu class (see controls.h, dialog.h and menu.h).
+// class, the menu class and the tooltip class (see controls.h, dialog.h, menu.h and
+// tooltip.h).
 #pragma once
 
 #include <cstdint>

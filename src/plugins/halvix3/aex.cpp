@@ -6,11 +6,13 @@
 #include "host/aex/entry_points.h"
 #include "kernels/grain/grain_catalogue.h"
 #include "plugins/halvix3/binding_maker.h"
+#include "ui/app_dialogs/toolkit_dialogs.h"
 
 namespace {
 
 const qv::AexPluginBuild kHalvix3{qv::kGrainAexEffect, qv::app::kGrainProduct,
-                                  hx::kernels::grainCatalogue(), &makeGrainBinding};
+                                  hx::kernels::grainCatalogue(), &makeGrainBinding,
+                                  &qv::ui::MakeToolkitApplicationDialogs};
 
 }  // namespace
 

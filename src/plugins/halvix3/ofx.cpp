@@ -6,11 +6,13 @@
 #include "host/ofx/registration.h"
 #include "kernels/grain/grain_catalogue.h"
 #include "plugins/halvix3/binding_maker.h"
+#include "ui/app_dialogs/toolkit_dialogs.h"
 
 namespace {
 
 const qv::OfxPluginBuild kHalvix3{qv::kGrainPlugin, qv::app::kGrainProduct,
-                                  hx::kernels::grainCatalogue(), &makeGrainBinding};
+                                  hx::kernels::grainCatalogue(), &makeGrainBinding,
+                                  &qv::ui::MakeToolkitApplicationDialogs};
 
 }  // namespace
 

@@ -6,11 +6,13 @@
 #include "host/aex/entry_points.h"
 #include "kernels/noise/noise_catalogue.h"
 #include "plugins/mutenza6/binding_maker.h"
+#include "ui/app_dialogs/toolkit_dialogs.h"
 
 namespace {
 
 const qv::AexPluginBuild kMutenza6{qv::kNoiseAexEffect, qv::app::kNoiseProduct,
-                                   mz::kernels::noiseCatalogue(), &makeNoiseBinding};
+                                   mz::kernels::noiseCatalogue(), &makeNoiseBinding,
+                                   &qv::ui::MakeToolkitApplicationDialogs};
 
 }  // namespace
 

@@ -6,11 +6,13 @@
 #include "kernels/noise/noise_catalogue.h"
 #include "host/ofx/registration.h"
 #include "plugins/mutenza6/binding_maker.h"
+#include "ui/app_dialogs/toolkit_dialogs.h"
 
 namespace {
 
 const qv::OfxPluginBuild kMutenza6{qv::kNoisePlugin, qv::app::kNoiseProduct,
-                                   mz::kernels::noiseCatalogue(), &makeNoiseBinding};
+                                   mz::kernels::noiseCatalogue(), &makeNoiseBinding,
+                                   &qv::ui::MakeToolkitApplicationDialogs};
 
 }  // namespace
 

@@ -6,11 +6,13 @@
 #include "host/ofx/registration.h"
 #include "kernels/skin/skin_catalogue.h"
 #include "plugins/velourn5/binding_maker.h"
+#include "ui/app_dialogs/toolkit_dialogs.h"
 
 namespace {
 
 const qv::OfxPluginBuild kVelourn5{qv::kSkinPlugin, qv::app::kSkinProduct,
-                                   vl::kernels::skinCatalogue(), &makeSkinBinding};
+                                   vl::kernels::skinCatalogue(), &makeSkinBinding,
+                                   &qv::ui::MakeToolkitApplicationDialogs};
 
 }  // namespace
 

@@ -82,6 +82,9 @@ std::intptr_t ControlWindowProc(qv::platform::WindowHandle window, std::uint32_t
       }
       return 1;
     }
+    case qv::platform::WM_SETCURSOR:
+      if (target.control) return target.control->OnSetCursor(target.point) ? 1 : 0;
+      return passOn();
     case qv::platform::WM_MOUSEMOVE:
       if (!qv::platform::getCapture()) {
         if (!control->GetHoverFlag()) {

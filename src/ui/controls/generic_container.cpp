@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/controls/blank_control.h"
 #include "ui/controls/generic_dialog.h"
 
 namespace {
@@ -156,3 +157,10 @@ void CGenericContainer::Layout(const CRect* rect, int type, int spacing, CRect* 
   }
 }
 
+CGenericControl* CGenericContainer::AddSpacer(int size) {
+  CGenericControl* spacer = Add(new CBlankControl(this));
+  if (!spacer) return nullptr;
+  spacer->SetWidth(size);
+  spacer->SetHeight(size);
+  return spacer;
+}

@@ -54,6 +54,9 @@ class CGenericContainer : public CGenericControl {
   virtual void Layout(const CRect* rect, int type, int spacing, CRect* bounds,
                       std::span<CGenericControl* const> skip, bool reverse);
   virtual void EnableChildren(bool enable);
+  // Appends a spacer (CBlankControl) `size` wide and `size` high; null when the container
+  // is full.
+  CGenericControl* AddSpacer(int size);
 
  private:
   CGenericControl* _captureControl = nullptr;

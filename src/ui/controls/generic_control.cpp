@@ -3,25 +3,24 @@
 // native-window creation and the state flags.
 #include "ui/controls/generic_control.h"
 
+#include "platform/module/module_base.h"
+#include "platform/window/cursor.h"
 #include "platform/window/focus.h"
 #include "platform/window/input.h"
 #include "platform/window/messages.h"
 #include "platform/window/paint.h"
+#include "platform/window/tooltip.h"
 #include "platform/window/window.h"
 #include "ui/controls/context_menu.h"
 #include "ui/controls/dpi_scale.h"
 #include "ui/controls/generic_dialog.h"
+#include "util/logger.h"
 
 namespace {
 
 // Child, visible, clip siblings, clip children; the same without visible.
 constexpr std::uint32_t kVisibleChildStyle = 0x56000000;
 constexpr std::uint32_t kHiddenChildStyle = 0x46000000;
-
-CurrentCursor& currentCursor() {
-  static CurrentCursor cursor;
-  return cursor;
-}
 
 // The alignment bits of the text alignment code: 1 centres, 2 aligns right.
 std::uint32_t alignmentStyle(int code) {
@@ -34,7 +33,10 @@ CRect toCRect(const qv::platform::Rect& r) { return {r.left, r.top, r.right, r.b
 
 }  // namespace
 
-CurrentCursor GetCurrentCursor() { return currentCursor(); }
+CurrentCursor GetCurrentCursor() {
+  const qv::platform::CursorHandle cursor = qv::platform::getCursor();
+  return {qv::platform::cursorId(cursor), qv::platform::isSystemCursor(cursor)};
+}
 
 CGenericControl::CGenericControl(CGenericControl* parent, const wchar_t* text)
     : _text(text ? text : L""), _parent(parent) {}
@@ -175,9 +177,11 @@ void CGenericControl::SetText(const wchar_t* text) {
 }
 
 void CGenericControl::SetTooltipText(const wchar_t* text) {
-  // Only stored: the dialog's tooltip asks for the text when it shows, and a control
-  // registers its tool at creation or never.
   _tooltipText = text ? text : L"";
+  CGenericDialog* dialog = GetDialog();
+  if (const qv::platform::WindowHandle tooltip = dialog ? dialog->GetTooltipWindow() : nullptr) {
+    qv::platform::sendMessage(tooltip, qv::platform::TTM_UPDATE, 0, 0);
+  }
 }
 
 qv::platform::WindowHandle CGenericControl::GetDialogWindow() const {
@@ -256,8 +260,32 @@ void CGenericControl::CreateNativeWindow() {
 
 void CGenericControl::HookWindow() {
   qv::platform::setWindowLongPtr(_window, qv::platform::GWLP_USERDATA, reinterpret_cast<std::intptr_t>(this));
+  RegisterTooltip();
   _previousWindowProc = reinterpret_cast<qv::platform::WindowProc>(qv::platform::setWindowLongPtr(
       _window, qv::platform::GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(&ControlWindowProc)));
+}
+
+void CGenericControl::RegisterTooltip() {
+  namespace pf = qv::platform;
+  CGenericDialog* dialog = GetDialog();
+  const pf::WindowHandle tooltip = dialog ? dialog->GetTooltipWindow() : nullptr;
+  if (!tooltip || _tooltipText.empty() || SuppressesTooltip()) return;
+  pf::ToolInfo tool;
+  tool.flags = pf::TTF_IDISHWND | pf::TTF_SUBCLASS;
+  tool.owner = GetDialogWindow();
+  tool.id = reinterpret_cast<std::uintptr_t>(_window);
+  tool.instance = pf::getModuleBase();
+  tool.text = pf::kTextCallback;
+  // The full record first; a tooltip that knows only the first version of the record
+  // refuses it and takes the shorter one.
+  tool.size = sizeof(pf::ToolInfo);
+  bool added = pf::sendMessage(tooltip, pf::TTM_ADDTOOLW, 0, reinterpret_cast<std::intptr_t>(&tool)) != 0;
+  if (!added) {
+    tool.size = pf::kToolInfoFirstSize;
+    added = pf::sendMessage(tooltip, pf::TTM_ADDTOOLW, 0, reinterpret_cast<std::intptr_t>(&tool)) != 0;
+  }
+  if (!added) helper::Logger::DebugPrint("Error add tooltip");
+  pf::sendMessage(tooltip, pf::TTM_ACTIVATE, 1, 0);
 }
 
 void CGenericControl::CreateChildren(bool runHook) {
@@ -385,6 +413,10 @@ CContextMenu* CGenericControl::GetContextMenu() {
   return _contextMenuProvider ? _contextMenuProvider->GetMenu() : nullptr;
 }
 
+qv::platform::MonitorHandle CGenericControl::GetMonitorAt(const CPoint& p) {
+  return qv::platform::monitorFromPoint({p.x, p.y}, qv::platform::MonitorFallback::nearest);
+}
+
 bool CGenericControl::OnSetCursor(const CPoint&) {
   SetArrowCursor();
   return true;
@@ -392,12 +424,15 @@ bool CGenericControl::OnSetCursor(const CPoint&) {
 
 void CGenericControl::SetCursorId(int id) {
   _cursorId = id;
-  currentCursor() = {id, false};
+  // A cursor the module lacks must not hide the pointer: the current one stays.
+  if (const qv::platform::CursorHandle cursor = qv::platform::loadCursor(qv::platform::getModuleBase(), id)) {
+    qv::platform::setCursor(cursor);
+  }
 }
 
-void CGenericControl::SetArrowCursor() { currentCursor() = {kSystemCursorArrow, true}; }
-void CGenericControl::SetWaitCursor() { currentCursor() = {kSystemCursorWait, true}; }
-void CGenericControl::SetIBeamCursor() { currentCursor() = {kSystemCursorIBeam, true}; }
+void CGenericControl::SetArrowCursor() { qv::platform::setCursor(qv::platform::loadSystemCursor(kSystemCursorArrow)); }
+void CGenericControl::SetWaitCursor() { qv::platform::setCursor(qv::platform::loadSystemCursor(kSystemCursorWait)); }
+void CGenericControl::SetIBeamCursor() { qv::platform::setCursor(qv::platform::loadSystemCursor(kSystemCursorIBeam)); }
 
 bool IsKeyDown(std::uint32_t virtualKey) { return qv::platform::getKeyState(virtualKey) < 0; }
 bool IsAltKeyDown() { return IsKeyDown(qv::platform::VK_MENU); }

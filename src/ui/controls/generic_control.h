@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window/cursor.h"
+#include "platform/window/screen.h"
 #include "platform/window/window_class.h"
 #include "platform/window/window_handle.h"
 #include "ui/draw/control_draw.h"
@@ -49,7 +51,9 @@ inline constexpr ControlWindowClass kOwnerDrawnButtonClass{L"BUTTON", 0xB, 0};
 // The owner-drawn static window of parameter groups.
 inline constexpr ControlWindowClass kOwnerDrawnStaticClass{L"STATIC", 0xD, 0};
 
-// Resource ids of the toolkit's own cursors.
+// Resource ids of the toolkit's own cursors ("CURSOR" resources of every module that shows
+// dialogs, see cursors/): 131 (an open hand) and 135 (a hand with a stop mark) are shown
+// only through SetCursorId.
 inline constexpr int kCursorPointingHand = 128;
 inline constexpr int kCursorOpenHand = 129;
 inline constexpr int kCursorClosedHand = 130;
@@ -62,13 +66,12 @@ inline constexpr int kCursorSizeNS = 138;
 inline constexpr int kCursorPicker = 139;
 inline constexpr int kCursorPickerPlus = 140;
 inline constexpr int kCursorPickerRing = 141;
-// The system cursors (the public IDC_* numbers), which controls show without storing them.
-inline constexpr int kSystemCursorArrow = 32512;
-inline constexpr int kSystemCursorIBeam = 32513;
-inline constexpr int kSystemCursorWait = 32514;
+// The system cursors, which controls show without storing them.
+inline constexpr int kSystemCursorArrow = qv::platform::IDC_ARROW;
+inline constexpr int kSystemCursorIBeam = qv::platform::IDC_IBEAM;
+inline constexpr int kSystemCursorWait = qv::platform::IDC_WAIT;
 
-// The cursor made current last: a toolkit resource id or a system cursor number. There is
-// no pointer device behind the window system, so the current cursor is this record.
+// The window system's current cursor: a toolkit resource id or a system cursor number.
 struct CurrentCursor {
   int id = kSystemCursorArrow;
   bool system = true;
@@ -129,6 +132,8 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
 
   virtual void SetText(const wchar_t* text);
   virtual const std::wstring& GetText() const { return _text; }
+  // Stores the text; a shown tip asks for it again. A control registers its tool only when
+  // its window is made, so a text given later to a control without one shows nothing.
   virtual void SetTooltipText(const wchar_t* text);
   virtual const std::wstring& GetTooltipText() const { return _tooltipText; }
   // Six units per character.
@@ -232,8 +237,14 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   virtual void PaintOver(ControlDraw&) {}
   virtual void OnMonitorChanged() {}
   bool UsesColorProfile() override { return false; }
+  // The monitor nearest to a screen point, pixels.
+  virtual qv::platform::MonitorHandle GetMonitorAt(const CPoint& screenPoint);
+  // The monitor the dialog last found the control on (none at first).
+  qv::platform::MonitorHandle GetCurrentMonitor() const { return _currentMonitor; }
+  void SetCurrentMonitor(qv::platform::MonitorHandle monitor) { _currentMonitor = monitor; }
 
-  // Cursors: the toolkit's own by resource id, or the system's.
+  // Cursors: the toolkit's own by resource id, loaded from this module, or the system's.
+  // An id the module has no cursor for leaves the current cursor as it is.
   virtual void SetCursorId(int id);
   int GetCursorId() const { return _cursorId; }
   virtual void SetOpenHandCursor() { SetCursorId(kCursorOpenHand); }
@@ -310,13 +321,18 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   void AttachWindow(qv::platform::WindowHandle window) { _window = window; }
   // Destroyed with the native window: a dialog keeps its tooltip window here.
   void SetAuxiliaryWindow(qv::platform::WindowHandle window) { _auxiliaryWindow = window; }
+  qv::platform::WindowHandle AuxiliaryWindow() const { return _auxiliaryWindow; }
   // Killed when the native window is destroyed.
   void SetWindowTimerId(std::uintptr_t id) { _windowTimerId = id; }
-  // Subclasses the native window (or a dialog item attached by id) and records the control
-  // in the window's user data.
+  // Records the control in the window's user data (a window made here or a dialog item
+  // attached by id), registers its tooltip tool and subclasses the window.
   void HookWindow();
 
  private:
+  // A tool of the dialog's tooltip window for this control's window, its text asked of
+  // the dialog when it shows; nothing without a tooltip text or when SuppressesTooltip.
+  void RegisterTooltip();
+
   qv::platform::WindowHandle _window = nullptr;
   qv::platform::WindowHandle _auxiliaryWindow = nullptr;
   std::uintptr_t _windowTimerId = 0;
@@ -332,6 +348,7 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   bool _enabled = true;
   bool _active = true;
   bool _redraw = true;
+  qv::platform::MonitorHandle _currentMonitor = nullptr;
   int _textAlignment = 3;
   bool _layoutHold = false;
   int _style = 0;

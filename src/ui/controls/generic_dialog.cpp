@@ -6,6 +6,10 @@
 #include <algorithm>
 
 #include "base/assertion.h"
+#include "platform/module/module_base.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/messages.h"
+#include "platform/window/tooltip.h"
 #include "platform/window/window.h"
 #include "ui/controls/dpi_scale.h"
 #include "util/logger.h"
@@ -22,6 +26,31 @@ CRect toLogical(const qv::platform::Rect& r) {
 CGenericDialog::CGenericDialog() : CGenericContainer(nullptr, nullptr) {}
 
 void CGenericDialog::AttachDialogWindow(qv::platform::WindowHandle window) { AttachWindow(window); }
+
+qv::platform::WindowHandle CGenericDialog::GetTooltipWindow() const {
+  // The tooltip goes with the dialog window that owns it; a handle that outlived it names
+  // no window.
+  return qv::platform::isWindow(AuxiliaryWindow()) ? AuxiliaryWindow() : nullptr;
+}
+
+void CGenericDialog::CreateChildren(bool runHook) {
+  if (NativeWindow() && !GetTooltipWindow()) CreateTooltipWindow();
+  CGenericContainer::CreateChildren(runHook);
+}
+
+// A pop-up without prefix processing that shows also while the dialog is inactive; it lies
+// above the other windows by its class. Tips wrap at 400 pixels and show after a second.
+void CGenericDialog::CreateTooltipWindow() {
+  namespace pf = qv::platform;
+  const pf::WindowHandle tooltip =
+      pf::createWindowEx(0, pf::kTooltipClassName, L"", pf::WS_POPUP | pf::TTS_NOPREFIX | pf::TTS_ALWAYSTIP, {},
+                         NativeWindow(), 0, reinterpret_cast<std::intptr_t>(pf::getModuleBase()));
+  if (!tooltip) return;
+  pf::sendMessage(tooltip, pf::TTM_SETMAXTIPWIDTH, 0, kTooltipMaxWidth);
+  pf::sendMessage(tooltip, pf::TTM_SETDELAYTIME, pf::TTDT_INITIAL, kTooltipDelay);
+  pf::sendMessage(tooltip, pf::TTM_SETDELAYTIME, pf::TTDT_RESHOW, kTooltipDelay);
+  SetAuxiliaryWindow(tooltip);
+}
 
 CRect CGenericDialog::GetClientSize() const { return toLogical(qv::platform::getClientRect(NativeWindow())); }
 

@@ -18,10 +18,19 @@ class CGenericDialog : public CGenericContainer {
  public:
   static constexpr int kControlTableCapacity = 512;
   static constexpr int kFirstControlId = 1000;
+  static constexpr int kTooltipMaxWidth = 400;
+  static constexpr int kTooltipDelay = 1000;
 
   CGenericDialog();
 
   void AttachDialogWindow(qv::platform::WindowHandle window);
+
+  // Makes the tooltip window of the controls (once per dialog window), then creates the
+  // children's windows.
+  void CreateChildren(bool runHook) override;
+  // The tooltip window the controls register their tools with; null before the children
+  // are created.
+  qv::platform::WindowHandle GetTooltipWindow() const;
 
   qv::platform::WindowHandle GetDialogWindow() const override { return NativeWindow(); }
   CGenericDialog* GetDialog() override { return this; }
@@ -67,6 +76,8 @@ class CGenericDialog : public CGenericContainer {
   void SetValueProvider(CApplication* provider) { _valueProvider = provider; }
 
  private:
+  void CreateTooltipWindow();
+
   std::array<CGenericControl*, kControlTableCapacity> _controls{};
   int _controlCount = 0;
   int _nextControlId = kFirstControlId;

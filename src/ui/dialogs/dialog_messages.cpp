@@ -5,6 +5,7 @@
 
 #include "platform/window/dialog.h"
 #include "platform/window/focus.h"
+#include "platform/window/input.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
 #include "ui/dialogs/dialog_fonts.h"
@@ -55,6 +56,31 @@ std::intptr_t CToolkitDialog::ModelessInput(const pf::Message& message) {
   }
 }
 
+// The tool is the control's window; the text only while the cursor lies on it (edges
+// included), so a tip never shows for a control the mouse has left.
+void CToolkitDialog::AnswerTooltipText(pf::TooltipTextRequest& request) {
+  const auto tool = reinterpret_cast<pf::WindowHandle>(request.header.id);
+  const pf::Point cursor = pf::getCursorPos();
+  for (int i = 0; i < GetControlCount(); ++i) {
+    CGenericControl* c = GetControlAt(i);
+    if (!c->HasWindow() || c->GetWindowHandle() != tool) continue;
+    const pf::Rect r = pf::getWindowRect(tool);
+    if (ContainsEdgesIncluded({r.left, r.top, r.right, r.bottom}, {cursor.x, cursor.y}) && !c->GetTooltipText().empty()) {
+      request.text = const_cast<wchar_t*>(c->GetTooltipText().c_str());
+      request.instance = nullptr;
+    }
+    return;
+  }
+}
+
+// The minimum client size with the window's frame around it, pixels.
+void CToolkitDialog::AnswerMinMaxInfo(pf::MinMaxInfo& info) const {
+  const pf::Rect window = pf::getWindowRect(GetDialogWindow());
+  const pf::Rect client = pf::getClientRect(GetDialogWindow());
+  info.minTrackSize = {_minClientWidth + window.width() - client.width(),
+                       _minClientHeight + window.height() - client.height()};
+}
+
 std::intptr_t CToolkitDialog::HandleDialogMessage(pf::WindowHandle window, std::uint32_t message,
                                                   std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
@@ -88,7 +114,22 @@ std::intptr_t CToolkitDialog::HandleDialogMessage(pf::WindowHandle window, std::
       if (CGenericDialog* popup = GetPopupDialog()) {
         if (auto* toolkitPopup = dynamic_cast<CToolkitDialog*>(popup)) toolkitPopup->OnActiveChanged(false);
       }
+      StartMoveTimer();
       return 1;
+    case pf::WM_GETMINMAXINFO:
+      if (lParam) AnswerMinMaxInfo(*reinterpret_cast<pf::MinMaxInfo*>(lParam));
+      return 0;
+    case pf::WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const pf::NotifyHeader*>(lParam);
+      if (header && header->code == pf::TTN_GETDISPINFOW) {
+        AnswerTooltipText(*reinterpret_cast<pf::TooltipTextRequest*>(lParam));
+      }
+      return 0;
+    }
+    case pf::WM_SETCURSOR: {
+      const Pointer pointer = PointerAt(pf::getCursorPos());
+      return pointer.control && pointer.control->OnSetCursor(pointer.point) ? 1 : 0;
+    }
     case pf::WM_SIZE:
       OnSize(static_cast<int>(pf::loWord(static_cast<std::uintptr_t>(lParam))),
              static_cast<int>(pf::hiWord(static_cast<std::uintptr_t>(lParam))));
@@ -100,6 +141,7 @@ std::intptr_t CToolkitDialog::HandleDialogMessage(pf::WindowHandle window, std::
       return 0;
     }
     case pf::WM_ERASEBKGND: {
+      CheckControlMonitors(false);
       if (auto* dc = reinterpret_cast<pf::DeviceContext*>(wParam)) {
         WinControlDC device(this, dc);
         device.ApplyDpiTransform();

@@ -3,10 +3,12 @@
 // controls first (keys to the focused control, then to its dialog; the mouse to the
 // capture control or the control under the cursor), and only what they leave goes to the
 // window system's dialog keyboard and the window procedures.
+#include "platform/window/cursor.h"
 #include "platform/window/dialog.h"
 #include "platform/window/focus.h"
 #include "platform/window/input.h"
 #include "platform/window/messages.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "ui/controls/dpi_scale.h"
 #include "ui/dialogs/toolkit_dialog.h"
@@ -31,20 +33,16 @@ bool takesReturn(const CGenericControl* control) {
   return windowClass && std::wstring_view(windowClass->className) == L"EDIT" && (windowClass->style & kEditTakesReturn);
 }
 
-// The control the mouse message is meant for and the cursor in its logical client
-// coordinates.
-struct Pointer {
-  CGenericControl* control = nullptr;
-  CPoint point{};
-};
+void showSizingCursor() { pf::setCursor(pf::loadSystemCursor(pf::IDC_SIZENWSE)); }
 
-Pointer pointerOf(CToolkitDialog& target, pf::Point cursor) {
-  CGenericControl* control = target.GetCaptureControl();
-  if (!control) control = target.HitTest({cursor.x, cursor.y});
-  if (!control) return {};
-  const pf::WindowHandle window = control->HasWindow() ? control->GetWindowHandle() : target.GetDialogWindow();
-  const pf::Point client = pf::screenToClient(window, cursor);
-  return {control, {DeviceToLogicalX(client.x), DeviceToLogicalY(client.y)}};
+// The owner and the other top-level windows of the same owner may lie under what the
+// window gave up: they are repainted at once.
+void updateNeighbours(pf::WindowHandle window) {
+  const pf::WindowHandle owner = pf::getParent(window);
+  if (owner) pf::updateWindow(owner);
+  for (pf::WindowHandle top : pf::topLevelWindows()) {
+    if (top != window && pf::getParent(top) == owner) pf::updateWindow(top);
+  }
 }
 
 // The control takes the mouse until the button is released, wherever the cursor goes.
@@ -57,6 +55,10 @@ void captureMouse(CToolkitDialog& target, CGenericControl& control) {
 void releaseMouse(CToolkitDialog& target) {
   if (target.GetCaptureControl() && pf::getCapture() == target.GetDialogWindow()) pf::releaseCapture();
   target.SetCaptureControl(nullptr);
+}
+
+void activateTooltips(CToolkitDialog& target, bool on) {
+  pf::sendMessage(target.GetTooltipWindow(), pf::TTM_ACTIVATE, on ? 1 : 0, 0);
 }
 
 bool cursorKey(std::uint32_t key) { return key == pf::VK_SPACE || key == pf::VK_CONTROL || key == pf::VK_MENU; }
@@ -76,6 +78,15 @@ bool CToolkitDialog::IsMouseMessage(std::uint32_t message) {
   }
 }
 
+CToolkitDialog::Pointer CToolkitDialog::PointerAt(pf::Point cursor) {
+  CGenericControl* control = GetCaptureControl();
+  if (!control) control = HitTest({cursor.x, cursor.y});
+  if (!control) return {};
+  const pf::WindowHandle window = control->HasWindow() ? control->GetWindowHandle() : GetDialogWindow();
+  const pf::Point client = pf::screenToClient(window, cursor);
+  return {control, {DeviceToLogicalX(client.x), DeviceToLogicalY(client.y)}};
+}
+
 CToolkitDialog* CToolkitDialog::TargetOf(const pf::Message& message) {
   pf::WindowHandle window = message.window;
   while (window && !(pf::getWindowLongPtr(window, pf::GWL_STYLE) & pf::WS_POPUP)) window = pf::getParent(window);
@@ -89,7 +100,7 @@ CToolkitDialog* CToolkitDialog::TargetOf(const pf::Message& message) {
 void CToolkitDialog::RunModalLoop() {
   _quit = false;
   pf::Message message;
-  while (pf::getMessage(message)) {
+  while (pf::getModalMessage(message)) {
     CToolkitDialog& target = *TargetOf(message);
     bool handledByKeyHandler = false;
     Routing routing = Routing::passOn;
@@ -134,7 +145,7 @@ CToolkitDialog::Routing CToolkitDialog::RouteKeyDown(CToolkitDialog& target, con
   // A modeless dialog has no default button: Enter goes only to an edit that takes it.
   const bool modelessKey = target.IsModeless() && (key == pf::VK_RETURN || key == pf::VK_ESCAPE);
   const bool passedOn = modelessKey && key == pf::VK_RETURN && takesReturn(focused);
-  const Pointer pointer = pointerOf(target, pf::getCursorPos());
+  const Pointer pointer = target.PointerAt(pf::getCursorPos());
   if (cursorKey(key) && pointer.control) pointer.control->OnSetCursor(pointer.point);
   if ((focused && focused->OnKeyDown(key)) || target.OnKeyDown(key)) {
     handled = true;
@@ -148,7 +159,7 @@ CToolkitDialog::Routing CToolkitDialog::RouteKeyDown(CToolkitDialog& target, con
 CToolkitDialog::Routing CToolkitDialog::RouteKeyUp(CToolkitDialog& target, const pf::Message& message,
                                                    bool& handled) {
   const auto key = static_cast<std::uint32_t>(message.wParam);
-  const Pointer pointer = pointerOf(target, pf::getCursorPos());
+  const Pointer pointer = target.PointerAt(pf::getCursorPos());
   if (cursorKey(key) && pointer.control) pointer.control->OnSetCursor(pointer.point);
   CGenericControl* focused = target.GetFocusedControl();
   if ((focused && focused->OnKeyUp(key)) || target.OnKeyUp(key)) {
@@ -163,13 +174,21 @@ bool CToolkitDialog::RouteSizeGrip(const pf::Message& message) {
   const pf::Point cursor = pf::getCursorPos();
   switch (message.message) {
     case pf::WM_MOUSEMOVE: {
-      if (!_gripDragging) return _resizable && !IsMaximized() && overSizeGrip(window, cursor);
-      // The right and bottom edges follow the cursor; where the window could not follow
-      // (a size limit), the cursor must first come back before it moves the edge again.
+      if (!_gripDragging) {
+        const bool overGrip = _resizable && !IsMaximized() && overSizeGrip(window, cursor);
+        if (overGrip) showSizingCursor();
+        return overGrip;
+      }
+      // The right and bottom edges follow the cursor, as the dialog corrects them; where
+      // the window could not follow (its minimum size), the cursor must first come back
+      // before it moves the edge again.
       const pf::Rect before = pf::getWindowRect(window);
-      const pf::Rect asked{before.left, before.top, before.right + cursor.x - _gripPoint.x,
-                           before.bottom + cursor.y - _gripPoint.y};
-      pf::setWindowPos(window, 0, 0, asked.width(), asked.height(), pf::SWP_NOMOVE | pf::SWP_NOZORDER);
+      pf::Rect asked{before.left, before.top, before.right + cursor.x - _gripPoint.x,
+                     before.bottom + cursor.y - _gripPoint.y};
+      pf::sendMessage(window, pf::WM_SIZING, pf::WMSZ_BOTTOMRIGHT, reinterpret_cast<std::intptr_t>(&asked));
+      SetRect({asked.left, asked.top, asked.right, asked.bottom});
+      updateNeighbours(window);
+      showSizingCursor();
       const pf::Rect obtained = pf::getWindowRect(window);
       _gripPoint = {cursor.x - (asked.right - obtained.right), cursor.y - (asked.bottom - obtained.bottom)};
       return true;
@@ -179,6 +198,7 @@ bool CToolkitDialog::RouteSizeGrip(const pf::Message& message) {
       _gripDragging = true;
       _gripPoint = cursor;
       pf::setCapture(window);
+      showSizingCursor();
       return true;
     case pf::WM_LBUTTONUP:
       if (!_gripDragging) return false;
@@ -192,7 +212,7 @@ bool CToolkitDialog::RouteSizeGrip(const pf::Message& message) {
 
 CToolkitDialog::Routing CToolkitDialog::RouteMouse(CToolkitDialog& target, const pf::Message& message, bool modal) {
   if (modal && &target == this && RouteSizeGrip(message)) return Routing::consumed;
-  const Pointer pointer = pointerOf(target, pf::getCursorPos());
+  const Pointer pointer = target.PointerAt(pf::getCursorPos());
   CGenericControl* control = pointer.control;
   const CPoint& point = pointer.point;
   switch (message.message) {
@@ -206,9 +226,16 @@ CToolkitDialog::Routing CToolkitDialog::RouteMouse(CToolkitDialog& target, const
       control->OnSetCursor(point);
       return Routing::passOnUntranslated;
     case pf::WM_LBUTTONDOWN:
-      if (!control) return Routing::passOn;
+      // No tip shows while the press is handled; a modeless dialog's own window leaves
+      // them off when a control took the press.
+      activateTooltips(target, false);
+      if (!control) {
+        activateTooltips(target, true);
+        return Routing::passOn;
+      }
       captureMouse(target, *control);
       control->OnLButtonDown(point);
+      if (modal) activateTooltips(target, true);
       control->OnSetCursor(point);
       return Routing::passOnUntranslated;
     case pf::WM_LBUTTONUP:

@@ -88,8 +88,19 @@ void CToolkitDialog::OnInitDialog() {
 
 void CToolkitDialog::OnSize(int width, int height) {
   OnResize(width, height);
+  StartMoveTimer();
   if (_autoLayout) OnAutoLayout();
 }
+
+void CToolkitDialog::MakeFrameWindowActive() {
+  // Activating no window would deactivate whatever is active: without a frame window
+  // nothing happens.
+  if (_frameWindow) pf::setActiveWindow(_frameWindow);
+}
+
+// The window system serves the windows of one thread, whose active window is the
+// foreground one: no other thread's input has to be attached to take it.
+void CToolkitDialog::ForceForeground() { pf::setForegroundWindow(GetDialogWindow()); }
 
 bool CToolkitDialog::IsMaximized() const { return pf::isZoomed(GetDialogWindow()); }
 

@@ -24,7 +24,10 @@
 
 #include "platform/window/geometry.h"
 #include "platform/window/message_loop.h"
+#include "platform/window/messages.h"
+#include "platform/window/tooltip.h"
 #include "ui/controls/generic_dialog.h"
+#include "ui/dialogs/move_timer.h"
 
 class CApplication;
 class CFilterParamGroup;
@@ -55,7 +58,13 @@ class CToolkitDialog : public CGenericDialog {
   // Builds the contents and creates their windows.
   virtual void OnInitDialog();
   virtual void OnDialogCreated() {}
-  // Client size in pixels.
+  // Starts the move timer unless it runs already (move_timer.h).
+  virtual void StartMoveTimer();
+  // Tells each colour-managed control with a window that now lies wholly on another
+  // monitor (OnMonitorChanged, then a repaint); without `notify` nothing changes, as this
+  // platform has no colour transforms to update.
+  void CheckControlMonitors(bool notify);
+  // Client size in pixels: OnResize, the move timer, and OnAutoLayout when asked for.
   virtual void OnSize(int width, int height);
   virtual void OnResize(int, int) {}
   virtual void OnAutoLayout() {}
@@ -80,6 +89,12 @@ class CToolkitDialog : public CGenericDialog {
   // Stores the result and destroys the window (which ends the modal loop); unless this is
   // a main dialog, the parent window is enabled and activated first.
   virtual void EndDialog(int result);
+
+  // Activates the frame window, when there is one (the toolkit sets none).
+  virtual void MakeFrameWindowActive();
+  // Brings the dialog's window to the foreground.
+  virtual void ForceForeground();
+  qv::platform::WindowHandle GetFrameWindow() const { return _frameWindow; }
 
   virtual void OnClosedWithOK() {}
   virtual void OnClosedOtherwise() {}
@@ -181,6 +196,13 @@ class CToolkitDialog : public CGenericDialog {
  private:
   // Input of the modal loop (modal_loop.cpp).
   enum class Routing { consumed, passOn, passOnUntranslated };
+  // The control a mouse message is meant for (the capture control, else the one under the
+  // cursor) and the cursor in its logical client coordinates.
+  struct Pointer {
+    CGenericControl* control = nullptr;
+    CPoint point{};
+  };
+  Pointer PointerAt(qv::platform::Point cursor);
   void RunModalLoop();
   // The dialog that owns the message's window: this one or another live dialog.
   CToolkitDialog* TargetOf(const qv::platform::Message& message);
@@ -194,6 +216,9 @@ class CToolkitDialog : public CGenericDialog {
 
   // The dialog procedure's steps (dialog_procedure.cpp).
   void InitialiseWindow(qv::platform::WindowHandle window);
+  // The answers to the tooltip's text request and to the window system's size bounds.
+  void AnswerTooltipText(qv::platform::TooltipTextRequest& request);
+  void AnswerMinMaxInfo(qv::platform::MinMaxInfo& info) const;
   // A modeless dialog's own input: 1 for a key a control or the dialog handled and for
   // every mouse message, else 0; always 0 for a modal dialog.
   std::intptr_t ModelessInput(const qv::platform::Message& message);
@@ -205,6 +230,8 @@ class CToolkitDialog : public CGenericDialog {
                                                 bool show);
 
   std::atomic<bool> _initialised{false};
+  CDialogMoveTimer _moveTimer{this};
+  qv::platform::WindowHandle _frameWindow = nullptr;
   std::vector<CGenericControl*> _barButtons;  // the OK and Cancel buttons made here
   std::vector<CGenericControl*> _extraBarButtons;
   CPushButton* _okButton = nullptr;

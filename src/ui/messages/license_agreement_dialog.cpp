@@ -24,7 +24,7 @@ void CLicenseAgreementDialog::OnInitDialog() {
 void CLicenseAgreementDialog::BuildContents() {
   CFilterParamGroup* group = AddMainGroup(*this);
   if (!group) return;
-  AddSpacer(*group, 5, 5);
+  ::AddSpacer(*group, 5, 5);
   auto* text = static_cast<CRichTextView*>(group->Add(new CRichTextView(group, L"")));
   if (text) {
     text->SetWidth(kTextWidth);

@@ -80,7 +80,7 @@ void CMessageDialog::OnInitDialog() {
 void CMessageDialog::BuildContents() {
   _mainGroup = AddMainGroup(*this);
   if (!_mainGroup) return;
-  AddSpacer(*_mainGroup, 3, 3);
+  ::AddSpacer(*_mainGroup, 3, 3);
   CFilterParamGroup* frame = CreateParamGroup(_mainGroup, L"");
   if (!frame) return;
   frame->SetCaptionStyle(kCaptionBordered);

@@ -68,7 +68,7 @@ std::unique_ptr<pluginroot::vBase> makeProbe(std::weak_ptr<pluginroot::vHost> ho
   return std::make_unique<GpuProbe>(std::move(host));
 }
 
-constexpr qv::app::ProductIdentity kProbeProduct{1, L"Probe Video Plugin", L"About Probe"};
+constexpr qv::app::ProductIdentity kProbeProduct{1, L"Probe Video Plugin", L"About Probe", {1, 0, 0}};
 const qv::AexPluginBuild kProbeBuild{
     {"Probe", "QV_PROBE_GPU", "Quorvane", 0, "https://example.invalid"}, kProbeProduct, {}, makeProbe};
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app_fixture.h"
 #include "platform/window/messages.h"
@@ -143,6 +145,33 @@ TEST_F(InstallerControlsTest, TheLicenceViewShowsItsResourceAtThreeQuarters) {
     }
     EXPECT_EQ(dialog.licence->rtf_backer()->GetScrollPosition().y, 0) << "from the top";
   }
+}
+
+// Hidden and disabled flags reach each control's window when applied (its own visible
+// style: the dialog itself is shown only after this hook).
+TEST_F(InstallerControlsTest, FlagsAreAppliedToTheWindows) {
+  ControlsDialog dialog(&application);
+  std::vector<std::pair<bool, bool>> seen;  // visible, enabled
+  dialog.shown = [&](ControlsDialog& d) {
+    const std::vector<ux2::Control*> controls{d.list, d.image, d.licence};
+    for (ux2::Control* control : controls) {
+      control->set_hidden(true);
+      control->set_disabled(true);
+      control->apply_hidden();
+      control->apply_disabled();
+      const pf::WindowHandle window = control->backer()->GetWindowHandle();
+      seen.emplace_back((pf::getWindowLongPtr(window, pf::GWL_STYLE) & pf::WS_VISIBLE) != 0, pf::isWindowEnabled(window));
+      control->set_hidden(false);
+      control->set_disabled(false);
+      control->apply_hidden();
+      control->apply_disabled();
+      seen.emplace_back((pf::getWindowLongPtr(window, pf::GWL_STYLE) & pf::WS_VISIBLE) != 0, pf::isWindowEnabled(window));
+    }
+  };
+  run(dialog);
+  const std::vector<std::pair<bool, bool>> expected{{false, false}, {true, true}, {false, false},
+                                                    {true, true},   {false, false}, {true, true}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(Zoom, SizesAreScaledAndRounded) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,6 +188,21 @@ TEST_F(SingleInstance, TheProgramStartedTwice) {
     EXPECT_EQ(run.out + run.err, "") << line;
   }
   EXPECT_FALSE(fs::exists(temp.path() / "Quorvane" / "Logs")) << "no log either";
+}
+
+// The script of a run without a display is read before anything is shown: one that makes
+// no sense ends the program with the line named; --help tells how to write one.
+TEST_F(SingleInstance, TheProgramsScriptAndHelp) {
+  const qv::test::ScopedEnv tempDir("QV_TEMP_DIR", temp.path().string());
+  std::ofstream(temp.path() / "script") << "pause 10\nclick 10\n";
+  const qv::test::ScopedEnv script("QV_RIGSETUP_SCRIPT", (temp.path() / "script").string());
+  const qv::test::CommandRun bad = qv::test::runCommand(qv::test::shellQuoted(QV_RIGSETUP_PROGRAM), temp.path());
+  EXPECT_EQ(bad.exitCode, kExitBadScript);
+  EXPECT_NE(bad.err.find("line 2: click takes X Y"), std::string::npos) << bad.err;
+  const qv::test::CommandRun help =
+      qv::test::runCommand(qv::test::shellQuoted(QV_RIGSETUP_PROGRAM) + " --help", temp.path());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("QV_RIGSETUP_SCRIPT"), std::string::npos);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app_fixture.h"
 #include "installer/engine/driver_fixture.h"
+#include "platform/window/window.h"
 
 namespace installer {
 namespace {
@@ -161,6 +163,24 @@ TEST_F(PrerunChecks, TheUninstallationOnlyAsksAboutRunningHosts) {
   User user{{false}};
   EXPECT_FALSE(checkBeforeUninstall(resolveChosen, user.asker()));
   EXPECT_EQ(user.asked, std::vector<std::wstring>{kClose + L"Resolve.exe\n"});
+}
+
+// The question as the user sees it: the toolkit's box under "MSG" with the text; Enter
+// answers OK, Escape Cancel.
+class MessageBoxAsker : public test::InstallerDialogTest {};
+
+TEST_F(MessageBoxAsker, EnterIsOKAndEscapeCancel) {
+  const struct {
+    std::uint32_t key;
+    bool answer;
+  } cases[] = {{qv::platform::VK_RETURN, true}, {qv::platform::VK_ESCAPE, false}};
+  for (const auto& c : cases) {
+    qv::platform::InputScript keys;
+    keys.pause(100).key(c.key);
+    qv::platform::setInputScript(&keys);
+    EXPECT_EQ(messageBoxAsker(&application)(kClose + std::wstring(L"Resolve.exe\n")), c.answer) << c.key;
+    qv::platform::setInputScript(nullptr);
+  }
 }
 
 }  // namespace

@@ -218,7 +218,9 @@ TEST(ProcessTable, FindsThisProcessInTheSystemTable) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const RunningHost host = findRunningProcess(qv::util::utf8ToWide(self.filename().string()));
   EXPECT_TRUE(host.found);
-  EXPECT_EQ(host.path, qv::util::utf8ToWide(self.string()));
+  // Another copy of this program (a parallel test run, or another build tree's) may be met
+  // first: any process of this name answers.
+  EXPECT_EQ(fs::path(qv::util::wideToUtf8(host.path)).filename(), self.filename());
   EXPECT_EQ(findProcessModulePath(static_cast<std::int32_t>(getpid())), self);
 }
 

@@ -71,6 +71,19 @@ std::intptr_t outerProc(WindowHandle dialog, std::uint32_t message, std::uintptr
   }
 }
 
+// A dialog whose caret blinks for as long as it shows: its timer re-arms forever. A message
+// posted at its start is due at once.
+std::intptr_t blinkingProc(WindowHandle dialog, std::uint32_t message, std::uintptr_t, std::intptr_t) {
+  if (message == WM_INITDIALOG) {
+    setWindowTimer(dialog, 1, 500);
+    postMessage(dialog, WM_USER, 0, 0);
+    return 1;
+  }
+  if (message == WM_USER) events.push_back("posted message");
+  if (message == WM_TIMER) events.push_back("blink");
+  return 0;
+}
+
 std::intptr_t quitOnInitProc(WindowHandle, std::uint32_t message, std::uintptr_t, std::intptr_t) {
   if (message == WM_INITDIALOG) postQuitMessage(5);
   return message == WM_INITDIALOG;
@@ -116,6 +129,13 @@ TEST_F(ModalLoopTest, WithoutInputADialogAnswersCancelled) {
   EXPECT_EQ(dialogBoxIndirectParam(plainDialog(), owner, &innerProc, 0), IDCANCEL);
   EXPECT_THAT(capture.messages(), IsEmpty());
   EXPECT_TRUE(isWindowEnabled(owner));
+}
+
+TEST_F(ModalLoopTest, WithoutInputARepeatingTimerDoesNotKeepADialogOpen) {
+  EXPECT_EQ(dialogBoxIndirectParam(plainDialog(), owner, &blinkingProc, 0), IDCANCEL);
+  EXPECT_THAT(events, ElementsAre("posted message")) << "what was due ran; no blink was waited for";
+  EXPECT_EQ(currentLoopTime(), 0u);
+  EXPECT_THAT(topLevelWindows(), ElementsAre(owner));
 }
 
 TEST_F(ModalLoopTest, AQuitRequestEndsTheLoopAndReachesTheLoopOutside) {

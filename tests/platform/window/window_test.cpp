@@ -132,5 +132,44 @@ TEST_F(WindowTreeTest, UserDataAndStylesAreWindowWords) {
   EXPECT_EQ(getClassLongPtr(window, GCL_STYLE), CS_DBLCLKS);
 }
 
+// Bounds of 300 x 200 to 800 x 600 that a window's procedure gives its sizes.
+std::intptr_t boundedProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
+    info->minTrackSize = {300, 200};
+    info->maxTrackSize = {800, 600};
+  }
+  return recordingProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowTreeTest, ASizingFrameBoundsNewSizesByTheWindowsAnswer) {
+  registerClass({L"QvBoundedWindow", &boundedProc, 0, 0, std::nullopt});
+  const struct {
+    const wchar_t* className;
+    std::uint32_t style;
+    Size asked;
+    Size obtained;
+    bool asks;  // whether WM_GETMINMAXINFO is sent
+  } cases[] = {
+      {L"QvBoundedWindow", WS_POPUP | WS_THICKFRAME, {100, 100}, {300, 200}, true},
+      {L"QvBoundedWindow", WS_POPUP | WS_THICKFRAME, {1000, 1000}, {800, 600}, true},
+      {L"QvBoundedWindow", WS_POPUP | WS_THICKFRAME, {500, 400}, {500, 400}, true},
+      // Without an answer: at least the sizing frame (4 on each side), at most 32767.
+      {kRecordingClass, WS_POPUP | WS_THICKFRAME, {2, 3}, {8, 8}, true},
+      {kRecordingClass, WS_POPUP | WS_THICKFRAME, {40000, 50}, {32767, 50}, true},
+      // A pop-up without sizing frame takes any size.
+      {L"QvBoundedWindow", WS_POPUP, {100, 100}, {100, 100}, false},
+  };
+  for (const auto& c : cases) {
+    const WindowHandle window = createWindowEx(0, c.className, L"", c.style, {10, 10, 610, 510}, nullptr, 0, 0);
+    received().clear();
+    setWindowPos(window, 0, 0, c.asked.width, c.asked.height, SWP_NOMOVE);
+    const Rect r = getWindowRect(window);
+    EXPECT_EQ((Size{r.width(), r.height()}), c.obtained) << c.asked.width << " x " << c.asked.height;
+    EXPECT_EQ(receivedOf({WM_GETMINMAXINFO}).size(), c.asks ? 1u : 0u) << c.asked.width;
+    destroyWindow(window);
+  }
+}
+
 }  // namespace
 }  // namespace qv::platform::test_window
