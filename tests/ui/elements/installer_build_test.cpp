@@ -195,6 +195,9 @@ TEST_F(InstallerDialogTest, TheRelayoutPlacesWhatIsShownNow) {
 
 TEST_F(InstallerDialogTest, TheOwnerStaysEnabledOnlyWhenAsked) {
   for (const bool keep : {true, false}) {
+    // A user who waits, so that the loops wait for the timer.
+    script.pause(1000);
+    pf::setInputScript(&script);
     TestElementDialog ownerDialog(nullptr);
     std::optional<bool> ownerEnabled;
     ownerDialog.shown = [&](TestElementDialog& o) {
@@ -213,6 +216,7 @@ TEST_F(InstallerDialogTest, TheOwnerStaysEnabledOnlyWhenAsked) {
       o.close();
     };
     ownerDialog.show_modal(nullptr, std::wstring(L"owner"), true);
+    pf::setInputScript(nullptr);
     ASSERT_TRUE(ownerEnabled);
     EXPECT_EQ(*ownerEnabled, keep);
   }
