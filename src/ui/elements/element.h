@@ -210,6 +210,8 @@ class Label : public Control {
    public:
     BackerLabel(CGenericControl* parent, const wchar_t* text) : CFilterLabel(parent, text) {}
     void OnLButtonUp(const CPoint& point) override;
+    // A linked label takes the mouse, so that a click on it reaches the linked control.
+    bool AcceptsMouse() const override { return linked != nullptr || !linkedElement.expired(); }
     Label* element = nullptr;           // not owned
     CGenericControl* linked = nullptr;  // not owned; null: none
     std::weak_ptr<Element> linkedElement;

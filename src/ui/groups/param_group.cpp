@@ -19,6 +19,7 @@ constexpr int kGroupFont = 3;
 constexpr int kHeaderFont = 4;
 constexpr int kHeaderButtonSize = 17;
 constexpr int kTextIndent = 10;
+constexpr int kPanelCorner = 16;  // the rounded panel's corner size
 
 // The expand arrow: pointing down while expanded, right while collapsed, centred in `box`.
 void DrawExpandArrow(ControlDraw& draw, const CRect& box, bool expanded, ColorWord color) {
@@ -407,6 +408,11 @@ void CFilterParamGroup::PaintHeader(ControlDraw& draw) {
       }
       return;
     }
+    case kCaptionPanel:
+      // The corners show the parent's background around the panel's own.
+      draw.FillRect(whole, parentBackground);
+      draw.FillRoundRect(whole, background, kPanelCorner, false);
+      return;
     default:
       return;
   }

@@ -27,6 +27,7 @@ enum CaptionStyle : std::int32_t {
   kCaptionTitle = 4,     // a tall title in capitals
   kCaptionBordered = 5,  // a title in capitals over a bordered group
   kCaptionNone = 6,      // nothing drawn
+  kCaptionPanel = 7,     // no header; the group a filled rounded panel (the installer's step column)
 };
 
 class CFilterParamGroup;

@@ -1,0 +1,58 @@
+// Copyright Quorvane. All rights reserved.
+#include "platform/shell/shell_open.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <mutex>
+#include <string>
+#include <utility>
+
+extern char** environ;
+
+namespace qv::platform {
+namespace {
+
+struct Scripting {
+  std::mutex mutex;
+  ShellOpenScript script;
+};
+
+Scripting& scripting() {
+  static Scripting instance;
+  return instance;
+}
+
+// The opener returns at once (it hands the path to the desktop), so it is waited for and
+// leaves no zombie behind.
+bool openWithDesktop(const std::filesystem::path& path) {
+  std::string program = "xdg-open";
+  std::string argument = path.string();
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+ShellOpenScript setShellOpenScript(ShellOpenScript script) {
+  Scripting& s = scripting();
+  std::lock_guard lock(s.mutex);
+  return std::exchange(s.script, std::move(script));
+}
+
+bool shellOpen(const ShellOpenRequest& request) {
+  if (request.path.empty()) return false;
+  ShellOpenScript script;
+  {
+    Scripting& s = scripting();
+    std::lock_guard lock(s.mutex);
+    script = s.script;
+  }
+  return script ? script(request) : openWithDesktop(request.path);
+}
+
+}  // namespace qv::platform
