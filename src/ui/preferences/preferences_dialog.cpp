@@ -37,10 +37,6 @@ void CPreferencesDialog::BuildContents() {
   content->SetInnerMargin(1);
   content->SetSpacing(1);
   BuildPages(*content);
-  if (CGenericContainer* bar = GetButtonBar()) {
-    bar->SetVerticalAlignment(kAlignEnd);
-    bar->SetHeight(50);
-  }
 
   if (CPushButton* ok = CreateOKButton()) SetOKButtonLook(*ok, BarButtonFit::kFace);
   if (CPushButton* cancel = CreateCancelButton()) SetBarButtonLook(*cancel, BarButtonFit::kFace);
