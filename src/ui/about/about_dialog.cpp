@@ -6,8 +6,8 @@
 #include "platform/window/focus.h"
 #include "platform/window/window.h"
 #include "ui/about/about_buttons.h"
-#include "ui/about/dialog_frame.h"
 #include "ui/about/version_text.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/values/filter_label.h"
 
 namespace pf = qv::platform;
@@ -37,7 +37,7 @@ Button* addPanelButton(CGenericControl& column, const wchar_t* text, const wchar
   if (!button) return nullptr;
   button->SetTooltipText(tooltip);
   button->SetWidth(145);
-  qv::ui::SetShapedFace(*button);
+  SetShapedFace(*button);
   return button;
 }
 
@@ -103,18 +103,18 @@ void buildFooter(CFilterParamGroup& main) {
 
 void CAboutDialog::OnInitDialog() {
   CToolkitDialog::OnInitDialog();
-  qv::ui::PlaceAndLayOut(*this, kClientWidth, kClientHeight);
+  PlaceAndLayOut(*this, kClientWidth, kClientHeight);
 }
 
 void CAboutDialog::BuildContents() {
-  if (CFilterParamGroup* main = qv::ui::CreateMainGroup(*this)) {
+  if (CFilterParamGroup* main = CreateMainGroup(*this)) {
     main->AddSpacer(10);
     buildUpperPanel(*main, GetValueProvider());
     main->AddSpacer(5);
     buildFooter(*main);
   }
-  qv::ui::CreateShapedOKButton(*this);
-  qv::ui::AddShapedBarButton<CSysInfoPushButton>(*this, L"System Info");
+  if (CPushButton* ok = CreateOKButton()) SetOKButtonLook(*ok, BarButtonFit::kFace);
+  AddShapedBarButton<CSysInfoPushButton>(*this, BarButtonFit::kFace, L"System Info");
 }
 
 void CVideoMainAboutDialog::EndDialog(int result) {

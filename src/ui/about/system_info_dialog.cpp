@@ -4,7 +4,7 @@
 #include "app/application.h"
 #include "app/video_application.h"
 #include "platform/window/window.h"
-#include "ui/about/dialog_frame.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/labels/text_box.h"
 #include "util/clipboard.h"
 
@@ -67,11 +67,11 @@ std::wstring CSystemInfoDialog::BuildReport() const {
 
 void CSystemInfoDialog::OnInitDialog() {
   CToolkitDialog::OnInitDialog();
-  qv::ui::PlaceAndLayOut(*this, kClientWidth, kClientHeight);
+  PlaceAndLayOut(*this, kClientWidth, kClientHeight);
 }
 
 void CSystemInfoDialog::BuildContents() {
-  CFilterParamGroup* group = qv::ui::CreateMainGroup(*this);
+  CFilterParamGroup* group = CreateMainGroup(*this);
   if (!group) return;
   group->AddSpacer(5);
   auto* box = static_cast<CTextBox*>(group->Add(new CTextBox(group, BuildReport().c_str())));
@@ -81,8 +81,8 @@ void CSystemInfoDialog::BuildContents() {
     box->SetReadOnly(true);
     _reportBox = box;
   }
-  qv::ui::CreateShapedOKButton(*this);
-  if (auto* copy = qv::ui::AddShapedBarButton<CCopyToClipboardPushButton>(*this, L"Copy to Clipboard")) {
+  if (CPushButton* ok = CreateOKButton()) SetOKButtonLook(*ok, BarButtonFit::kFace);
+  if (auto* copy = AddShapedBarButton<CCopyToClipboardPushButton>(*this, BarButtonFit::kFace, L"Copy to Clipboard")) {
     copy->SetWidth(140);
   }
 }

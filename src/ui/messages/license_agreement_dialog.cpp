@@ -2,7 +2,7 @@
 #include "ui/messages/license_agreement_dialog.h"
 
 #include "ui/buttons/push_button.h"
-#include "ui/messages/dialog_parts.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/messages/rich_text_view.h"
 
 namespace {
@@ -17,21 +17,20 @@ CLicenseAgreementDialog::CLicenseAgreementDialog(CApplication* application) : CT
 
 void CLicenseAgreementDialog::OnInitDialog() {
   CToolkitDialog::OnInitDialog();
-  PlaceOnMonitor(kClientWidth, kClientHeight, true);
-  LayOutDialog(*this);
+  PlaceAndLayOut(*this, kClientWidth, kClientHeight);
 }
 
 void CLicenseAgreementDialog::BuildContents() {
-  CFilterParamGroup* group = AddMainGroup(*this);
+  CFilterParamGroup* group = CreateMainGroup(*this);
   if (!group) return;
-  ::AddSpacer(*group, 5, 5);
+  group->AddSpacer(5);
   auto* text = static_cast<CRichTextView*>(group->Add(new CRichTextView(group, L"")));
   if (text) {
     text->SetWidth(kTextWidth);
     text->SetHeight(kTextHeight);
     text->ShowRtfResource(kLicenseResource);
   }
-  if (CPushButton* ok = CreateOKButton()) StyleBarButton(*ok);
+  if (CPushButton* ok = CreateOKButton()) SetOKButtonLook(*ok, BarButtonFit::kStrip);
 }
 
 bool ShowLicenseAgreement(CGenericDialog* owner) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ui/buttons/push_button.h"
-#include "ui/messages/dialog_parts.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/values/filter_label.h"
 #include "util/clipboard.h"
 
@@ -73,15 +73,15 @@ void CMessageDialog::OnInitDialog() {
   CToolkitDialog::OnInitDialog();
   const int width = _messageLabel ? _messageLabel->GetWidth() : kLabelWidth;
   const int height = _messageLabel ? _messageLabel->GetHeight() : CFilterLabel::kHeight;
-  PlaceOnMonitor(width + kClientExtraWidth, height + kClientExtraHeight, true);
-  LayOutDialog(*this);
+  PlaceAndLayOut(*this, width + kClientExtraWidth, height + kClientExtraHeight);
 }
 
 void CMessageDialog::BuildContents() {
-  _mainGroup = AddMainGroup(*this);
-  if (!_mainGroup) return;
-  ::AddSpacer(*_mainGroup, 3, 3);
-  CFilterParamGroup* frame = CreateParamGroup(_mainGroup, L"");
+  CFilterParamGroup* main = CreateMainGroup(*this);
+  _mainGroup = main;
+  if (!main) return;
+  main->AddSpacer(3);
+  CFilterParamGroup* frame = CreateParamGroup(main, L"");
   if (!frame) return;
   frame->SetCaptionStyle(kCaptionBordered);
   frame->SetMargin(0);
@@ -145,7 +145,7 @@ void CMessageDialog::AddButtons() {
   CPushButton* okButton = ok ? CreateOKButton() : nullptr;
   CPushButton* cancelButton = cancel ? CreateCancelButton() : nullptr;
   for (CPushButton* button : {okButton, cancelButton}) {
-    if (button) StyleBarButton(*button);
+    if (button) SetOKButtonLook(*button, BarButtonFit::kStrip);
   }
   if (_buttonSet == kButtonsClose) relabel(cancelButton, L"Close");
   if (_buttonSet == kButtonsYesNo) {
@@ -157,13 +157,8 @@ void CMessageDialog::AddButtons() {
 }
 
 void CMessageDialog::AddCopyButton() {
-  CGenericControl* parent = GetButtonBar() ? static_cast<CGenericControl*>(GetButtonBar()) : this;
-  auto* button = static_cast<CGenericButton*>(parent->Add(new CCopyToClipboardButton(parent, L"Copy to Clipboard")));
+  auto* button = AddShapedBarButton<CCopyToClipboardButton>(*this, BarButtonFit::kStrip, L"Copy to Clipboard");
   if (!button) return;
-  button->SetSize(90, 22);
-  AddExtraBarButton(button);
-  StyleBarButton(*button);
-  button->SetTextColorOverride(kNoColorOverride);
   button->SetWidth(kCopyButtonWidth);
   button->SetTextFormat(kAlignCenter);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/video_application.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/groups/param_group.h"
 #include "ui/preferences/preference_buttons.h"
 #include "ui/preferences/preferences_dialog.h"
@@ -151,11 +152,9 @@ void CPreferencesDialog::BuildAnalyticsPage(CGenericContainer& page) {
     addLabel(*diagnostics, LogFolderText(), kLabelWidth, 20, 1);
     auto* browse = static_cast<CPushButton*>(diagnostics->Add(new COpenLocationPushButton(diagnostics, *this)));
     if (browse) {
+      SetShapedFace(*browse);
       browse->SetWidth(100);
-      browse->SetHeight(34);
       browse->SetHorizontalAlignment(kAlignStart);
-      browse->SetButtonStyle(kButtonStyleShaped);
-      browse->SetInset(kButtonInset);
       browse->SetTooltipText(L"Open log location");
     }
   }

@@ -11,34 +11,13 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/window/paint.h"
 #include "ui/buttons/push_button.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/fake_window.h"
-#include "ui/groups/param_group.h"
 #include "ui/preferences/preference_buttons.h"
 #include "ui/tabs/tab_bar.h"
 #include "util/logger.h"
 
 namespace pf = qv::platform;
-
-namespace {
-
-// The bar's buttons: the toolkit's bar strip is 43 units, the buttons a little lower and
-// centred in it.
-constexpr int kBarHeight = 50;
-constexpr int kBarButtonHeight = 34;
-constexpr int kResetWidth = 90;
-constexpr int kResetHeight = 22;
-constexpr int kButtonInset = 3;
-constexpr ColorWord kWhite = 0xFFFFFF;
-
-void styleBarButton(CPushButton* button) {
-  if (!button) return;
-  button->SetButtonStyle(kButtonStyleShaped);
-  button->SetHeight(kBarButtonHeight);
-  button->SetInset(kButtonInset);
-  button->SetVerticalAlignment(kAlignCentre);
-}
-
-}  // namespace
 
 CPreferencesDialog::CPreferencesDialog(CVideoApplication& application)
     : CToolkitDialog(&application), _application(application) {}
@@ -47,46 +26,21 @@ CPreferencesDialog::~CPreferencesDialog() = default;
 
 void CPreferencesDialog::OnInitDialog() {
   CToolkitDialog::OnInitDialog();
-  PlaceOnMonitor(kClientWidth, kClientHeight, true);
   if (_tabBar) _tabBar->SelectTab(0);
-  ApplyLayout(kLayoutOverlay, 0, nullptr, false);
+  PlaceAndLayOut(*this, kClientWidth, kClientHeight);
 }
 
 void CPreferencesDialog::BuildContents() {
-  CFilterParamGroup* content = CreateParamGroup(this, L"");
+  CFilterParamGroup* content = CreateMainGroup(*this);
   if (!content) return;
-  content->SetCaptionStyle(kCaptionTitle);
-  content->SetVerticalAlignment(kAlignFillInside);
-  content->SetHorizontalAlignment(kAlignFill);
-  content->SetMargin(5);
-  content->SetTopMargin(0);
-  content->SetBottomMargin(kBarHeight);
   content->SetContentOffset(1);
   content->SetInnerMargin(1);
   content->SetSpacing(1);
   BuildPages(*content);
 
-  // The bar takes the strip the content group leaves at the bottom.
-  CreateButtonBar();
-  if (CGenericContainer* bar = GetButtonBar()) {
-    bar->SetVerticalAlignment(kAlignEnd);
-    bar->SetHeight(kBarHeight);
-  }
-  CPushButton* ok = CreateOKButton();
-  CPushButton* cancel = CreateCancelButton();
-  CPushButton* reset = nullptr;
-  if (CGenericContainer* bar = GetButtonBar()) {
-    reset = static_cast<CPushButton*>(bar->Add(new CResetDefaultPushButton(bar, *this)));
-    if (reset) {
-      reset->SetSize(kResetWidth, kResetHeight);
-      reset->SetWidth(kResetWidth);
-      AddExtraBarButton(reset);
-    }
-  }
-  styleBarButton(ok);
-  if (ok) ok->SetTextColorOverride(kWhite);
-  styleBarButton(cancel);
-  styleBarButton(reset);
+  if (CPushButton* ok = CreateOKButton()) SetOKButtonLook(*ok, BarButtonFit::kFace);
+  if (CPushButton* cancel = CreateCancelButton()) SetBarButtonLook(*cancel, BarButtonFit::kFace);
+  AddShapedBarButton<CResetDefaultPushButton>(*this, BarButtonFit::kFace, *this);
 }
 
 void CPreferencesDialog::OnValueChanged(int, int, int) { Refresh(); }

@@ -30,7 +30,7 @@ class CPreferencesDialog : public CToolkitDialog {
   explicit CPreferencesDialog(CVideoApplication& application);
   ~CPreferencesDialog() override;
 
-  // The toolkit's initialisation, then 480 by 480 centred, the first page, the layout.
+  // The toolkit's initialisation, the first page, then 480 by 480 centred and the layout.
   void OnInitDialog() override;
   // The content group with the pages, then OK, Cancel and "Reset" in the button bar.
   void BuildContents() override;
