@@ -1,0 +1,70 @@
+// Copyright Quorvane. All rights reserved.
+// The built Rigsetup, run as a user runs it, in a temporary root with DaVinci Resolve in
+// its place and no display: a script of clicks goes through the licence, the plug-in
+// selection, the install and the summary, and the program ends with 1 (the installation
+// succeeded) having put the built OpenFX plug-ins into the OpenFX folder and the skin
+// effect's runtime into the suite's common folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Rigsetup, AScriptedRunInstallsTheBuiltPluginsAndEndsWithSuccess) {
+  const qv::test::TempFolder root;
+  const fs::path base = root.path();
+  for (const char* folder : {"usr/OFX/Plugins", "opt/resolve/bin", "home/config", "home/share", "tmp", "proc"}) {
+    fs::create_directories(base / folder);
+  }
+  std::ofstream(base / "opt/resolve/bin/resolve") << "stand-in\n";
+  // The wizard, 770 x 550, sits in the middle of the work area of the screen a system
+  // without a display has (1920 x 1040), so the button right of the middle at the bottom
+  // (Agree, then Next, Install and Finish) is at 1185, 760 on the screen. The install
+  // runs while the waiting dialog shows.
+  std::ofstream(base / "script") << "pause 300\nclick 1185 760\npause 300\nclick 1185 760\npause 300\n"
+                                    "click 1185 760\npause 3000\nclick 1185 760\npause 300\n";
+  const qv::test::ScopedEnv variables[] = {
+      {"DISPLAY", std::nullopt},
+      {"QV_COMMON_FILES_DIR", (base / "usr").string()},
+      {"QV_PROGRAM_FILES_DIR", (base / "opt").string()},
+      {"QV_APPDATA_DIR", (base / "home/config").string()},
+      {"QV_DATA_DIR", (base / "home/share").string()},
+      {"QV_TEMP_DIR", (base / "tmp").string()},
+      {"QV_PROC_DIR", (base / "proc").string()},
+      {"QV_RIGSETUP_SCRIPT", (base / "script").string()},
+  };
+  const qv::test::CommandRun run = qv::test::runCommand(qv::test::shellQuoted(QV_RIGSETUP_PROGRAM), base);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+
+  const fs::path ofx = base / "usr/OFX/Plugins/Quorvane";
+  const struct {
+    const char* installed;
+    const char* built;
+  } plugins[] = {
+      {"Mutenza6.ofx.bundle/Contents/Linux-x86-64/Mutenza6.ofx", QV_MUTENZA6_BINARY},
+      {"Halvix3.ofx.bundle/Contents/Linux-x86-64/Halvix3.ofx", QV_HALVIX3_BINARY},
+      {"Velourn5.ofx.bundle/Contents/Linux-x86-64/Velourn5.ofx", QV_VELOURN5_BINARY},
+  };
+  for (const auto& plugin : plugins) {
+    ASSERT_TRUE(fs::exists(ofx / plugin.installed)) << plugin.installed;
+    EXPECT_EQ(bytesOf(ofx / plugin.installed), bytesOf(plugin.built)) << plugin.installed;
+  }
+  EXPECT_TRUE(fs::exists(base / "opt/Quorvane/Kite Suite/Common/v3/libonnxruntime.so.1"));
+  EXPECT_FALSE(fs::exists(base / "tmp/Quorvane/{D9B21902-F22D-45D1-AAEE-612B027F85E3}"))
+      << "the work folder goes";
+}
+
+}  // namespace
