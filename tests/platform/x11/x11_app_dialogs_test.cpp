@@ -12,6 +12,7 @@
 #include "ui/buttons/push_button.h"
 #include "ui/preferences/preference_buttons.h"
 #include "ui/preferences/preferences_dialog.h"
+#include "ui/tabs/tab_bar.h"
 
 namespace qv::platform {
 namespace {
@@ -81,6 +82,39 @@ TEST_F(X11PresenterTest, ThePreferencesDialogSavesWhatTheUserTickedOnOK) {
   for (CValue& entry : reread.values()) entry.map.SetValue(-5);
   ASSERT_EQ(app::loadPreferencesFile(reread), app::PreferencesFileState::whole);
   EXPECT_EQ(valueIn(reread, prMc), 1 - before);
+  app::releaseApplication();
+}
+
+// The user opens the "Interface" page, clicks into the brightness row's number box (59 to
+// 19 units from the row's right end), goes to the end of the shown 80, takes its last digit
+// back, types 5 and clicks OK: 85 is saved.
+TEST_F(X11PresenterTest, ThePreferencesDialogSavesTheBrightnessTheUserTypedOnOK) {
+  test::AppDataRoot root;
+  CVideoApplication& application = app::acquireApplication({});
+  const auto valueIn = [](const CPreferences& preferences, std::int64_t id) {
+    const CValue* entry = preferences.find(id);
+    return entry ? entry->map.GetValue(entry->map.currentKey) : -99;
+  };
+  ASSERT_EQ(valueIn(application.copyPreferences(), prBl), 80);
+  CPreferencesDialog dialog(application);
+  whenShown([&] {
+    CTabBar& bar = *dialog.GetTabBar();
+    bar.LayoutTabs();
+    const CRect tab = bar.GetTab(2)->CopyRect();
+    user().click(clientToScreen(bar.GetWindowHandle(), {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+    const Rect row = getWindowRect(dialog.GetBrightnessSlider()->GetWindowHandle());
+    user().click({row.right - 39, (row.top + row.bottom) / 2});
+    user().tap(0xFF57);  // End
+    user().tap(0xFF08);  // BackSpace
+    user().tap('5');
+    user().click(centreOf(*dialog.GetOKButton()));
+  });
+  EXPECT_TRUE(dialog.DoModal(nullptr, L"Preferences", false));
+  EXPECT_EQ(valueIn(application.copyPreferences(), prBl), 85);
+  CPreferences reread = application.copyPreferences();
+  for (CValue& entry : reread.values()) entry.map.SetValue(-5);
+  ASSERT_EQ(app::loadPreferencesFile(reread), app::PreferencesFileState::whole);
+  EXPECT_EQ(valueIn(reread, prBl), 85) << "the file holds it";
   app::releaseApplication();
 }
 
