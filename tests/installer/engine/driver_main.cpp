@@ -3,9 +3,8 @@
 // test, since the manifests take the host folders once per process.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "driver_fixture.h"
+#include "installer/installer_roots.h"
 #include "platform/module/module_base.h"
 #include "support/temp_folder.h"
 
@@ -38,14 +37,7 @@ int main(int argc, char** argv) {
   qv::test::TempFolder root;
   installer::test::temporaryRoot = &root;
   const fs::path base = root.path();
-  const std::unique_ptr<qv::test::ScopedEnv> variables[] = {
-      std::make_unique<qv::test::ScopedEnv>("QV_COMMON_FILES_DIR", (base / "usr").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_PROGRAM_FILES_DIR", (base / "opt").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_APPDATA_DIR", (base / "home/config").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_DATA_DIR", (base / "home/share").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_TEMP_DIR", (base / "tmp").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_PROC_DIR", (base / "proc").string()),
-  };
+  const installer::test::InstallerRoots roots(base);
   installer::test::resetRoots();
   return RUN_ALL_TESTS();
 }

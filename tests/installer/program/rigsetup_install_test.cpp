@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "installer/installer_roots.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -26,9 +27,9 @@ std::string bytesOf(const fs::path& path) {
 TEST(Rigsetup, AScriptedRunInstallsTheBuiltPluginsAndEndsWithSuccess) {
   const qv::test::TempFolder root;
   const fs::path base = root.path();
-  for (const char* folder : {"usr/OFX/Plugins", "opt/resolve/bin", "home/config", "home/share", "tmp", "proc"}) {
-    fs::create_directories(base / folder);
-  }
+  const installer::test::InstallerRoots roots(base);
+  fs::create_directories(base / "usr/OFX/Plugins");
+  fs::create_directories(base / "opt/resolve/bin");
   std::ofstream(base / "opt/resolve/bin/resolve") << "stand-in\n";
   // The wizard, 770 x 550, sits in the middle of the work area of the screen a system
   // without a display has (1920 x 1040), so the button right of the middle at the bottom
@@ -36,16 +37,8 @@ TEST(Rigsetup, AScriptedRunInstallsTheBuiltPluginsAndEndsWithSuccess) {
   // runs while the waiting dialog shows.
   std::ofstream(base / "script") << "pause 300\nclick 1185 760\npause 300\nclick 1185 760\npause 300\n"
                                     "click 1185 760\npause 3000\nclick 1185 760\npause 300\n";
-  const qv::test::ScopedEnv variables[] = {
-      {"DISPLAY", std::nullopt},
-      {"QV_COMMON_FILES_DIR", (base / "usr").string()},
-      {"QV_PROGRAM_FILES_DIR", (base / "opt").string()},
-      {"QV_APPDATA_DIR", (base / "home/config").string()},
-      {"QV_DATA_DIR", (base / "home/share").string()},
-      {"QV_TEMP_DIR", (base / "tmp").string()},
-      {"QV_PROC_DIR", (base / "proc").string()},
-      {"QV_RIGSETUP_SCRIPT", (base / "script").string()},
-  };
+  const qv::test::ScopedEnv noDisplay("DISPLAY", std::nullopt);
+  const qv::test::ScopedEnv script("QV_RIGSETUP_SCRIPT", (base / "script").string());
   const qv::test::CommandRun run = qv::test::runCommand(qv::test::shellQuoted(QV_RIGSETUP_PROGRAM), base);
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 
+#include "installer/installer_roots.h"
 #include "platform/module/module_base.h"
 #include "support/temp_folder.h"
 #include "wizard_roots.h"
@@ -28,17 +28,9 @@ int main(int argc, char** argv) {
   qv::test::TempFolder root;
   installer::test::temporaryRoot = &root;
   const fs::path base = root.path();
-  const std::unique_ptr<qv::test::ScopedEnv> variables[] = {
-      std::make_unique<qv::test::ScopedEnv>("QV_COMMON_FILES_DIR", (base / "usr").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_PROGRAM_FILES_DIR", (base / "opt").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_APPDATA_DIR", (base / "home/config").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_DATA_DIR", (base / "home/share").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_TEMP_DIR", (base / "tmp").string()),
-      std::make_unique<qv::test::ScopedEnv>("QV_PROC_DIR", (base / "proc").string()),
-  };
+  const installer::test::InstallerRoots roots(base);
   fs::create_directories(installer::test::ofxFolder());
   fs::create_directories(installer::test::mediaCoreFolder());
-  for (const char* folder : {"home/config", "home/share", "tmp", "proc"}) fs::create_directories(base / folder);
 #ifndef QV_NO_HOST_APPLICATIONS
   fs::create_directories(base / "opt/resolve/bin");
   std::ofstream(base / "opt/resolve/bin/resolve") << "stand-in\n";

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "installer/installer_roots.h"
 #include "platform/x11/xvfb_display.h"
 #include "support/temp_folder.h"
 
@@ -72,15 +73,9 @@ class RigsetupOnTheDisplay : public test_x11::XvfbTest {};
 TEST_F(RigsetupOnTheDisplay, TheInstallWizardsFirstPageOpensAsARealWindow) {
   const test::TempFolder root;
   const fs::path base = root.path();
-  for (const char* folder : {"usr/OFX/Plugins", "opt", "home/config", "home/share", "tmp", "proc"}) {
-    fs::create_directories(base / folder);
-  }
-  const test::ScopedEnv variables[] = {
-      {"QV_COMMON_FILES_DIR", (base / "usr").string()}, {"QV_PROGRAM_FILES_DIR", (base / "opt").string()},
-      {"QV_APPDATA_DIR", (base / "home/config").string()}, {"QV_DATA_DIR", (base / "home/share").string()},
-      {"QV_TEMP_DIR", (base / "tmp").string()},           {"QV_PROC_DIR", (base / "proc").string()},
-      {"QV_RIGSETUP_SCRIPT", std::nullopt},
-  };
+  const installer::test::InstallerRoots roots(base);
+  fs::create_directories(base / "usr/OFX/Plugins");
+  const test::ScopedEnv noScript("QV_RIGSETUP_SCRIPT", std::nullopt);
   char* argv[] = {const_cast<char*>(QV_RIGSETUP_PROGRAM), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, QV_RIGSETUP_PROGRAM, nullptr, nullptr, argv, environ), 0);
