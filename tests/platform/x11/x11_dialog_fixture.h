@@ -7,6 +7,9 @@
 #include <memory>
 #include <utility>
 
+#include <gtest/gtest.h>
+
+#include "platform/window/focus.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screen.h"
@@ -17,6 +20,12 @@
 #include "ui/controls/generic_control.h"
 
 namespace qv::platform::test_x11 {
+
+// The timer that ends a dialog the user's input missed (whenShown).
+inline std::uintptr_t& giveUpTimer() {
+  static std::uintptr_t id = 0;
+  return id;
+}
 
 class X11PresenterTest : public XvfbTest {
  protected:
@@ -29,6 +38,7 @@ class X11PresenterTest : public XvfbTest {
     setPresenter(presenter.get());
   }
   void TearDown() override {
+    if (const std::uintptr_t timer = std::exchange(giveUpTimer(), 0)) killTimer(timer);
     setPresenter(nullptr);
     presenter.reset();
     setScreen({});
@@ -54,13 +64,29 @@ inline std::function<void()>& userAction() {
 
 inline void actOnce(WindowHandle, std::uint32_t, std::uintptr_t id, std::uint32_t) {
   killTimer(id);
+  // A slow build reaches this timer before the loop has ever waited, so the presenter may
+  // not have sent the dialog's placement and pixels yet: it sends them now (and takes what
+  // the display has for it), so the user's input finds the window where it is.
+  if (Presenter* shown = currentPresenter()) {
+    while (shown->pumpEvents(std::uint64_t{0})) {
+    }
+  }
   std::function<void()> action = std::exchange(userAction(), nullptr);
   if (action) action();
+}
+
+// Input that missed its window leaves the dialog waiting for a user forever: after half a
+// minute the test fails and the dialog goes, so the run ends.
+inline void giveUp(WindowHandle, std::uint32_t, std::uintptr_t id, std::uint32_t) {
+  killTimer(id);
+  ADD_FAILURE() << "the dialog was still open after 30 s";
+  if (const WindowHandle active = getActiveWindow()) destroyWindow(active);
 }
 
 inline void whenShown(std::function<void()> action) {
   userAction() = std::move(action);
   setTimer(50, &actOnce);
+  giveUpTimer() = setTimer(30000, &giveUp);
 }
 
 // How many pixels of the window's own picture the screen shows otherwise (colour only)
