@@ -13,6 +13,7 @@
 #include "installer/engine/system_utils.h"
 #include "platform/module/module_base.h"
 #include "platform/window/input.h"
+#include "ui/draw/toolkit_variant.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   qv::platform::initModuleBase(nullptr);
+  qv::ui::useInstallerVariant();
 
   std::optional<qv::platform::InputScript> script;
   if (const char* file = std::getenv(kScriptVariable); file && *file) {

@@ -11,6 +11,7 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "ui/controls/dpi_scale.h"
+#include "ui/draw/toolkit_variant.h"
 #include "ui/dialogs/toolkit_dialog.h"
 
 namespace pf = qv::platform;
@@ -211,7 +212,8 @@ bool CToolkitDialog::RouteSizeGrip(const pf::Message& message) {
 }
 
 CToolkitDialog::Routing CToolkitDialog::RouteMouse(CToolkitDialog& target, const pf::Message& message, bool modal) {
-  if (modal && &target == this && RouteSizeGrip(message)) return Routing::consumed;
+  // The installer's dialogs have no size grip: a left press there goes to the controls.
+  if (modal && &target == this && !qv::ui::installerVariant() && RouteSizeGrip(message)) return Routing::consumed;
   const Pointer pointer = target.PointerAt(pf::getCursorPos());
   CGenericControl* control = pointer.control;
   const CPoint& point = pointer.point;

@@ -16,6 +16,7 @@
 #include "platform/window/window.h"
 #include "platform/x11/x11_presenter.h"
 #include "ui/controls/dpi_scale.h"
+#include "ui/draw/toolkit_variant.h"
 #include "ui/dialogs/dialog_procedure.h"
 #include "ui/dialogs/dialog_template.h"
 #include "ui/dialogs/ok_cancel_buttons.h"
@@ -115,12 +116,16 @@ void CToolkitDialog::PlaceOnMonitor(int width, int height, bool fit) {
     pf::setWindowPos(window, 0, 0, cx, cy, pf::SWP_NOMOVE | pf::SWP_NOZORDER);
     return;
   }
-  // The frame in pixels, so that the client area gets exactly the scaled size.
+  // The frame in pixels, so that the client area gets exactly the scaled size; the
+  // installer gives the whole window the scaled size instead.
   const pf::Rect outer = pf::getWindowRect(window);
   const pf::Rect client = pf::getClientRect(window);
+  const bool addFrame = !qv::ui::installerVariant();
+  const int frameW = addFrame ? outer.width() - client.width() : 0;
+  const int frameH = addFrame ? outer.height() - client.height() : 0;
   const pf::Rect work = GetPlacementWorkArea();
-  const int w = std::max(std::min(cx + outer.width() - client.width(), work.width()), _minClientWidth);
-  const int h = std::max(std::min(cy + outer.height() - client.height(), work.height()), _minClientHeight);
+  const int w = std::max(std::min(cx + frameW, work.width()), _minClientWidth);
+  const int h = std::max(std::min(cy + frameH, work.height()), _minClientHeight);
   pf::setWindowPos(window, (work.left + work.right - w) / 2, (work.top + work.bottom - h) / 2, 0, 0,
                    pf::SWP_NOSIZE | pf::SWP_NOZORDER);
   pf::setWindowPos(window, 0, 0, w, h, pf::SWP_NOMOVE | pf::SWP_NOZORDER);

@@ -8,6 +8,7 @@
 
 #include "app/preferences.h"
 #include "app/video_application.h"
+#include "ui/draw/toolkit_variant.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ ThemeSettings ReadThemeSettings(const CPreferences& preferences) {
           currentValue(preferences, prPb), currentValue(preferences, prTb)};
 }
 
+ThemeSettings ReadInstallerThemeSettings(const CPreferences& preferences) {
+  constexpr std::int32_t kInstallerBrightness = 200;
+  return {kThemeBlack, kInstallerBrightness, currentValue(preferences, prPb), currentValue(preferences, prTb)};
+}
+
 ControlDraw::ControlDraw(ControlDrawOwner* owner) : _owner(owner) { LoadThemePreferences(); }
 
 void ControlDraw::SetOwner(ControlDrawOwner* owner) {
@@ -72,7 +78,8 @@ void ControlDraw::LoadThemePreferences() {
   if (!_owner) return;
   CVideoApplication* app = qv::app::application();
   // Without a running application every preference reads as missing.
-  _settings = app ? ReadThemeSettings(app->copyPreferences()) : ThemeSettings{};
+  const CPreferences preferences = app ? app->copyPreferences() : CPreferences{};
+  _settings = qv::ui::installerVariant() ? ReadInstallerThemeSettings(preferences) : ReadThemeSettings(preferences);
 }
 
 int ControlDraw::ThemeColumn() const { return _settings.theme == kThemeSilver ? 1 : 0; }

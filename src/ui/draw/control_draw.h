@@ -132,6 +132,9 @@ struct ThemeSettings {
 };
 // prTm, prBl, prPb and prTb at each entry's current key; a missing entry reads 0.
 ThemeSettings ReadThemeSettings(const CPreferences& preferences);
+// The installer's theme: always Black at brightness 200 (text and bright text white); only
+// prPb and prTb come from the preferences.
+ThemeSettings ReadInstallerThemeSettings(const CPreferences& preferences);
 
 // The text in capitals, as captions and faces of some styles show it.
 std::wstring UpperCased(std::wstring text);

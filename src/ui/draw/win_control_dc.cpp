@@ -9,6 +9,7 @@
 #include "platform/drawing/color.h"
 #include "platform/window/paint.h"
 #include "ui/draw/dib_image.h"
+#include "ui/draw/toolkit_variant.h"
 #include "util/resources.h"
 
 namespace {
@@ -103,11 +104,15 @@ std::uint8_t channel16(std::int32_t value) {
 }  // namespace
 
 qv::platform::Font GetToolkitFont(int kind, bool scaled) {
-  qv::platform::Font font{L"Trebuchet MS", -12, 400};
+  // The installer's dialogs ask for another face and a larger large font; the face is only
+  // a request: the platform draws its pinned font for either.
+  const bool installer = qv::ui::installerVariant();
+  qv::platform::Font font{installer ? L"Segoe UI" : L"Trebuchet MS", -12, 400};
+  const int large = installer ? -16 : -14;
   switch (kind) {
     case 3: font = {font.face, -12, 700}; break;
-    case 4: font = {font.face, -14, 400}; break;
-    case 6: font = {font.face, -14, 700}; break;
+    case 4: font = {font.face, large, 400}; break;
+    case 6: font = {font.face, large, 700}; break;
     case 7: font = {font.face, -11, 400}; break;
     case 9: font = {font.face, -11, 700}; break;
     default: break;

@@ -1,6 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 #include "ui/values/filter_label.h"
 
+#include "ui/draw/toolkit_variant.h"
+
 CFilterLabel::CFilterLabel(CGenericControl* parent, const wchar_t* text) : CGenericControl(parent, text) {
   SetHeight(kHeight);
   SetTooltipText(GetText().c_str());
@@ -18,7 +20,12 @@ void CFilterLabel::Paint(ControlDraw& draw) {
                       _multiline);
 }
 
+void CFilterLabel::SetText(const wchar_t* text) {
+  CGenericControl::SetText(text);
+  if (qv::ui::installerVariant()) Invalidate(true, false);
+}
+
 void CFilterLabel::SetTextAndRepaint(const wchar_t* text) {
-  SetText(text);
+  CGenericControl::SetText(text);
   Invalidate(true, false);
 }

@@ -20,6 +20,8 @@ class CFilterLabel : public CGenericControl {
   virtual void SetMultiline(bool multiline) { _multiline = multiline; }
   // Not owned; null for none.
   void SetLinkedControl(CGenericControl* control) { _linked = control; }
+  // In the installer every text change repaints the label.
+  void SetText(const wchar_t* text) override;
   // The text changes and the label repaints.
   void SetTextAndRepaint(const wchar_t* text);
 

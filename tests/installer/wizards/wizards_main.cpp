@@ -8,6 +8,7 @@
 #include "installer/installer_roots.h"
 #include "platform/module/module_base.h"
 #include "support/temp_folder.h"
+#include "ui/draw/toolkit_variant.h"
 #include "wizard_roots.h"
 
 namespace installer::test {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   ::testing::InitGoogleTest(&argc, argv);
   qv::platform::initModuleBase(nullptr);  // payload, licence and pictures are this program's
+  qv::ui::useInstallerVariant();           // as Rigsetup selects it at start-up
   qv::test::TempFolder root;
   installer::test::temporaryRoot = &root;
   const fs::path base = root.path();

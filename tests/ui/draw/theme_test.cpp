@@ -185,3 +185,70 @@ TEST(ThemeTest, StateColoursOfTheBoxKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+CPreferences themePreferences(std::int32_t theme, std::int32_t brightness, std::int32_t preview) {
+  CPreferences preferences;
+  auto add = [&](std::int64_t id, std::int32_t value) {
+    CValue v(id, L"", L"", L"", 0, 100, 0, 1, 1, CValue::kNumber, 0, 0, 0, L"", 1);
+    v.map.values[v.map.currentKey] = value;
+    preferences.values().push_back(v);
+  };
+  add(prTm, theme);
+  add(prBl, brightness);
+  add(prPb, preview);
+  return preferences;
+}
+
+}  // namespace
+
+TEST(ThemeTest, TheInstallersThemeIgnoresThemeAndBrightnessPreferences) {
+  struct Case {
+    int theme, brightness, preview;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 65, 30}, {0, 100, 100}, {1, 0, 12}};
+  for (const Case& c : cases) {
+    const CPreferences preferences = themePreferences(c.theme, c.brightness, c.preview);
+    const ThemeSettings plugin = ReadThemeSettings(preferences);
+    const ThemeSettings installer = ReadInstallerThemeSettings(preferences);
+    EXPECT_EQ(plugin.theme, c.theme);
+    EXPECT_EQ(plugin.brightness, c.brightness);
+    EXPECT_EQ(installer.theme, kThemeBlack) << c.theme;
+    EXPECT_EQ(installer.brightness, 200) << c.brightness;
+    // The backgrounds are read the same way in both; prTb is missing and reads 0.
+    EXPECT_EQ(installer.previewBackground, c.preview);
+    EXPECT_EQ(plugin.previewBackground, c.preview);
+    EXPECT_EQ(installer.thumbnailBackground, 0);
+  }
+  const ThemeSettings none = ReadInstallerThemeSettings(CPreferences{});
+  EXPECT_EQ(none.previewBackground, 0);
+  EXPECT_EQ(none.thumbnailBackground, 0);
+}
+
+TEST(ThemeTest, BrightnessTwoHundredGivesWhiteTextThroughTheClampedChannels) {
+  // Factor 200/400 + 0.75 = 1.25: text 231 x 1.25 and bright text 255 x 1.25 lie above full
+  // scale and saturate to white; the roles without the factor keep their table greys.
+  ThemeDevice device(kThemeBlack, 200);
+  WinControlDC& draw = *device.operator->();
+  EXPECT_EQ(draw.GetTextColor(), grey(255));
+  EXPECT_EQ(draw.GetBrightTextColor(), grey(255));
+  EXPECT_EQ(draw.GetRoleColor(kRoleText), grey(231));
+  EXPECT_EQ(draw.GetRoleColor(0), grey(0));
+  struct Channel {
+    int value16, expected8;
+  };
+  const Channel channels[] = {{0x10000, 255}, {0x14000, 255}, {0x7FFFFFFF, 255}, {0xFFFF, 255}, {-1, 0}, {0x8000, 128}};
+  for (const Channel& c : channels) EXPECT_EQ(draw.MakeColor(c.value16, 0, 0), rgb(c.expected8, 0, 0)) << c.value16;
+}
+
+TEST(ToolkitFontTest, ThePluginsLargeFontsAreFourteenHigh) {
+  // kind: height, weight (the installer's large fonts are -16).
+  const int table[][3] = {{0, -12, 400}, {3, -12, 700}, {4, -14, 400}, {6, -14, 700}, {7, -11, 400}, {9, -11, 700}};
+  for (const auto& row : table) {
+    const qv::platform::Font font = GetToolkitFont(row[0], false);
+    EXPECT_EQ(font.height, row[1]) << row[0];
+    EXPECT_EQ(font.weight, row[2]) << row[0];
+    EXPECT_EQ(font.face, L"Trebuchet MS");
+  }
+}

@@ -1,0 +1,66 @@
+// Copyright Quorvane. All rights reserved.
+// The dialogs in a module that selected the installer's variant: the whole window takes
+// the scaled size, and a press at the corner of a resizable dialog reaches the control there.
+#include <gtest/gtest.h>
+
+#include "dialog_fixture.h"
+#include "support/test_main.h"
+#include "ui/draw/toolkit_variant.h"
+
+namespace qv::ui_test {
+namespace {
+
+namespace pf = qv::platform;
+using pf::InputScript;
+using pf::VK_ESCAPE;
+
+class InstallerDialogTest : public DialogTest {};
+
+TEST_F(InstallerDialogTest, PlaceOnMonitorGivesTheWholeWindowTheScaledSize) {
+  struct Case {
+    int dpi, width, height, windowWidth, windowHeight;
+  };
+  // 96 dpi: scale 1; 144 dpi: scale 1.5, rounded to the nearest pixel.
+  const Case cases[] = {{96, 480, 300, 480, 300}, {144, 480, 300, 720, 450}, {144, 301, 201, 452, 302}};
+  for (const Case& c : cases) {
+    useScreen(c.dpi);
+    TestDialog dialog;
+    pf::Rect window;
+    dialog.created = [&](TestDialog& d) {
+      d.PlaceOnMonitor(c.width, c.height, true);
+      window = pf::getWindowRect(d.GetDialogWindow());
+    };
+    runModal(dialog, [](TestDialog&, InputScript& s) { s.key(VK_ESCAPE); });
+    EXPECT_EQ(window.width(), c.windowWidth) << c.dpi;
+    EXPECT_EQ(window.height(), c.windowHeight) << c.dpi;
+  }
+}
+
+TEST_F(InstallerDialogTest, TheCornerPressOfAResizableDialogGoesToTheControlThere) {
+  TestDialog dialog;
+  Probe* corner = nullptr;
+  pf::Rect before;
+  pf::Rect after;
+  dialog.created = [&](TestDialog& d) {
+    const pf::Rect client = pf::getClientRect(d.GetDialogWindow());
+    corner = d.addProbe(d, "corner", {client.right - 40, client.bottom - 40, client.right, client.bottom});
+    d.CreateChildren(true);
+    before = pf::getWindowRect(d.GetDialogWindow());
+  };
+  dialog.keyDown = [&](TestDialog& d, std::uint32_t) { after = pf::getWindowRect(d.GetDialogWindow()); };
+  runModal(dialog, [](TestDialog& d, InputScript& s) {
+    const pf::Rect r = pf::getWindowRect(d.GetDialogWindow());
+    s.move({r.right - 10, r.bottom - 10}).press().move({r.right + 20, r.bottom + 10}).release().key(VK_ESCAPE);
+  }, nullptr, true);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->leftPresses.size(), 1u);
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace
+}  // namespace qv::ui_test
+
+int main(int argc, char** argv) {
+  qv::ui::useInstallerVariant();
+  return qv::test::runAllTests(argc, argv);
+}
