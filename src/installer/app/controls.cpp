@@ -4,18 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/window/messages.h"
 #include "util/utf16.h"
 
 namespace ux2 {
 
 namespace {
-
-constexpr std::uint32_t kClientEdge = qv::platform::WS_EX_CLIENTEDGE;
-// ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL, with
-// ES_READONLY for the read-only box.
-constexpr ControlWindowClass kScrollingMultiLine{L"EDIT", 0x2010C4, kClientEdge};
-constexpr ControlWindowClass kScrollingMultiLineReadOnly{L"EDIT", 0x2018C4, kClientEdge};
 
 int zoomedSize(int halfPoints, int numerator, int denominator) {
   const double size = std::round(static_cast<double>(halfPoints) * numerator / denominator);
@@ -31,11 +24,6 @@ TextControl::BackerText::BackerText(CGenericControl* parent, bool multiLine) : C
   SetFontIndex(kFont);
 }
 
-const ControlWindowClass* TextControl::BackerText::GetWindowClass() const {
-  if (!GetMultiLine() || GetPassword()) return CTextBox::GetWindowClass();
-  return GetReadOnly() ? &kScrollingMultiLineReadOnly : &kScrollingMultiLine;
-}
-
 void RTFControl::BackerRTF::CreateNativeWindow() {
   CRichTextView::CreateNativeWindow();
   if (!_name.empty()) show();
@@ -48,13 +36,20 @@ void RTFControl::BackerRTF::load_rtf(const std::string& name) {
 
 void RTFControl::BackerRTF::show() {
   ShowRtfResource(qv::util::utf8ToWide(_name).c_str());
-  SetDocument(zoomed(GetDocument(), 3, 4));
+  SetDocument(zoomed(indented(GetDocument(), kIndent), 3, 4));
+}
+
+RichTextDocument indented(RichTextDocument document, int twips) {
+  for (RichTextParagraph& paragraph : document.paragraphs) paragraph.startIndent = paragraph.rightIndent = twips;
+  return document;
 }
 
 RichTextDocument zoomed(RichTextDocument document, int numerator, int denominator) {
   for (RichTextParagraph& paragraph : document.paragraphs) {
     for (RichTextRun& run : paragraph.runs) run.style.halfPoints = zoomedSize(run.style.halfPoints, numerator, denominator);
     paragraph.markStyle.halfPoints = zoomedSize(paragraph.markStyle.halfPoints, numerator, denominator);
+    paragraph.startIndent = paragraph.startIndent * numerator / denominator;
+    paragraph.rightIndent = paragraph.rightIndent * numerator / denominator;
   }
   return document;
 }

@@ -25,7 +25,6 @@ class TextControl : public Control {
   class BackerText : public CTextBox {
    public:
     BackerText(CGenericControl* parent, bool multiLine);
-    const ControlWindowClass* GetWindowClass() const override;
     TextControl* element = nullptr;  // not owned
   };
 
@@ -56,11 +55,13 @@ class StaticBox : public Control {
 
 class RTFControl : public Control {
  public:
-  // A read-only view of an RTF resource of the program, at 3/4 of the sizes the document
-  // gives, from its top. A name given before the window exists is shown when it is made; a
-  // name that names no resource leaves the view empty.
+  // A read-only view of an RTF resource of the program, every paragraph indented by 128
+  // twips at both ends, all at 3/4 of the sizes the document gives, from its top. A name
+  // given before the window exists is shown when it is made; a name that names no resource
+  // leaves the view empty.
   class BackerRTF : public CRichTextView {
    public:
+    static constexpr int kIndent = 128;  // twips
     explicit BackerRTF(CGenericControl* parent) : CRichTextView(parent, L"") {}
     void CreateNativeWindow() override;
     void load_rtf(const std::string& name);
@@ -78,7 +79,9 @@ class RTFControl : public Control {
 };
 
 // The document with every font size at `numerator`/`denominator`, rounded, and never below
-// one half point.
+// one half point; indents scale the same way (truncated).
 RichTextDocument zoomed(RichTextDocument document, int numerator, int denominator);
+// The document with every paragraph indented by `twips` at both ends.
+RichTextDocument indented(RichTextDocument document, int twips);
 
 }  // namespace ux2

@@ -6,6 +6,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
+#include "ui/draw/toolkit_variant.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ constexpr ControlWindowClass kSingleLine{L"EDIT", 0x1080, kClientEdge};
 constexpr ControlWindowClass kSingleLineReadOnly{L"EDIT", 0x1880, kClientEdge};
 constexpr ControlWindowClass kMultiLine{L"EDIT", 0x1004, kClientEdge};
 constexpr ControlWindowClass kMultiLineReadOnly{L"EDIT", 0x1804, kClientEdge};
+// The installer's multi-line box lists whole files and folders: it also scrolls, with a
+// vertical bar (ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL added).
+constexpr ControlWindowClass kScrollingMultiLine{L"EDIT", 0x2010C4, kClientEdge};
+constexpr ControlWindowClass kScrollingMultiLineReadOnly{L"EDIT", 0x2018C4, kClientEdge};
 constexpr ControlWindowClass kPassword{L"EDIT", 0x10A0, kClientEdge};
 constexpr ControlWindowClass kPasswordReadOnly{L"EDIT", 0x18A0, kClientEdge};
 
@@ -23,6 +28,7 @@ constexpr ControlWindowClass kPasswordReadOnly{L"EDIT", 0x18A0, kClientEdge};
 
 const ControlWindowClass* CTextBox::GetWindowClass() const {
   if (_password) return _readOnly ? &kPasswordReadOnly : &kPassword;
+  if (_multiLine && qv::ui::installerVariant()) return _readOnly ? &kScrollingMultiLineReadOnly : &kScrollingMultiLine;
   if (_multiLine) return _readOnly ? &kMultiLineReadOnly : &kMultiLine;
   return _readOnly ? &kSingleLineReadOnly : &kSingleLine;
 }

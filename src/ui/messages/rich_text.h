@@ -11,7 +11,8 @@
 // give the readable text around them.
 //
 // The layout breaks lines between words (a word wider than the width keeps a line of its
-// own), advances tabs to the next stop and aligns each line as its paragraph says. Widths
+// own) between the paragraph's indents, advances tabs to the next stop and aligns each
+// line as its paragraph says. Widths
 // come from a measure the caller supplies, so the layout is the same on any device.
 #pragma once
 
@@ -40,6 +41,9 @@ struct RichTextParagraph {
   std::vector<RichTextRun> runs;
   RichTextAlignment alignment = RichTextAlignment::left;
   RichTextStyle markStyle;  // the style at the paragraph's end: an empty paragraph's height
+  // Room kept free at the line's start and end, in twips (1/1440 inch).
+  int startIndent = 0;
+  int rightIndent = 0;
 };
 
 struct RichTextDocument {
@@ -81,7 +85,10 @@ struct RichTextLayout {
   double height = 0;
 };
 
-// Tab stops lie this far apart, in logical units (half an inch).
+// Tab stops lie this far apart, in logical units (half an inch), counted from the left
+// edge whatever the paragraph's indent.
 inline constexpr double kRichTextTabStop = 48;
+// Twips to logical units (1/96 inch).
+inline constexpr double kRichTextTwipsPerUnit = 15;
 
 RichTextLayout LayoutRichText(const RichTextDocument& document, double width, RichTextMeasure& measure);

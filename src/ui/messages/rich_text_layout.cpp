@@ -17,7 +17,12 @@ struct WordPiece {
 class ParagraphLayout {
  public:
   ParagraphLayout(const RichTextParagraph& paragraph, double width, RichTextMeasure& measure, RichTextLayout& out)
-      : _paragraph(paragraph), _width(width), _measure(measure), _out(out) {}
+      : _paragraph(paragraph),
+        _start(std::max(paragraph.startIndent, 0) / kRichTextTwipsPerUnit),
+        _limit(width - std::max(paragraph.rightIndent, 0) / kRichTextTwipsPerUnit),
+        _measure(measure),
+        _out(out),
+        _x(_start) {}
 
   void Run() {
     for (const RichTextRun& run : _paragraph.runs) {
@@ -54,7 +59,7 @@ class ParagraphLayout {
     double wordWidth = 0;
     for (const WordPiece& piece : _word) wordWidth += _measure.Advance(piece.text, piece.style);
     const double space = SpaceWidth();
-    if (!_line.pieces.empty() && _x + space + wordWidth > _width) {
+    if (!_line.pieces.empty() && _x + space + wordWidth > _limit) {
       EndLine();
     } else if (!_line.pieces.empty()) {
       Place(_space, _spaceStyle, space);
@@ -64,13 +69,13 @@ class ParagraphLayout {
     _word.clear();
   }
 
-  // To the next stop; a tab that passes the width starts a new line at its first stop.
+  // To the next stop; a tab that passes the line's end starts a new line at its first stop.
   void Tab(const RichTextStyle& style) {
     _space.clear();
-    double stop = (std::floor(_x / kRichTextTabStop) + 1) * kRichTextTabStop;
-    if (stop > _width && !_line.pieces.empty()) {
+    double stop = NextStop(_x);
+    if (stop > _limit && !_line.pieces.empty()) {
       EndLine();
-      stop = kRichTextTabStop;
+      stop = NextStop(_start);
     }
     _x = stop;
     _lineStyles.push_back(style);
@@ -99,8 +104,8 @@ class ParagraphLayout {
       height = std::max(height, m.lineHeight);
     }
     double shift = 0;
-    if (_paragraph.alignment == RichTextAlignment::centre) shift = (_width - _x) / 2;
-    if (_paragraph.alignment == RichTextAlignment::right) shift = _width - _x;
+    if (_paragraph.alignment == RichTextAlignment::centre) shift = (_limit - _x) / 2;
+    if (_paragraph.alignment == RichTextAlignment::right) shift = _limit - _x;
     for (RichTextPiece& piece : _line.pieces) piece.x += std::max(shift, 0.0);
     _line.top = _out.height;
     _line.baseline = _out.height + ascent;
@@ -110,12 +115,15 @@ class ParagraphLayout {
     _line = {};
     _lineStyles.clear();
     _space.clear();
-    _x = 0;
+    _x = _start;
     _tabbed = false;
   }
 
+  static double NextStop(double x) { return (std::floor(x / kRichTextTabStop) + 1) * kRichTextTabStop; }
+
   const RichTextParagraph& _paragraph;
-  double _width;
+  double _start;  // where lines begin
+  double _limit;  // where they must end
   RichTextMeasure& _measure;
   RichTextLayout& _out;
   RichTextLine _line;
@@ -123,7 +131,7 @@ class ParagraphLayout {
   std::vector<WordPiece> _word;
   std::wstring _space;
   RichTextStyle _spaceStyle;
-  double _x = 0;
+  double _x;
   bool _tabbed = false;  // the next piece starts at a tab stop
 };
 

@@ -128,7 +128,8 @@ TEST_F(InstallerControlsTest, TheLicenceViewShowsItsResourceAtThreeQuarters) {
       EXPECT_TRUE(shown.paragraphs.empty()) << c.name;
       continue;
     }
-    // The same resource as the RTF reader reads it, every size at 3/4.
+    // The same resource as the RTF reader reads it, every size at 3/4, indented by 128 twips
+    // at both ends at 3/4 too.
     CRichTextView reference(nullptr, L"");
     reference.ShowRtfResource(L"VLlicense.rtf");
     const RichTextDocument& original = reference.GetDocument();
@@ -136,6 +137,8 @@ TEST_F(InstallerControlsTest, TheLicenceViewShowsItsResourceAtThreeQuarters) {
     ASSERT_EQ(shown.paragraphs.size(), original.paragraphs.size()) << c.name;
     EXPECT_EQ(shown.PlainText(), original.PlainText()) << c.name;
     for (std::size_t p = 0; p < shown.paragraphs.size(); ++p) {
+      EXPECT_EQ(shown.paragraphs[p].startIndent, 96) << c.name << " paragraph " << p;
+      EXPECT_EQ(shown.paragraphs[p].rightIndent, 96) << c.name << " paragraph " << p;
       const auto& runs = shown.paragraphs[p].runs;
       ASSERT_EQ(runs.size(), original.paragraphs[p].runs.size());
       for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -174,18 +177,23 @@ TEST_F(InstallerControlsTest, FlagsAreAppliedToTheWindows) {
   EXPECT_EQ(seen, expected);
 }
 
-TEST(Zoom, SizesAreScaledAndRounded) {
+TEST(Zoom, SizesAndIndentsAreScaled) {
   const struct {
     int halfPoints;
     int zoomed;
-  } cases[] = {{24, 18}, {20, 15}, {22, 17}, {18, 14}, {1, 1}, {2, 2}, {3, 2}};
+    int indent;
+    int zoomedIndent;
+  } cases[] = {{24, 18, 128, 96}, {20, 15, 0, 0}, {22, 17, 130, 97}, {18, 14, 1, 0}, {1, 1, 4, 3}, {2, 2, 0, 0},
+               {3, 2, 0, 0}};
   for (const auto& c : cases) {
     RichTextDocument document;
     document.paragraphs.push_back({{{L"x", {false, false, false, c.halfPoints}}}, RichTextAlignment::left,
-                                   {false, false, false, c.halfPoints}});
+                                   {false, false, false, c.halfPoints}, c.indent, c.indent});
     const RichTextDocument out = ux2::zoomed(document, 3, 4);
     EXPECT_EQ(out.paragraphs[0].runs[0].style.halfPoints, c.zoomed) << c.halfPoints;
     EXPECT_EQ(out.paragraphs[0].markStyle.halfPoints, c.zoomed) << c.halfPoints;
+    EXPECT_EQ(out.paragraphs[0].startIndent, c.zoomedIndent) << c.indent;
+    EXPECT_EQ(out.paragraphs[0].rightIndent, c.zoomedIndent) << c.indent;
   }
 }
 

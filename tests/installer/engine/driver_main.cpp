@@ -7,6 +7,9 @@
 #include "installer/installer_roots.h"
 #include "platform/module/module_base.h"
 #include "support/temp_folder.h"
+#ifdef QV_TEST_INSTALLER_VARIANT
+#include "ui/draw/toolkit_variant.h"
+#endif
 
 namespace installer::test {
 namespace {
@@ -34,6 +37,9 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   ::testing::InitGoogleTest(&argc, argv);
   qv::platform::initModuleBase(nullptr);  // the test payload is this executable's resource
+#ifdef QV_TEST_INSTALLER_VARIANT
+  qv::ui::useInstallerVariant();  // dialogs are drawn as Rigsetup draws them
+#endif
   qv::test::TempFolder root;
   installer::test::temporaryRoot = &root;
   const fs::path base = root.path();

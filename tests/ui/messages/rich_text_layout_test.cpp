@@ -25,10 +25,13 @@ const RichTextStyle kPlain{};
 const RichTextStyle kBold{true, false, false, 24};
 const RichTextStyle kLarge{false, false, false, 48};
 
-RichTextParagraph paragraph(std::vector<RichTextRun> runs, RichTextAlignment alignment = RichTextAlignment::left) {
+RichTextParagraph paragraph(std::vector<RichTextRun> runs, RichTextAlignment alignment = RichTextAlignment::left,
+                            int startIndent = 0, int rightIndent = 0) {
   RichTextParagraph p;
   p.runs = std::move(runs);
   p.alignment = alignment;
+  p.startIndent = startIndent;
+  p.rightIndent = rightIndent;
   return p;
 }
 
@@ -102,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 8, 12, {{0, L"a", kPlain}, {48, L"b", kPlain}, {96, L"c", kPlain}}}}},
         LayoutCase{"ATabPastTheWidthStartsANewLine", {paragraph({{L"aaaaaaaa\tb", kPlain}})}, 50,
                    {{0, 8, 12, {{0, L"aaaaaaaa", kPlain}}}, {12, 20, 12, {{48, L"b", kPlain}}}}},
+        // Indents in twips, 15 to a unit: 10 units each side leave 60 of 80.
+        LayoutCase{"IndentsNarrowTheLines", {paragraph({{L"aaa bbb ccc", kPlain}}, RichTextAlignment::left, 150, 150)},
+                   80, {{0, 8, 12, {{10, L"aaa bbb", kPlain}}}, {12, 20, 12, {{10, L"ccc", kPlain}}}}},
+        // Centred between 20 and 80: 12 wide around 50.
+        LayoutCase{"CentredBetweenTheIndents", {paragraph({{L"ab", kPlain}}, RichTextAlignment::centre, 300, 0)}, 80,
+                   {{0, 8, 12, {{44, L"ab", kPlain}}}}},
+        LayoutCase{"RightAtTheRightIndent", {paragraph({{L"ab", kPlain}}, RichTextAlignment::right, 0, 150)}, 60,
+                   {{0, 8, 12, {{38, L"ab", kPlain}}}}},
+        // Stops count from the edge: text at 30 tabs to 48.
+        LayoutCase{"TabStopsCountFromTheEdge", {paragraph({{L"a\tb", kPlain}}, RichTextAlignment::left, 450, 0)}, 200,
+                   {{0, 8, 12, {{30, L"a", kPlain}, {48, L"b", kPlain}}}}},
         LayoutCase{"LineBreaks", {paragraph({{L"a\nb", kPlain}})}, 60,
                    {{0, 8, 12, {{0, L"a", kPlain}}}, {12, 20, 12, {{0, L"b", kPlain}}}}},
         // An empty paragraph is a line as high as the style at its mark.
