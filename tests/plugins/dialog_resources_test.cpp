@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
-// Every built plug-in, OpenFX bundle and .aex alike, carries what the toolkit's dialogs load
-// from their own module: the cursors, the toolkit's pictures, the maker's logo and the
-// licence agreement. Resources are embedded byte for byte, so each file's bytes stand in the
-// binary.
+// Every built plug-in, OpenFX bundle and .aex alike, and Rigsetup carry what the toolkit's
+// dialogs load from their own module: the cursors, the toolkit's pictures, the maker's logo
+// and the licence agreement. The installer's own pictures are Rigsetup's alone. Resources
+// are embedded byte for byte, so each file's bytes stand in the binary.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,22 +27,45 @@ std::vector<std::string> filesOf(const std::filesystem::path& list) {
   return files;
 }
 
+std::vector<std::string> namesOf(const std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  for (const std::string& file : files) names.push_back(std::filesystem::path(file).filename().string());
+  return names;
+}
+
+// The names of the files of the list whose bytes the binary holds.
+std::vector<std::string> carried(const std::string& binary, const std::vector<std::string>& files) {
+  std::vector<std::string> found;
+  for (const std::string& file : files) {
+    const std::string bytes = readFile(file);
+    EXPECT_FALSE(bytes.empty()) << file;
+    if (!bytes.empty() && binary.find(bytes) != std::string::npos) found.push_back(namesOf({file})[0]);
+  }
+  return found;
+}
+
 class DialogResources : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(DialogResources, ThePluginCarriesEveryFileItsDialogsLoad) {
+TEST_P(DialogResources, TheBinaryCarriesEveryFileItsDialogsLoad) {
   const std::string binary = readFile(GetParam());
   ASSERT_FALSE(binary.empty()) << GetParam();
   const std::vector<std::string> files = filesOf(QV_DIALOG_RESOURCE_LIST);
-  ASSERT_GE(files.size(), 14u + 12u + 2u + 1u);  // cursors, pictures, logos, licence
-  for (const std::string& file : files) {
-    const std::string bytes = readFile(file);
-    ASSERT_FALSE(bytes.empty()) << file;
-    EXPECT_NE(binary.find(bytes), std::string::npos) << std::filesystem::path(file).filename();
-  }
+  ASSERT_GE(files.size(), 14u + 14u + 2u + 1u);  // cursors, pictures, logos, licence
+  EXPECT_EQ(carried(binary, files), namesOf(files));
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, DialogResources,
+// The success and failure pictures of the installer's summary.
+TEST_P(DialogResources, OnlyRigsetupCarriesTheInstallersPictures) {
+  const std::string binary = readFile(GetParam());
+  ASSERT_FALSE(binary.empty()) << GetParam();
+  const std::vector<std::string> files = filesOf(QV_INSTALLER_IMAGE_RESOURCE_LIST);
+  ASSERT_EQ(files.size(), 2u);
+  const bool rigsetup = std::string(GetParam()) == QV_RIGSETUP_PROGRAM;
+  EXPECT_EQ(carried(binary, files), rigsetup ? namesOf(files) : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Binaries, DialogResources,
                          ::testing::Values(QV_MUTENZA6_BINARY, QV_HALVIX3_BINARY, QV_VELOURN5_BINARY,
-                                           QV_MUTENZA6_AEX, QV_HALVIX3_AEX, QV_VELOURN5_AEX));
+                                           QV_MUTENZA6_AEX, QV_HALVIX3_AEX, QV_VELOURN5_AEX, QV_RIGSETUP_PROGRAM));
 
 }  // namespace

@@ -44,6 +44,7 @@ AskUser messageBoxAsker(CApplication* application) {
   return [application](const std::wstring& text) {
     CMessageDialog box(text.c_str(), kCheckCaption, CMessageDialog::kTypeNone, CMessageDialog::kButtonsOKCancel,
                        application, 0);
+    box.ShowQuestionIcon();
     return box.Run(nullptr, false);
   };
 }

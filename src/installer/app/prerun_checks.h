@@ -24,8 +24,8 @@ inline constexpr const wchar_t* kCheckCaption = L"MSG";
 
 // Shows the question; true when the user answered OK.
 using AskUser = std::function<bool(const std::wstring& text)>;
-// The toolkit's message box with OK and Cancel under the caption "MSG", over the active
-// window.
+// The toolkit's message box with the question icon, OK and Cancel under the caption "MSG",
+// over the active window.
 AskUser messageBoxAsker(CApplication* application);
 
 // Host code to whether its plug-in folder is there.

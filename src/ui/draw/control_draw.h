@@ -121,6 +121,7 @@ inline constexpr int kImageMenuButtonSecond = 20007;
 inline constexpr int kImageError = 2108;
 inline constexpr int kImageWarning = 10023;
 inline constexpr int kImageInformation = 10003;
+inline constexpr int kImageQuestion = 10030;
 inline constexpr int kImageAbout = 203;
 
 // The theme values a surface reads from the preferences.
@@ -276,7 +277,7 @@ class ControlDraw {
   ThemeSettings _settings;
 };
 
-// The image-id map: (Black id, Silver id) pairs.
+// The image-id map: (Black id, Silver id) pairs; the last is the question icon's.
 struct ImageIdPair {
   int black;
   int silver;
@@ -285,5 +286,5 @@ inline constexpr ImageIdPair kImageIdMap[] = {
     {10001, 11001}, {10002, 11002}, {2108, 2208},   {10023, 11023}, {10003, 11003},
     {10004, 11004}, {10005, 11005}, {10006, 11006}, {10007, 11007}, {10008, 10008},
     {10009, 10009}, {10012, 10012}, {10018, 11018}, {10020, 11020}, {10024, 11024},
-    {10025, 11025}, {203, 10203},   {10101, 11101},
+    {10025, 11025}, {203, 10203},   {10101, 11101}, {10030, 11030},
 };

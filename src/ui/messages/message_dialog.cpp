@@ -24,6 +24,8 @@ const TypeLook* lookOf(int type) {
   return type >= 1 && type <= 3 ? &kLooks[type - 1] : nullptr;
 }
 
+constexpr TypeLook kQuestionLook{L"", kImageQuestion, L"Question"};
+
 constexpr int kIconSize = 50;
 constexpr int kIconInset = 3;
 constexpr int kFramePadding = 10;
@@ -88,7 +90,7 @@ void CMessageDialog::BuildContents() {
   frame->SetInnerMargin(kFramePadding);
   CFilterParamGroup* inner = addPlainGroup(*frame, kLayoutLeftToRight);
   if (!inner) return;
-  if (_type != kTypeNone) {
+  if (_type != kTypeNone || _question) {
     AddIconColumn(*inner);
   } else {
     inner->SetLayoutType(kLayoutOverlay);
@@ -112,7 +114,7 @@ void CMessageDialog::AddIconColumn(CGenericControl& inner) {
   _iconButton->SetMargin(0);
   _iconButton->SetInset(kIconInset);
   // Another non-zero type keeps the column, with an icon that has no image.
-  if (const TypeLook* look = lookOf(_type)) {
+  if (const TypeLook* look = _question ? &kQuestionLook : lookOf(_type)) {
     _iconButton->SetImageId(look->image);
     _iconButton->SetTooltipText(look->tooltip);
   }

@@ -1,6 +1,7 @@
 // Copyright Quorvane. All rights reserved.
 // The toolkit's message box: a text with an optional Error, Warning or Info icon, one of
-// five button sets and an optional "Copy to Clipboard" button that copies the text.
+// five button sets and an optional "Copy to Clipboard" button that copies the text. The
+// installer's questions add a question icon to a box of no type.
 //
 // The dialog sizes itself to its text: the label is 350 units wide and one 18-unit line
 // high per 350 units of estimated text width (6 units a character) plus one per line feed.
@@ -67,6 +68,9 @@ class CMessageDialog : public CToolkitDialog {
   // An empty text keeps the button's own.
   void SetOKText(const wchar_t* text) { _okText = text ? text : L""; }
   void SetCancelText(const wchar_t* text) { _cancelText = text ? text : L""; }
+  // Before the box is built: shows the question icon in place of the type's; the title
+  // stays the type's.
+  void ShowQuestionIcon() { _question = true; }
 
   // The controls, once built (not owned).
   CGenericControl* GetMainGroup() const { return _mainGroup; }
@@ -89,4 +93,5 @@ class CMessageDialog : public CToolkitDialog {
   std::wstring _okText;
   std::wstring _cancelText;
   int _copy = 0;
+  bool _question = false;
 };

@@ -222,8 +222,9 @@ TEST_F(InstallWizardTest, TicksDecideNextAndTheList) {
   EXPECT_EQ(wizard.selection(), expected);
 }
 
-// A run that fails (a file planted where the work folder goes) shows the failure, keeps
-// Back and Close and offers Retry and Details; Retry after the cause is gone succeeds.
+// A run that fails (a file planted where the work folder goes) shows the failure and its
+// picture, keeps Back and Close and offers Retry and Details; Retry after the cause is gone
+// succeeds and shows the success picture.
 TEST_F(InstallWizardTest, AFailedRunOffersRetryAndDetails) {
   const fs::path work = workFolder();
   fs::create_directories(work.parent_path());
@@ -237,12 +238,14 @@ TEST_F(InstallWizardTest, AFailedRunOffersRetryAndDetails) {
   ux2::InstallationWizardDialog wizard(&application, static_cast<int>(InstallMode::Installer));
   std::vector<Buttons> seen;
   std::vector<std::wstring> failure;
+  std::vector<StatusImage> statuses;
   bool detailsShown = false;
   clickButton(L"Next");
   clickButton(L"Install");
   waitForPage(WizardDialog::kSummaryPage);
   look([&] {
     seen.push_back(buttons());
+    statuses.push_back(statusImage());
     for (const wchar_t* text : {L"Something went wrong.", L"Quorvane Plugins installation has failed.",
                                 L"Click Details button for more information or click Retry."}) {
       failure.push_back(findByText<ux2::Label>(text) ? text : L"");
@@ -253,13 +256,21 @@ TEST_F(InstallWizardTest, AFailedRunOffersRetryAndDetails) {
   clickButton(L"Details");
   clickButton(L"Retry");
   waitUntil([&] { return wizard.last_result() != 0; });
-  look([&] { seen.push_back(buttons()); });
+  look([&] {
+    seen.push_back(buttons());
+    statuses.push_back(statusImage());
+  });
   run(wizard);
   pf::setShellOpenScript({});
 
   EXPECT_FALSE(missingControl);
   const std::vector<Buttons> expected = {{true, true, true, L"Retry"}, {false, true, false, L"Finish"}};
   EXPECT_EQ(seen, expected);
+  ASSERT_EQ(statuses.size(), 2u);
+  EXPECT_EQ(statuses[0].id, 902);
+  EXPECT_TRUE(sameColour(statuses[0].colour, kFailureDisc)) << std::hex << statuses[0].colour;
+  EXPECT_EQ(statuses[1].id, 901);
+  EXPECT_TRUE(sameColour(statuses[1].colour, kSuccessDisc)) << std::hex << statuses[1].colour;
   EXPECT_EQ(failure, (std::vector<std::wstring>{L"Something went wrong.", L"Quorvane Plugins installation has failed.",
                                                 L"Click Details button for more information or click Retry."}));
   EXPECT_TRUE(detailsShown);

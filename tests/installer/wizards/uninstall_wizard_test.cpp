@@ -1,13 +1,15 @@
 // Copyright Quorvane. All rights reserved.
 // The uninstall wizard driven as a user drives it, over plug-ins the install driver put in
 // place first: the host-group page with its ticks (a click on the box, the caption or the
-// empty area beside it), the list of what will be removed, the run through the waiting
-// dialog and the uninstall driver, the summary with its code, and a picture of each page.
+// empty area beside it), the list of what will be removed, the question about a running
+// host, the run through the waiting dialog and the uninstall driver, the summary with its
+// code and status picture after success and after failure, and a picture of each page.
 #include "installer/wizards/uninstall_wizard.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,25 @@ fs::path ofxLibrary(const std::string& library) {
   return ofxFolder() / "Quorvane" / (library + ".ofx.bundle/Contents/Linux-x86-64/" + library + ".ofx");
 }
 
+// DaVinci Resolve in the process table, and gone again.
+const fs::path kResolveProcess = "proc/40";
+void startResolve() {
+  fs::create_directories(root() / kResolveProcess);
+  fs::create_symlink(root() / "opt/resolve/bin/resolve", root() / kResolveProcess / "exe");
+}
+void stopResolve() { fs::remove_all(root() / kResolveProcess); }
+
+// A wizard whose product listing could not be read: it has nothing to hand to a run, so the
+// run fails, until the listing can be read again.
+class UnreadListingWizard : public ux2::UninstallationWizardDialog {
+ public:
+  using UninstallationWizardDialog::UninstallationWizardDialog;
+  installer::PluginSelection selection() const override {
+    return listingRead ? UninstallationWizardDialog::selection() : installer::PluginSelection{};
+  }
+  bool listingRead = false;
+};
+
 class UninstallWizardTest : public WizardTest {
  protected:
   // Every video plug-in installed, through the driver the install wizard runs.
@@ -47,6 +68,11 @@ class UninstallWizardTest : public WizardTest {
     }
     ASSERT_EQ(installPlugins({{1, 1}}, all).code, 1);
     productListing(videoCategories(), true);
+  }
+
+  void TearDown() override {
+    stopResolve();
+    WizardTest::TearDown();
   }
 
   void run(ux2::UninstallationWizardDialog& shown) { WizardTest::run(shown, kUninstallWizardTitle); }
@@ -130,6 +156,7 @@ TEST_F(UninstallWizardTest, RemovingTheResolveGroup) {
   std::vector<std::wstring> summary;
   bool detailsShown = true;
   bool back = true, close = true;
+  StatusImage status;
   clickBoxOf(kDvGroup);
   clickButton(L"Next");
   look([&] {
@@ -146,6 +173,7 @@ TEST_F(UninstallWizardTest, RemovingTheResolveGroup) {
     detailsShown = visible(findByText<ux2::Button>(L"Details"));
     back = enabled(L"Back");
     close = enabled(L"Close");
+    status = statusImage();
   });
   clickButton(L"Finish");
   run(wizard);
@@ -159,11 +187,137 @@ TEST_F(UninstallWizardTest, RemovingTheResolveGroup) {
   EXPECT_FALSE(detailsShown);
   EXPECT_FALSE(back);
   EXPECT_FALSE(close);
+  EXPECT_EQ(status.id, 901);
+  EXPECT_TRUE(sameColour(status.colour, kSuccessDisc)) << std::hex << status.colour;
   EXPECT_EQ(wizard.last_result(), static_cast<int>(UninstallResult::Remaining));
   for (const char* library : {"Velourn5", "Mutenza6", "Halvix3"}) {
     EXPECT_FALSE(fs::exists(ofxLibrary(library))) << library;
   }
   EXPECT_TRUE(fs::exists(mediaCoreFolder() / "Quorvane"));
+}
+
+// What the summary shows of the last run.
+struct Summary {
+  std::vector<std::wstring> texts;  // the title and the two lines
+  int image;
+  bool imageDrawn;  // the picture's disc is where it should be
+  bool details;
+  std::wstring next;
+  bool back, close;
+  friend bool operator==(const Summary&, const Summary&) = default;
+};
+
+// A run with nothing to remove fails: the failure texts, the failure picture, Details, Back
+// and Close, and Next turned into Retry. Retry asks about the running hosts again and runs
+// again; with the listing readable it succeeds and the summary changes to success.
+TEST_F(UninstallWizardTest, AFailedRunOffersRetryWhichChecksAndRunsAgain) {
+  UnreadListingWizard wizard(&application, static_cast<int>(InstallMode::Uninstaller));
+  std::vector<Summary> summaries;
+  std::vector<std::wstring> questions;
+  const auto seeSummary = [&] {
+    look([&] {
+      Summary seen;
+      for (ux2::Element* e : elements()) {
+        auto* label = dynamic_cast<ux2::Label*>(e);
+        if (!label || !label->backer() || !visible(label)) continue;
+        const std::wstring& text = label->backer()->GetText();
+        for (const wchar_t* known :
+             {L"Something went wrong.", L"Quorvane Plugins uninstallation has failed.",
+              L"Click Details button for more information or click Retry.", L"Completing uninstallation.",
+              L"Quorvane Plugin(s) have been successfully uninstalled.", L"Click Finish to close setup."}) {
+          if (text == known) seen.texts.push_back(text);
+        }
+      }
+      const StatusImage status = statusImage();
+      seen.image = status.id;
+      seen.imageDrawn = sameColour(status.colour, status.id == 901 ? kSuccessDisc : kFailureDisc);
+      seen.details = visible(findByText<ux2::Button>(L"Details"));
+      seen.next = nextText();
+      seen.back = enabled(L"Back");
+      seen.close = enabled(L"Close");
+      summaries.push_back(seen);
+    });
+  };
+  clickBoxOf(kDvGroup);
+  clickButton(L"Next");
+  clickButton(L"Uninstall");
+  press(pf::VK_ESCAPE);  // the waiting dialog has nothing to run: the user closes it
+  waitForPage(WizardDialog::kSummaryPage);
+  seeSummary();
+  picture(fs::path(QV_TEST_OUTPUT_DIR) / "uninstall_failed_96.png");
+  look([&] {
+    wizard.listingRead = true;
+    startResolve();
+  });
+  clickButton(L"Retry");
+  look([&] {
+    questions.push_back(pf::getWindowText(pf::getActiveWindow()));
+    stopResolve();
+  });
+  press(pf::VK_RETURN);
+  waitUntil([&] { return wizard.last_result() != 0; });
+  seeSummary();
+  run(wizard);
+
+  EXPECT_FALSE(missingControl);
+  const Summary failed{{L"Something went wrong.", L"Quorvane Plugins uninstallation has failed.",
+                        L"Click Details button for more information or click Retry."},
+                       902, true, true, L"Retry", true, true};
+  const Summary succeeded{{L"Completing uninstallation.", L"Quorvane Plugin(s) have been successfully uninstalled.",
+                           L"Click Finish to close setup."},
+                          901, true, false, L"Finish", false, false};
+  EXPECT_EQ(summaries, (std::vector<Summary>{failed, succeeded}));
+  EXPECT_EQ(pictures, std::vector<bool>(1, true));
+  EXPECT_EQ(questions, std::vector<std::wstring>{L"MSG"});
+  EXPECT_EQ(wizard.last_result(), static_cast<int>(UninstallResult::Remaining));
+  EXPECT_FALSE(fs::exists(ofxLibrary("Mutenza6")));
+}
+
+// A running host is asked about in the question box: Escape cancels and keeps the list
+// page; Enter answers OK, which asks again while the host still runs and runs once it is
+// closed.
+TEST_F(UninstallWizardTest, TheRunningHostQuestion) {
+  useScreen(96);
+  ux2::UninstallationWizardDialog wizard(&application, static_cast<int>(InstallMode::Uninstaller));
+  std::vector<std::wstring> titles;
+  std::vector<int> pages;
+  int questionBlue = 0;
+  const auto question = [&] { look([&] { titles.push_back(pf::getWindowText(pf::getActiveWindow())); }); };
+  look([] { startResolve(); });
+  clickBoxOf(kDvGroup);
+  clickButton(L"Next");
+  clickButton(L"Uninstall");
+  question();
+  act([&] {
+    const pf::WindowHandle box = pf::getActiveWindow();
+    pictures.push_back(pf::writeWindowPng(box, fs::path(QV_TEST_OUTPUT_DIR) / "uninstall_question_96.png"));
+    // The question icon's disc is the only blue the box shows.
+    if (const auto drawn = pf::captureWindow(box)) {
+      for (int y = 0; y < drawn->height(); ++y) {
+        for (int x = 0; x < drawn->width(); ++x) questionBlue += sameColour(drawn->pixel(x, y) & 0xFFFFFF, 0x3078C8);
+      }
+    }
+  });
+  press(pf::VK_ESCAPE);
+  look([&] { pages.push_back(wizard.current_page()); });
+  clickButton(L"Uninstall");
+  question();
+  press(pf::VK_RETURN);
+  question();
+  look([] { stopResolve(); });
+  press(pf::VK_RETURN);
+  waitForPage(WizardDialog::kSummaryPage);
+  clickButton(L"Finish");
+  run(wizard);
+
+  EXPECT_FALSE(missingControl);
+  EXPECT_EQ(titles, std::vector<std::wstring>(3, L"MSG"));
+  EXPECT_EQ(pages, std::vector<int>{WizardDialog::kListPage});
+  EXPECT_EQ(pictures, std::vector<bool>(1, true));
+  // Most of a disc some 40 pixels across; none without the picture.
+  EXPECT_GT(questionBlue, 400);
+  EXPECT_EQ(wizard.last_result(), static_cast<int>(UninstallResult::Remaining));
+  EXPECT_FALSE(fs::exists(ofxLibrary("Mutenza6")));
 }
 
 // Back from the list to the host groups, other ticks, Next again: the list and the

@@ -15,14 +15,30 @@
 #include <vector>
 
 #include "installer/app/application.h"
+#include "installer/app/controls.h"
 #include "installer/wizards/wizard_dialog.h"
 #include "platform/task_dialog/task_dialog.h"
+#include "platform/window/focus.h"
 #include "platform/window/paint.h"
 #include "ui/dialogs/dialog_fixture.h"
 
 namespace installer::test {
 
 namespace pf = qv::platform;
+
+// The discs of the status pictures (0xRRGGBB).
+inline constexpr std::uint32_t kSuccessDisc = 0x2EA043;
+inline constexpr std::uint32_t kFailureDisc = 0xC83030;
+
+// Whether two 0xRRGGBB colours differ by at most 4 in every channel: scaling a picture down
+// blends colours only near its edges.
+inline bool sameColour(std::uint32_t a, std::uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (difference < -4 || difference > 4) return false;
+  }
+  return true;
+}
 
 // Every element below `element`, depth first.
 inline void collectElements(ux2::Element& element, std::vector<ux2::Element*>& out) {
@@ -97,6 +113,10 @@ class WizardTest : public qv::ui_test::DialogTest {
   void picture(const std::filesystem::path& file) {
     act([this, file] { pictures.push_back(pf::writeWindowPng(wizard->backer().GetWindowHandle(), file)); });
   }
+  // Presses a key in whatever window is active (the wizard, or a box it opened).
+  void press(std::uint32_t key) {
+    act([this, key] { script.key(key); });
+  }
 
   // ---- looking ----
   template <class T = ux2::Element>
@@ -127,6 +147,24 @@ class WizardTest : public qv::ui_test::DialogTest {
   bool enabled(const std::wstring& buttonText) const {
     ux2::Button* button = findByText<ux2::Button>(buttonText);
     return button && button->backer()->IsEnabled();
+  }
+  // The summary page's status image: the id it shows and its colour as drawn, a fifth of
+  // the way down its middle, where both status pictures show their disc.
+  struct StatusImage {
+    int id = 0;
+    std::uint32_t colour = 0;
+  };
+  StatusImage statusImage() const {
+    for (ux2::Element* e : elements()) {
+      auto* box = dynamic_cast<ux2::StaticBox*>(e);
+      if (!box || !box->image_backer() || box->image_backer()->GetImageId() == ux2::StaticBox::kLogoImage) continue;
+      StatusImage status{box->image_backer()->GetImageId()};
+      if (const auto drawn = pf::captureWindow(box->backer()->GetWindowHandle())) {
+        status.colour = drawn->pixel(drawn->width() / 2, drawn->height() / 5) & 0xFFFFFF;
+      }
+      return status;
+    }
+    return {};
   }
   bool visible(ux2::Element* element) const {
     return element && element->backer() && pf::isWindowVisible(element->backer()->GetWindowHandle());

@@ -1,7 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // The message box: its five button sets (texts, and which button ends it with which
-// result), Escape and Enter, the icon column of types 1 to 3, its size from the text,
-// "Copy to Clipboard", and a picture of each button set at 96 and 144 dpi.
+// result), Escape and Enter, the icon column of types 1 to 3 and of the question icon, its
+// size from the text, "Copy to Clipboard", and a picture of each button set at 96 and
+// 144 dpi.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,19 +130,21 @@ TEST_F(MessagesTest, OwnButtonTextsReplaceTheSetsTexts) {
 
 struct TypeCase {
   int type;
+  bool question;  // the question icon asked for
   const wchar_t* title;
   bool iconColumn;
   std::int64_t image;
   const wchar_t* tooltip;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << "type " << c.type; }
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << "type " << c.type << (c.question ? " question" : ""); }
 
 class MessageTypeTest : public MessagesTest, public testing::WithParamInterface<TypeCase> {};
 
 TEST_P(MessageTypeTest, TitleAndIconColumnFollowTheType) {
   const TypeCase& c = GetParam();
   Box box(kMessage, L"Reading", c.type, CMessageDialog::kButtonsOK, nullptr, 0);
+  if (c.question) box.ShowQuestionIcon();
   std::wstring windowTitle;
   scriptOnCreation<CMessageDialog>(box, [&](Box& d, InputScript& s) {
     windowTitle = pf::getWindowText(d.GetDialogWindow());
@@ -168,11 +171,12 @@ TEST_P(MessageTypeTest, TitleAndIconColumnFollowTheType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MessageTypeTest,
-                         testing::Values(TypeCase{0, L"Reading", false, 0, L""},
-                                         TypeCase{1, L"Error: Reading", true, 2108, L"Error"},
-                                         TypeCase{2, L"Warning: Reading", true, 10023, L"Warning"},
-                                         TypeCase{3, L"Info: Reading", true, 10003, L"Info"},
-                                         TypeCase{7, L"Reading", true, 0, L""}));
+                         testing::Values(TypeCase{0, false, L"Reading", false, 0, L""},
+                                         TypeCase{1, false, L"Error: Reading", true, 2108, L"Error"},
+                                         TypeCase{2, false, L"Warning: Reading", true, 10023, L"Warning"},
+                                         TypeCase{3, false, L"Info: Reading", true, 10003, L"Info"},
+                                         TypeCase{7, false, L"Reading", true, 0, L""},
+                                         TypeCase{0, true, L"Reading", true, 10030, L"Question"}));
 
 // Lines = ceil(6 units a character / 350) + line feeds; 18 units each; the client area is
 // the label plus 100 by 160.

@@ -4,9 +4,10 @@
 # resource id and theme: the check mark of the check boxes (10004 on the Black theme, 11004
 # on the Silver theme, 20004 the greyed mark of a disabled box), the menu button's mark
 # (10007, 11007, 20007) and the message dialog's icons for errors (2108, 2208), warnings
-# (10023, 11023) and information (10003, 11003). Marks are drawn at 48 x 48 pixels and icons
-# at 100 x 100 on a transparent ground, so they stay sharp when a dialog scales them down.
-# Run it from this folder to draw the files again.
+# (10023, 11023), information (10003, 11003) and questions (10030, 11030). Marks are drawn at
+# 48 x 48 pixels and icons at 100 x 100 on a transparent ground, so they stay sharp when a
+# dialog scales them down. Run it from this folder to draw the files again; other pictures'
+# scripts import its drawing helpers.
 import math
 import struct
 import zlib
@@ -85,6 +86,20 @@ def information_icon(ground):
                          or math.hypot(x - 50, y - 29) <= 6.5)])
 
 
+def question_icon(ground):
+    def hook(x, y):
+        # the arc over the top, from the left end round to below the right, then the stem
+        dx, dy = x - 50, y - 37
+        angle = math.degrees(math.atan2(dy, dx))
+        on_arc = abs(math.hypot(dx, dy) - 15) <= 6 and (angle <= 55 or angle >= 175)
+        return (on_arc or math.hypot(x - 35, y - 37) <= 6
+                or segment_distance(x, y, 58.6, 49.3, 50, 57) <= 6
+                or segment_distance(x, y, 50, 57, 50, 62) <= 6)
+
+    return render(100, [((48, 120, 200), lambda x, y: math.hypot(x - 50, y - 50) <= 44),
+                        (ground, lambda x, y: hook(x, y) or math.hypot(x - 50, y - 77) <= 6.5)])
+
+
 def png_bytes(pixels):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
@@ -96,15 +111,19 @@ def png_bytes(pixels):
             chunk(b"IEND", b""))
 
 
-LIGHT, DARK, GREY, WHITE = (235, 235, 235), (40, 40, 40), (128, 128, 128), (255, 255, 255)
-IMAGES = {
-    10004: check_mark(LIGHT), 11004: check_mark(DARK), 20004: check_mark(GREY),
-    10007: menu_mark(LIGHT), 11007: menu_mark(DARK), 20007: menu_mark(GREY),
-    2108: error_icon(WHITE), 2208: error_icon(WHITE),
-    10023: warning_icon(DARK), 11023: warning_icon(DARK),
-    10003: information_icon(WHITE), 11003: information_icon(WHITE),
-}
+def write_images(images):
+    for number, pixels in images.items():
+        with open(f"image_{number}.png", "wb") as f:
+            f.write(png_bytes(pixels))
 
-for number, pixels in IMAGES.items():
-    with open(f"image_{number}.png", "wb") as f:
-        f.write(png_bytes(pixels))
+
+LIGHT, DARK, GREY, WHITE = (235, 235, 235), (40, 40, 40), (128, 128, 128), (255, 255, 255)
+if __name__ == "__main__":
+    write_images({
+        10004: check_mark(LIGHT), 11004: check_mark(DARK), 20004: check_mark(GREY),
+        10007: menu_mark(LIGHT), 11007: menu_mark(DARK), 20007: menu_mark(GREY),
+        2108: error_icon(WHITE), 2208: error_icon(WHITE),
+        10023: warning_icon(DARK), 11023: warning_icon(DARK),
+        10003: information_icon(WHITE), 11003: information_icon(WHITE),
+        10030: question_icon(WHITE), 11030: question_icon(WHITE),
+    })
