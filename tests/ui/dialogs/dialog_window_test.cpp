@@ -15,7 +15,6 @@
 #include "platform/window/paint.h"
 #include "support/assertion_capture.h"
 #include "ui/buttons/push_button.h"
-#include "ui/dialogs/dialog_fonts.h"
 #include "ui/dialogs/dialog_procedure.h"
 #include "ui/dialogs/dialog_template.h"
 #include "ui/dialogs/fake_window.h"
@@ -248,11 +247,7 @@ TEST_F(DialogWindowTest, TheSharedFontsBelongToTheFirstMainDialog) {
   next.created = [&](TestDialog&) { table = GetDialogFontTable(); };
   runModal(next, [](TestDialog&, InputScript& s) { s.key(VK_ESCAPE); });
   const int heights[] = {-12, -12, -11, -11, -14, -14, -18, -18, -16, -16, -21, -21};
-  for (int i = 0; i < kDialogFontCount; ++i) {
-    EXPECT_EQ(table.fonts[i].height, heights[i]) << i;
-    EXPECT_EQ(table.fonts[i].weight, i % 2 ? 700 : 400) << i;
-    EXPECT_EQ(table.fonts[i].face, L"Trebuchet MS") << i;
-  }
+  expectFontTable(table, heights, L"Trebuchet MS");
 }
 
 TEST_F(DialogWindowTest, ADialogThatIsNotMainMakesNoFonts) {
