@@ -45,6 +45,12 @@ void click(WindowHandle button) {
               reinterpret_cast<std::intptr_t>(button));
 }
 
+// The font the window was given with WM_SETFONT, else the system font.
+Font textFont(WindowHandle window) {
+  const auto* font = reinterpret_cast<const Font*>(sendMessage(window, WM_GETFONT, 0, 0));
+  return font ? *font : kControlFont;
+}
+
 // Paints through the parent when owner-drawn, else with `paintPlain`.
 template <typename PaintPlain>
 void paintControl(WindowHandle window, bool ownerDrawn, std::uint32_t controlType, std::uint32_t state,
@@ -80,7 +86,7 @@ void paintButton(WindowHandle button) {
     dc.fillRect({r.left, r.bottom - 1, r.right, r.bottom}, border);
     dc.fillRect({r.left, r.top, r.left + 1, r.bottom}, border);
     dc.fillRect({r.right - 1, r.top, r.right, r.bottom}, border);
-    dc.drawText(getWindowText(button), r, kControlFont, (state & ODS_DISABLED) ? kGreyText : kText,
+    dc.drawText(getWindowText(button), r, textFont(button), (state & ODS_DISABLED) ? kGreyText : kText,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   });
 }
@@ -92,7 +98,7 @@ void paintStatic(WindowHandle label) {
                  const Rect r = getClientRect(label);
                  dc.fillRect(r, kFace);
                  const std::uint32_t align = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-                 dc.drawText(getWindowText(label), r, kControlFont,
+                 dc.drawText(getWindowText(label), r, textFont(label),
                              isWindowEnabled(label) ? kText : kGreyText, align | DT_WORDBREAK);
                });
 }
@@ -132,7 +138,7 @@ void paintEdit(WindowHandle edit) {
     std::wstring text = getWindowText(edit);
     if (style & ES_PASSWORD) text.assign(text.size(), L'\u2022');
     const std::uint32_t layout = (style & ES_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
-    dc->drawText(text, {r.left + 2, r.top + 1, r.right - 2, r.bottom - 1}, kControlFont,
+    dc->drawText(text, {r.left + 2, r.top + 1, r.right - 2, r.bottom - 1}, textFont(edit),
                  isWindowEnabled(edit) ? kText : kGreyText, layout);
   }
   endPaint(edit, paint);

@@ -23,7 +23,8 @@
 // first), the position kept inside the range (PBM_SETPOS answers the previous one,
 // PBM_GETPOS the current one). A range without width shows an empty bar.
 //
-// All of them draw text in the dialog font: the pinned font at 12 units.
+// All of them draw their text in the font given with WM_SETFONT (messages.h), else in the
+// system font: the pinned font at 12 units.
 #pragma once
 
 #include "platform/drawing/text.h"

@@ -19,6 +19,12 @@ std::intptr_t defWindowProc(WindowHandle window, std::uint32_t message, std::uin
     case WM_SETTEXT:
       record->text = lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"";
       return 1;
+    case WM_SETFONT:
+      record->hasFont = wParam != 0;
+      if (record->hasFont) record->font = *reinterpret_cast<const Font*>(wParam);
+      if (lParam != 0) invalidateRect(window, nullptr, true);
+      return 0;
+    case WM_GETFONT: return record->hasFont ? reinterpret_cast<std::intptr_t>(&record->font) : 0;
     case WM_PAINT: {
       PaintStruct paint;
       beginPaint(window, paint);

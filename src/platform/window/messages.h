@@ -30,7 +30,16 @@ inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
 inline constexpr std::uint32_t WM_SETCURSOR = 0x0020;
 inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
+// This system has no font handles, so a font travels as a pointer to a Font
+// (platform/drawing/text.h). WM_SETFONT: wParam points at the font, which the window
+// copies (the caller's may go away at once), or is null to go back to the system font
+// (kControlFont, controls.h); lParam non-zero invalidates the whole window, so it is
+// repainted in the new font. WM_GETFONT answers a pointer to the window's copy (a
+// `const Font*`, valid while the window lives; a later WM_SETFONT changes what it
+// holds), or 0 while the window uses the system font. The default procedure keeps the
+// font for every window; the system's controls draw their text in it.
 inline constexpr std::uint32_t WM_SETFONT = 0x0030;
+inline constexpr std::uint32_t WM_GETFONT = 0x0031;
 inline constexpr std::uint32_t WM_DRAWITEM = 0x002B;
 inline constexpr std::uint32_t WM_NOTIFY = 0x004E;
 inline constexpr std::uint32_t WM_NCCREATE = 0x0081;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/drawing/surface.h"
+#include "platform/drawing/text.h"
 #include "platform/window/geometry.h"
 #include "platform/window/window_class.h"
 #include "platform/window/window_handle.h"
@@ -27,6 +28,9 @@ struct WindowRecord {
   std::intptr_t userData = 0;
   std::vector<std::intptr_t> extraWords;
   std::wstring text;
+  // WM_SETFONT's copy; kept in place so that the pointer WM_GETFONT answers never dangles.
+  Font font;
+  bool hasFont = false;  // false: the system font
   WindowHandle parent = nullptr;  // child windows
   WindowHandle owner = nullptr;   // top-level windows
   std::vector<WindowHandle> children;  // the top one first

@@ -7,6 +7,7 @@
 #include "platform/window/cursor.h"
 #include "platform/window/focus.h"
 #include "platform/window/input.h"
+#include "platform/window/message_loop.h"
 #include "platform/window/messages.h"
 #include "platform/window/paint.h"
 #include "platform/window/tooltip.h"
@@ -14,6 +15,7 @@
 #include "ui/controls/context_menu.h"
 #include "ui/controls/dpi_scale.h"
 #include "ui/controls/generic_dialog.h"
+#include "ui/draw/win_control_dc.h"
 #include "util/logger.h"
 
 namespace {
@@ -252,10 +254,18 @@ void CGenericControl::CreateNativeWindow() {
                                        {r.left, r.top, r.right, r.bottom},
                                        ancestor ? ancestor->GetWindowHandle() : nullptr, _windowId,
                                        reinterpret_cast<std::intptr_t>(this));
+    if (_window) SendToolkitFont();
   }
   if (!_window) return;
   HookWindow();
   if (!_enabled) qv::platform::enableWindow(_window, false);
+}
+
+void CGenericControl::SendToolkitFont() {
+  // A window the toolkit paints itself draws through the DPI world transform; one the
+  // system paints draws in pixels and takes the scaled font.
+  const qv::platform::Font font = GetToolkitFont(GetFontIndex(), !IsOwnerPainted());
+  qv::platform::sendMessage(_window, qv::platform::WM_SETFONT, reinterpret_cast<std::uintptr_t>(&font), 0);
 }
 
 void CGenericControl::HookWindow() {

@@ -329,6 +329,8 @@ class CGenericControl : public CControlActionHandler, public ControlDrawOwner {
   void HookWindow();
 
  private:
+  // Gives a window made here the toolkit's font of the control's font kind.
+  void SendToolkitFont();
   // A tool of the dialog's tooltip window for this control's window, its text asked of
   // the dialog when it shows; nothing without a tooltip text or when SuppressesTooltip.
   void RegisterTooltip();

@@ -16,7 +16,11 @@ namespace pf = qv::platform;
 
 void CToolkitDialog::InitialiseWindow(pf::WindowHandle window) {
   AttachDialogWindow(window);
-  if (IsMainDialog()) MakeDialogFonts();
+  if (IsMainDialog() && !GetDialogFontTable().made) {
+    MakeDialogFonts();
+    const qv::platform::Font& font = GetDialogFontTable().fonts[0];
+    pf::sendMessage(window, pf::WM_SETFONT, reinterpret_cast<std::uintptr_t>(&font), 0);
+  }
   OnInitDialog();
   _initialised = true;
   // Taken out first: a handler may post again, which now goes through the queue.

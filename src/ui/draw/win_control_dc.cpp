@@ -117,7 +117,9 @@ qv::platform::Font GetToolkitFont(int kind, bool scaled) {
     case 9: font = {font.face, -11, 700}; break;
     default: break;
   }
-  if (scaled) font.height = -LogicalToDeviceY(-font.height);
+  // The scaled set is the dialogs' font table's: the height times the factor, the
+  // fraction dropped toward zero (not rounded like coordinates).
+  if (scaled) font.height = static_cast<int>(font.height * DpiScaleY);
   return font;
 }
 

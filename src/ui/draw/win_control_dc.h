@@ -19,7 +19,8 @@
 #include "ui/draw/control_draw.h"
 
 // Font kinds of the toolkit's text: 3 bold, 4 large, 6 large bold, 7 small, 9 small bold,
-// any other the normal dialog font.
+// any other the normal dialog font. Scaled: the height in pixels at DpiScaleY, for the
+// windows the system paints (the toolkit's own painting scales the unscaled fonts).
 qv::platform::Font GetToolkitFont(int kind, bool scaled);
 
 // Where DrawImage puts an image of w x h in `rect`: centred, and scaled down keeping its

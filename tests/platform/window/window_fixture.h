@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/drawing/text.h"
 #include "platform/window/input.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/messages.h"
@@ -50,6 +51,11 @@ inline std::intptr_t recordingProc(WindowHandle window, std::uint32_t message, s
 }
 
 inline constexpr wchar_t kRecordingClass[] = L"QvRecordingWindow";
+
+// The font the window reports (WM_GETFONT); null for the system font.
+inline const Font* windowFont(WindowHandle window) {
+  return reinterpret_cast<const Font*>(sendMessage(window, WM_GETFONT, 0, 0));
+}
 
 // Takes every message that is due, as an application's loop would, without waiting.
 inline void pumpMessages() {

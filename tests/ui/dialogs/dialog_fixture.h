@@ -11,6 +11,7 @@
 
 #include "platform/window/window_fixture.h"
 #include "ui/controls/generic_container.h"
+#include "ui/dialogs/dialog_fonts.h"
 #include "ui/dialogs/toolkit_dialog.h"
 
 namespace qv::ui_test {
@@ -151,5 +152,14 @@ class DialogTest : public qv::platform::test_window::WindowTest {
 
   qv::platform::InputScript script;
 };
+
+// The twelve shared fonts: these heights, regular and bold in turn, all of `face`.
+inline void expectFontTable(const DialogFontTable& table, const int (&heights)[kDialogFontCount], const wchar_t* face) {
+  for (int i = 0; i < kDialogFontCount; ++i) {
+    EXPECT_EQ(table.fonts[i].height, heights[i]) << i;
+    EXPECT_EQ(table.fonts[i].weight, i % 2 ? 700 : 400) << i;
+    EXPECT_EQ(table.fonts[i].face, face) << i;
+  }
+}
 
 }  // namespace qv::ui_test

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "app/video_application.h"
 #include "dialog_fixture.h"
@@ -14,7 +15,6 @@
 #include "platform/window/paint.h"
 #include "support/assertion_capture.h"
 #include "ui/buttons/push_button.h"
-#include "ui/dialogs/dialog_fonts.h"
 #include "ui/dialogs/dialog_procedure.h"
 #include "ui/dialogs/dialog_template.h"
 #include "ui/dialogs/fake_window.h"
@@ -194,8 +194,15 @@ TEST_F(DialogWindowTest, OnAMaximizedDialogTheCornerPressGoesToTheControlThere) 
   EXPECT_EQ(after, before);
 }
 
-// The first main dialog makes the twelve fonts at its DPI; a main dialog opened while they
-// exist keeps them; once the main dialog is gone the next one makes them anew.
+// The font a dialog's window was given, none for the system font.
+std::optional<pf::Font> windowFont(TestDialog& d) {
+  const pf::Font* font = pf::test_window::windowFont(d.GetDialogWindow());
+  return font ? std::optional<pf::Font>(*font) : std::nullopt;
+}
+
+// The first main dialog makes the twelve fonts at its DPI and gives its window the first;
+// a main dialog opened while they exist keeps them; once the main dialog is gone the next
+// one makes them anew.
 TEST_F(DialogWindowTest, TheSharedFontsBelongToTheFirstMainDialog) {
   struct Seen {
     bool made = false;
@@ -206,12 +213,16 @@ TEST_F(DialogWindowTest, TheSharedFontsBelongToTheFirstMainDialog) {
   Seen inNested;
   TestDialog first(nullptr, true);
   InputScript nestedScript;
+  std::optional<pf::Font> firstFont;
+  std::optional<pf::Font> nestedFont{pf::Font{}};
   first.created = [&](TestDialog& d) {
     inFirst = seen();
+    firstFont = windowFont(d);
     useScreen(144);
     TestDialog nested(nullptr, true);
-    nested.created = [&](TestDialog&) {
+    nested.created = [&](TestDialog& n) {
       inNested = seen();
+      nestedFont = windowFont(n);
       nestedScript.key(VK_ESCAPE);
       pf::setInputScript(&nestedScript);
     };
@@ -222,6 +233,11 @@ TEST_F(DialogWindowTest, TheSharedFontsBelongToTheFirstMainDialog) {
   EXPECT_EQ(inFirst.scaledRegular, -12);
   EXPECT_TRUE(inNested.made);
   EXPECT_EQ(inNested.scaledRegular, -12);
+  ASSERT_TRUE(firstFont.has_value());
+  EXPECT_EQ(firstFont->height, -12);
+  EXPECT_EQ(firstFont->weight, 400);
+  EXPECT_EQ(firstFont->face, L"Trebuchet MS");
+  EXPECT_FALSE(nestedFont.has_value());  // the fonts were made already: nothing is sent
   EXPECT_FALSE(GetDialogFontTable().made);
 
   // Heights -12, -11, -14 regular and bold, then the same times 1.5 with the fraction
@@ -231,19 +247,20 @@ TEST_F(DialogWindowTest, TheSharedFontsBelongToTheFirstMainDialog) {
   next.created = [&](TestDialog&) { table = GetDialogFontTable(); };
   runModal(next, [](TestDialog&, InputScript& s) { s.key(VK_ESCAPE); });
   const int heights[] = {-12, -12, -11, -11, -14, -14, -18, -18, -16, -16, -21, -21};
-  for (int i = 0; i < kDialogFontCount; ++i) {
-    EXPECT_EQ(table.fonts[i].height, heights[i]) << i;
-    EXPECT_EQ(table.fonts[i].weight, i % 2 ? 700 : 400) << i;
-    EXPECT_EQ(table.fonts[i].face, L"Trebuchet MS") << i;
-  }
+  expectFontTable(table, heights, L"Trebuchet MS");
 }
 
 TEST_F(DialogWindowTest, ADialogThatIsNotMainMakesNoFonts) {
   TestDialog dialog;
   bool made = true;
-  dialog.created = [&](TestDialog&) { made = GetDialogFontTable().made; };
+  std::optional<pf::Font> font{pf::Font{}};
+  dialog.created = [&](TestDialog& d) {
+    made = GetDialogFontTable().made;
+    font = windowFont(d);
+  };
   runModal(dialog, [](TestDialog&, InputScript& s) { s.key(VK_ESCAPE); });
   EXPECT_FALSE(made);
+  EXPECT_FALSE(font.has_value());
 }
 
 // 13 groups of 40 controls: 12 groups fill 12 x 41 entries (each group follows its

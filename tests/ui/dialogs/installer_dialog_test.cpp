@@ -57,6 +57,29 @@ TEST_F(InstallerDialogTest, TheCornerPressOfAResizableDialogGoesToTheControlTher
   EXPECT_EQ(after, before);
 }
 
+// The shared fonts take the installer's face and its 16-unit large height, and the main
+// dialog's window the first of them.
+TEST_F(InstallerDialogTest, TheSharedFontsAreTheInstallersFace) {
+  useScreen(144);
+  TestDialog dialog(nullptr, true);
+  DialogFontTable table;
+  const pf::Font* windowFont = nullptr;
+  pf::Font shown;
+  dialog.created = [&](TestDialog& d) {
+    table = GetDialogFontTable();
+    windowFont = pf::test_window::windowFont(d.GetDialogWindow());
+    if (windowFont) shown = *windowFont;
+  };
+  runModal(dialog, [](TestDialog&, InputScript& s) { s.key(VK_ESCAPE); });
+  // Heights -12, -11, -16 regular and bold, then the same times 1.5.
+  const int heights[] = {-12, -12, -11, -11, -16, -16, -18, -18, -16, -16, -24, -24};
+  expectFontTable(table, heights, L"Segoe UI");
+  ASSERT_NE(windowFont, nullptr);
+  EXPECT_EQ(shown.height, -12);
+  EXPECT_EQ(shown.weight, 400);
+  EXPECT_EQ(shown.face, L"Segoe UI");
+}
+
 }  // namespace
 }  // namespace qv::ui_test
 

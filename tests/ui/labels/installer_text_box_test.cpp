@@ -34,6 +34,30 @@ TEST_F(ControlTest, InTheInstallerAMultiLineTextBoxScrolls) {
   }
 }
 
+// The installer's boxes list files in its large face, 16 units high, which the window
+// receives in pixels.
+TEST_F(ControlTest, InTheInstallerATextBoxGetsTheLargeFaceInPixels) {
+  struct Case {
+    int dpi, kind, height, weight;
+  };
+  const Case cases[] = {{96, 4, -16, 400}, {120, 4, -20, 400}, {144, 6, -24, 700}, {120, 7, -13, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, kind " << c.kind);
+    useDpi(c.dpi);
+    auto* box = static_cast<CTextBox*>(dialog->Add(new CTextBox(dialog, L"")));
+    box->SetRect({10, 10, 210, 110});
+    box->SetFontIndex(c.kind);
+    dialog->CreateChildren(false);
+    ASSERT_TRUE(box->HasWindow());
+    const qv::platform::Font* font = qv::platform::test_window::windowFont(box->GetWindowHandle());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->height, c.height);
+    EXPECT_EQ(font->weight, c.weight);
+    EXPECT_EQ(font->face, L"Segoe UI");
+    dialog->DeleteChildAt(0);
+  }
+}
+
 }  // namespace
 }  // namespace qv::ui_test
 

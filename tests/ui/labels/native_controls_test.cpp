@@ -124,6 +124,41 @@ TEST_F(ControlTest, TextBoxReadsItsTextIntoBuffers) {
   EXPECT_EQ(bound[5], L'#');
 }
 
+// The font each created window reports: the toolkit's font of the control's kind, in
+// pixels for a window the system paints (an edit) and in logical units for one the
+// toolkit paints through its world transform (an owner-drawn button).
+TEST_F(ControlTest, ACreatedWindowGetsTheToolkitFontOfItsKind) {
+  useDpi(120);  // a factor of 1.25: the scaled heights drop their fractions
+  struct Case {
+    int kind;
+    bool ownerPainted;
+    int height, weight;
+  };
+  const Case cases[] = {
+      {0, false, -15, 400}, {3, false, -15, 700}, {4, false, -17, 400}, {6, false, -17, 700},
+      {7, false, -13, 400}, {9, false, -13, 700}, {5, false, -15, 400}, {0, true, -12, 400},
+      {3, true, -12, 700},  {4, true, -14, 400},  {6, true, -14, 700},  {7, true, -11, 400},
+      {9, true, -11, 700},  {8, true, -12, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.ownerPainted ? " owner-painted" : " system-painted"));
+    CGenericControl* control = c.ownerPainted ? static_cast<CGenericControl*>(new RecordingControl(dialog, {10, 10, 110, 40}))
+                                              : new CTextBox(dialog, L"");
+    dialog->Add(control);
+    control->SetRect({10, 10, 110, 40});
+    control->SetFontIndex(c.kind);
+    dialog->CreateChildren(false);
+    ASSERT_TRUE(control->HasWindow());
+    ASSERT_EQ(control->IsOwnerPainted(), c.ownerPainted);
+    const Font* font = qv::platform::test_window::windowFont(control->GetWindowHandle());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->height, c.height);
+    EXPECT_EQ(font->weight, c.weight);
+    EXPECT_EQ(font->face, L"Trebuchet MS");
+    dialog->DeleteChildAt(0);
+  }
+}
+
 // The lines a painted edit shows: the rows holding text ink, in line bands of the font's
 // single-line height from the top of the text area.
 int inkedLines(CTextBox& box, int lineHeight, int textTop) {
