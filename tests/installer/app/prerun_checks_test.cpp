@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_fixture.h"
@@ -49,6 +50,9 @@ void stop(int id) { fs::remove_all(test::root() / "proc" / std::to_string(id)); 
 
 // The questions asked, and the answers given in turn (with what happens before each).
 struct User {
+  explicit User(std::vector<bool> answers = {}, std::function<void(std::size_t)> meanwhile = {})
+      : answers(std::move(answers)), meanwhile(std::move(meanwhile)) {}
+
   std::vector<bool> answers;
   std::function<void(std::size_t)> meanwhile;
   std::vector<std::wstring> asked;
@@ -123,7 +127,7 @@ TEST_F(PrerunChecks, RunningHostsAreNamedAndAskedAboutUntilClosed) {
 TEST_F(PrerunChecks, BothProgramsOfTheHostAreNamed) {
   start(30, afterEffects, "product=25.0.0.0\nfile=25.0.0.1\n");
   start(31, premiere);
-  User user{{false}};
+  User user({false});
   EXPECT_FALSE(checkBeforeUninstall(premiereChosen, user.asker()));
   ASSERT_EQ(user.asked.size(), 1u);
   EXPECT_EQ(user.asked[0], kClose + L"Adobe Premiere Pro.exe\nN/A\n");
@@ -150,7 +154,7 @@ TEST_F(PrerunChecks, AMissingFolderIsAskedAboutFirst) {
   for (const Case& c : cases) {
     test::resetRoots();
     if (c.running) start(40, premiere);
-    User user{c.answers};
+    User user(c.answers);
     EXPECT_EQ(checkBeforeInstall(premiereChosen, noMediaCore, user.asker()), c.goOn) << c.name;
     EXPECT_EQ(user.asked, c.asked) << c.name;
   }
@@ -160,7 +164,7 @@ TEST_F(PrerunChecks, AMissingFolderIsAskedAboutFirst) {
 TEST_F(PrerunChecks, TheUninstallationOnlyAsksAboutRunningHosts) {
   start(50, resolve);
   const PluginSelection resolveChosen{{{HostCode::Resolve, ProductCode::VideoHalvix}, true}};
-  User user{{false}};
+  User user({false});
   EXPECT_FALSE(checkBeforeUninstall(resolveChosen, user.asker()));
   EXPECT_EQ(user.asked, std::vector<std::wstring>{kClose + L"Resolve.exe\n"});
 }

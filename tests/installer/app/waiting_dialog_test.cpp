@@ -125,7 +125,9 @@ TEST_F(WaitingDialogTest, TheTimerRunsTheDriverOnceAndTheDialogClosesWithItsResu
     EXPECT_EQ(dialog->result().code, c.answer.code);
     EXPECT_EQ(dialog->result().failed, c.answer.failed);
     EXPECT_FALSE(ended) << "closed with the result 2";
-    if (c.picture) EXPECT_TRUE(written) << c.picture;
+    if (c.picture) {
+      EXPECT_TRUE(written) << c.picture;
+    }
   }
 }
 
