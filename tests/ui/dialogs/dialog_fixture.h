@@ -2,13 +2,16 @@
 // What the dialog tests share: a dialog whose contents and reactions each test supplies,
 // a probe control that records what reaches it, and a run that scripts the user's input
 // once the dialog's window exists (so the script can aim at where the controls really
-// are) on the virtual clock.
+// are) on the virtual clock, and a timer that looks at the active window while a dialog runs.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/window/focus.h"
 #include "platform/window/window_fixture.h"
 #include "ui/controls/generic_container.h"
 #include "ui/dialogs/toolkit_dialog.h"
@@ -108,6 +111,45 @@ class TestDialog : public CToolkitDialog {
 
  private:
   bool _mainDialog;
+};
+
+// What a one-shot timer saw while a modal dialog ran: the title of the active window and
+// whether the window the dialog runs over was enabled. Timer callbacks are plain functions,
+// so the look that is armed is reached through one process-wide pointer.
+class ActiveWindowLook {
+ public:
+  ActiveWindowLook() = default;
+  ActiveWindowLook(const ActiveWindowLook&) = delete;
+  ActiveWindowLook& operator=(const ActiveWindowLook&) = delete;
+  ~ActiveWindowLook() {
+    if (_timer != 0) qv::platform::killTimer(_timer);
+    if (armed() == this) armed() = nullptr;
+  }
+
+  // Looks once, `elapse` milliseconds from now, at the active window and at `under`.
+  void arm(std::uint32_t elapse, qv::platform::WindowHandle under) {
+    _under = under;
+    armed() = this;
+    _timer = qv::platform::setTimer(elapse, &look);
+  }
+
+  std::wstring activeTitle;
+  std::optional<bool> underEnabled;
+
+ private:
+  static ActiveWindowLook*& armed() {
+    static ActiveWindowLook* look = nullptr;
+    return look;
+  }
+  static void look(qv::platform::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
+    ActiveWindowLook& self = *armed();
+    self.activeTitle = qv::platform::getWindowText(qv::platform::getActiveWindow());
+    self.underEnabled = qv::platform::isWindowEnabled(self._under);
+    qv::platform::killTimer(std::exchange(self._timer, 0));
+  }
+
+  qv::platform::WindowHandle _under = nullptr;
+  std::uintptr_t _timer = 0;
 };
 
 class DialogTest : public qv::platform::test_window::WindowTest {
