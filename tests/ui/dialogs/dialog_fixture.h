@@ -1,11 +1,14 @@
 // Copyright Quorvane. All rights reserved.
 // What the dialog tests share: a dialog whose contents and reactions each test supplies,
-// a probe control that records what reaches it, and a run that scripts the user's input
-// once the dialog's window exists (so the script can aim at where the controls really
-// are) on the virtual clock, and a timer that looks at the active window while a dialog runs.
+// a probe control that records what reaches it, a run that scripts the user's input once
+// the dialog's window exists (so the script can aim at where the controls really are) on
+// the virtual clock, and one-shot timers that act, or look at the active window, while a
+// dialog runs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -113,43 +116,69 @@ class TestDialog : public CToolkitDialog {
   bool _mainDialog;
 };
 
-// What a one-shot timer saw while a modal dialog ran: the title of the active window and
-// whether the window the dialog runs over was enabled. Timer callbacks are plain functions,
-// so the look that is armed is reached through one process-wide pointer.
-class ActiveWindowLook {
+// A window-less timer that runs its action once, `elapse` milliseconds after it is armed,
+// inside whichever message loop runs then (a modal dialog's, typically). Timer callbacks
+// are plain functions, so armed timers are found by their ids; one that has not fired is
+// disarmed when it goes.
+class OneShotTimer {
  public:
-  ActiveWindowLook() = default;
-  ActiveWindowLook(const ActiveWindowLook&) = delete;
-  ActiveWindowLook& operator=(const ActiveWindowLook&) = delete;
-  ~ActiveWindowLook() {
-    if (_timer != 0) qv::platform::killTimer(_timer);
-    if (armed() == this) armed() = nullptr;
+  OneShotTimer() = default;
+  OneShotTimer(const OneShotTimer&) = delete;
+  OneShotTimer& operator=(const OneShotTimer&) = delete;
+  ~OneShotTimer() { disarm(); }
+
+  void arm(std::uint32_t elapse, std::function<void()> action) {
+    disarm();
+    _action = std::move(action);
+    _id = qv::platform::setTimer(elapse, &fire);
+    armed()[_id] = this;
+  }
+  // Nothing when it has fired or was never armed.
+  void disarm() {
+    if (_id == 0) return;
+    qv::platform::killTimer(_id);
+    armed().erase(std::exchange(_id, 0));
   }
 
+ private:
+  static std::map<std::uintptr_t, OneShotTimer*>& armed() {
+    static std::map<std::uintptr_t, OneShotTimer*> timers;
+    return timers;
+  }
+  // Disarmed before the action runs, so the action may arm the timer again.
+  static void fire(qv::platform::WindowHandle, std::uint32_t, std::uintptr_t id, std::uint32_t) {
+    const auto found = armed().find(id);
+    if (found == armed().end()) {
+      qv::platform::killTimer(id);
+      return;
+    }
+    OneShotTimer& timer = *found->second;
+    timer.disarm();
+    const std::function<void()> action = std::move(timer._action);
+    action();
+  }
+
+  std::function<void()> _action;
+  std::uintptr_t _id = 0;
+};
+
+// What a one-shot timer saw while a modal dialog ran: the title of the active window and
+// whether the window the dialog runs over was enabled.
+class ActiveWindowLook {
+ public:
   // Looks once, `elapse` milliseconds from now, at the active window and at `under`.
   void arm(std::uint32_t elapse, qv::platform::WindowHandle under) {
-    _under = under;
-    armed() = this;
-    _timer = qv::platform::setTimer(elapse, &look);
+    _timer.arm(elapse, [this, under] {
+      activeTitle = qv::platform::getWindowText(qv::platform::getActiveWindow());
+      underEnabled = qv::platform::isWindowEnabled(under);
+    });
   }
 
   std::wstring activeTitle;
   std::optional<bool> underEnabled;
 
  private:
-  static ActiveWindowLook*& armed() {
-    static ActiveWindowLook* look = nullptr;
-    return look;
-  }
-  static void look(qv::platform::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
-    ActiveWindowLook& self = *armed();
-    self.activeTitle = qv::platform::getWindowText(qv::platform::getActiveWindow());
-    self.underEnabled = qv::platform::isWindowEnabled(self._under);
-    qv::platform::killTimer(std::exchange(self._timer, 0));
-  }
-
-  qv::platform::WindowHandle _under = nullptr;
-  std::uintptr_t _timer = 0;
+  OneShotTimer _timer;
 };
 
 class DialogTest : public qv::platform::test_window::WindowTest {
