@@ -1,30 +1,20 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/dialogs/dialogs.h"
 
-#include <mutex>
 #include <utility>
+
+#include "platform/script/script_slot.h"
 
 namespace qv::platform {
 namespace {
 
-struct Scripting {
-  std::mutex mutex;
-  DialogScript script;
-};
-
-Scripting& scripting() {
-  static Scripting instance;
-  return instance;
+ScriptSlot<DialogScript>& scripts() {
+  static ScriptSlot<DialogScript> slot;
+  return slot;
 }
 
-// The script runs without the lock, so it may open a further dialog or replace itself.
 DialogAnswer answer(const DialogRequest& request) {
-  DialogScript script;
-  {
-    Scripting& s = scripting();
-    std::lock_guard lock(s.mutex);
-    script = s.script;
-  }
+  const DialogScript script = scripts().current();
   if (!script) return std::nullopt;
   return script(request);
 }
@@ -32,15 +22,11 @@ DialogAnswer answer(const DialogRequest& request) {
 }  // namespace
 
 DialogScript setDialogScript(DialogScript script) {
-  Scripting& s = scripting();
-  std::lock_guard lock(s.mutex);
-  return std::exchange(s.script, std::move(script));
+  return scripts().replace(std::move(script));
 }
 
 bool dialogScripted() {
-  Scripting& s = scripting();
-  std::lock_guard lock(s.mutex);
-  return static_cast<bool>(s.script);
+  return static_cast<bool>(scripts().current());
 }
 
 DialogAnswer showSaveFileDialog(const SaveFileDialogRequest& request) { return answer(request); }

@@ -1,38 +1,26 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/message_box/message_box.h"
 
-#include <mutex>
 #include <utility>
+
+#include "platform/script/script_slot.h"
 
 namespace qv::platform {
 namespace {
 
-struct Scripting {
-  std::mutex mutex;
-  MessageBoxScript script;
-};
-
-Scripting& scripting() {
-  static Scripting instance;
-  return instance;
+ScriptSlot<MessageBoxScript>& scripts() {
+  static ScriptSlot<MessageBoxScript> slot;
+  return slot;
 }
 
 }  // namespace
 
 MessageBoxScript setMessageBoxScript(MessageBoxScript script) {
-  Scripting& s = scripting();
-  std::lock_guard lock(s.mutex);
-  return std::exchange(s.script, std::move(script));
+  return scripts().replace(std::move(script));
 }
 
-// The script runs without the lock, so it may show a further box or replace itself.
 void showMessageBox(const MessageBoxRequest& request) {
-  MessageBoxScript script;
-  {
-    Scripting& s = scripting();
-    std::lock_guard lock(s.mutex);
-    script = s.script;
-  }
+  const MessageBoxScript script = scripts().current();
   if (script) script(request);
 }
 

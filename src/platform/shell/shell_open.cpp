@@ -4,23 +4,19 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <mutex>
 #include <string>
 #include <utility>
+
+#include "platform/script/script_slot.h"
 
 extern char** environ;
 
 namespace qv::platform {
 namespace {
 
-struct Scripting {
-  std::mutex mutex;
-  ShellOpenScript script;
-};
-
-Scripting& scripting() {
-  static Scripting instance;
-  return instance;
+ScriptSlot<ShellOpenScript>& scripts() {
+  static ScriptSlot<ShellOpenScript> slot;
+  return slot;
 }
 
 // The opener returns at once (it hands the path to the desktop), so it is waited for and
@@ -39,19 +35,12 @@ bool openWithDesktop(const std::filesystem::path& path) {
 }  // namespace
 
 ShellOpenScript setShellOpenScript(ShellOpenScript script) {
-  Scripting& s = scripting();
-  std::lock_guard lock(s.mutex);
-  return std::exchange(s.script, std::move(script));
+  return scripts().replace(std::move(script));
 }
 
 bool shellOpen(const ShellOpenRequest& request) {
   if (request.path.empty()) return false;
-  ShellOpenScript script;
-  {
-    Scripting& s = scripting();
-    std::lock_guard lock(s.mutex);
-    script = s.script;
-  }
+  const ShellOpenScript script = scripts().current();
   return script ? script(request) : openWithDesktop(request.path);
 }
 

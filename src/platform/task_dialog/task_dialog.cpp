@@ -1,20 +1,16 @@
 // Copyright Quorvane. All rights reserved.
 #include "platform/task_dialog/task_dialog.h"
 
-#include <mutex>
 #include <utility>
+
+#include "platform/script/script_slot.h"
 
 namespace qv::platform {
 namespace {
 
-struct Scripting {
-  std::mutex mutex;
-  TaskDialogScript script;
-};
-
-Scripting& scripting() {
-  static Scripting instance;
-  return instance;
+ScriptSlot<TaskDialogScript>& scripts() {
+  static ScriptSlot<TaskDialogScript> slot;
+  return slot;
 }
 
 TaskDialogAnswer defaultAnswer(const TaskDialogRequest& request) {
@@ -26,19 +22,11 @@ TaskDialogAnswer defaultAnswer(const TaskDialogRequest& request) {
 }  // namespace
 
 TaskDialogScript setTaskDialogScript(TaskDialogScript script) {
-  Scripting& s = scripting();
-  std::lock_guard lock(s.mutex);
-  return std::exchange(s.script, std::move(script));
+  return scripts().replace(std::move(script));
 }
 
-// The script runs without the lock, so it may show a further dialog or replace itself.
 TaskDialogAnswer showTaskDialog(const TaskDialogRequest& request) {
-  TaskDialogScript script;
-  {
-    Scripting& s = scripting();
-    std::lock_guard lock(s.mutex);
-    script = s.script;
-  }
+  const TaskDialogScript script = scripts().current();
   return script ? script(request) : defaultAnswer(request);
 }
 

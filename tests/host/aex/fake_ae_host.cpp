@@ -8,70 +8,70 @@
 namespace qv::test::aex {
 
 namespace {
-FakeAeHost* current = nullptr;
-
 AEGP_EffectRefH theEffect() { return reinterpret_cast<AEGP_EffectRefH>(0x1000); }
 AEGP_StreamRefH streamOf(PF_ParamIndex index) { return reinterpret_cast<AEGP_StreamRefH>(0x2000 + index); }
 }  // namespace
 
 struct FakeCallbacks {
+  static FakeAeHost& host() { return FakeAeHost::current(); }
+
   static PF_Err addParam(PF_ProgPtr, PF_ParamIndex, PF_ParamDefPtr def) {
-    if (static_cast<int>(current->added.size()) == current->refuseAddAt) return PF_Err_OUT_OF_MEMORY;
-    current->added.push_back(*def);
+    if (static_cast<int>(host().added.size()) == host().refuseAddAt) return PF_Err_OUT_OF_MEMORY;
+    host().added.push_back(*def);
     const char* text = nullptr;
     if (def->param_type == PF_Param_CHECKBOX) text = def->u.bd.u.nameptr;
     if (def->param_type == PF_Param_BUTTON) text = def->u.button_d.u.namesptr;
     if (def->param_type == PF_Param_POPUP) text = def->u.pd.u.namesptr;
-    current->addedTexts.emplace_back(text != nullptr ? text : "");
+    host().addedTexts.emplace_back(text != nullptr ? text : "");
     return PF_Err_NONE;
   }
   static PF_Err checkout(PF_ProgPtr, PF_ParamIndex index, A_long, A_long, A_u_long, PF_ParamDef* param) {
-    current->calls.push_back(fmt::format("checkout {}", index));
-    if (current->failingCheckouts.contains(index)) return PF_Err_BAD_CALLBACK_PARAM;
-    *param = current->param(index);
+    host().calls.push_back(fmt::format("checkout {}", index));
+    if (host().failingCheckouts.contains(index)) return PF_Err_BAD_CALLBACK_PARAM;
+    *param = host().param(index);
     return PF_Err_NONE;
   }
   static PF_Err checkin(PF_ProgPtr, PF_ParamDef* param) {
-    current->calls.push_back(fmt::format("checkin {}", param->uu.id));
+    host().calls.push_back(fmt::format("checkin {}", param->uu.id));
     return PF_Err_NONE;
   }
   static PF_Err updateParamUi(PF_ProgPtr, PF_ParamIndex index, const PF_ParamDef* def) {
     UiUpdate update{index, *def, {}};
-    PF_ParamDef& held = current->param(index);
+    PF_ParamDef& held = host().param(index);
     held = *def;
     if (def->param_type == PF_Param_POPUP && def->u.pd.u.namesptr != nullptr) {
       update.names = def->u.pd.u.namesptr;
-      held.u.pd.u.namesptr = current->_texts.emplace_back(update.names).c_str();
+      held.u.pd.u.namesptr = host()._texts.emplace_back(update.names).c_str();
     }
-    current->updates.push_back(update);
+    host().updates.push_back(update);
     return PF_Err_NONE;
   }
   static A_Err newEffect(AEGP_PluginID id, PF_ProgPtr, AEGP_EffectRefH* effect) {
-    current->calls.push_back(fmt::format("effect {}", id));
+    host().calls.push_back(fmt::format("effect {}", id));
     *effect = theEffect();
     return A_Err_NONE;
   }
   static A_Err newStream(AEGP_PluginID, AEGP_EffectRefH effect, PF_ParamIndex index, AEGP_StreamRefH* stream) {
     if (effect != theEffect()) return PF_Err_BAD_CALLBACK_PARAM;
-    current->calls.push_back(fmt::format("stream {}", index));
-    *stream = current->streamless.contains(index) ? nullptr : streamOf(index);
+    host().calls.push_back(fmt::format("stream {}", index));
+    *stream = host().streamless.contains(index) ? nullptr : streamOf(index);
     return A_Err_NONE;
   }
   static A_Err setFlag(AEGP_StreamRefH stream, AEGP_DynStreamFlags flag, A_Boolean undoable, A_Boolean set) {
     const auto index = reinterpret_cast<std::intptr_t>(stream) - 0x2000;
-    current->calls.push_back(fmt::format("hide {} {} flag={} undoable={}", index, int{set}, flag, int{undoable}));
+    host().calls.push_back(fmt::format("hide {} {} flag={} undoable={}", index, int{set}, flag, int{undoable}));
     return A_Err_NONE;
   }
   static A_Err disposeStream(AEGP_StreamRefH) {
-    current->calls.push_back("dispose stream");
+    host().calls.push_back("dispose stream");
     return A_Err_NONE;
   }
   static A_Err disposeEffect(AEGP_EffectRefH) {
-    current->calls.push_back("dispose effect");
+    host().calls.push_back("dispose effect");
     return A_Err_NONE;
   }
   static SPErr acquire(const char* name, A_long version, const void** suite) {
-    if (current->missingSuites.contains(name)) return 1;
+    if (host().missingSuites.contains(name)) return 1;
     static const PF_ParamUtilsSuite3 paramUtils{&updateParamUi};
     static const AEGP_PFInterfaceSuite1 pfInterface{nullptr, &newEffect};
     static const AEGP_StreamSuite6 streams{nullptr, nullptr, nullptr, nullptr, nullptr, &newStream, nullptr,
@@ -86,17 +86,16 @@ struct FakeCallbacks {
     else if (wanted == fmt::format("{} {}", kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion2)) *suite = &dynamic;
     else if (wanted == fmt::format("{} {}", kAEGPEffectSuite, kAEGPEffectSuiteVersion2)) *suite = &effects;
     else return 1;
-    current->acquired.push_back(name);
+    host().acquired.push_back(name);
     return kSPNoError;
   }
   static SPErr release(const char*, A_long) {
-    ++current->released;
+    ++host().released;
     return kSPNoError;
   }
 };
 
 FakeAeHost::FakeAeHost() {
-  current = this;
   in.inter.add_param = &FakeCallbacks::addParam;
   in.inter.checkout_param = &FakeCallbacks::checkout;
   in.inter.checkin_param = &FakeCallbacks::checkin;
@@ -107,8 +106,6 @@ FakeAeHost::FakeAeHost() {
   in.appl_id = PF_APPL_ID_AFTER_EFFECTS;
   in.global_data = &_globalPointer;
 }
-
-FakeAeHost::~FakeAeHost() { current = nullptr; }
 
 void FakeAeHost::adoptAdded() {
   _global.pluginId = pluginId;

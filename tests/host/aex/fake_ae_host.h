@@ -3,7 +3,7 @@
 // an effect adds, holds a parameter array and serves checkouts from it, and serves the
 // parameter-utility and AEGP suites, recording each call. Updates through PF_UpdateParamUI
 // change the array's definitions as a host's user interface would (choice texts are
-// copied). One host is current at a time; the callbacks reach it through that.
+// copied).
 #pragma once
 
 #include <deque>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/aex/live_fake.h"
 #include "host/aex/sdk/ae_suites.h"
 
 namespace qv::test::aex {
@@ -21,12 +22,9 @@ struct UiUpdate {
   std::string names;  // a popup's choice texts at the time of the update
 };
 
-class FakeAeHost {
+class FakeAeHost : public LiveFake<FakeAeHost> {
  public:
   FakeAeHost();
-  ~FakeAeHost();
-  FakeAeHost(const FakeAeHost&) = delete;
-  FakeAeHost& operator=(const FakeAeHost&) = delete;
 
   // Makes the parameter array from what was added: index 0 the input layer, then every
   // added definition in order.

@@ -8,8 +8,6 @@
 namespace qv::test {
 namespace {
 
-FakeAexHost* gHost = nullptr;
-
 void call(std::string line) { FakeAexHost::current().calls.push_back(std::move(line)); }
 
 std::string formatName(PrPixelFormat format) {
@@ -117,7 +115,6 @@ struct FakeAexCallbacks {
 };
 
 FakeAexHost::FakeAexHost(std::uint32_t applId) {
-  gHost = this;
   _suites = {
       {kPFPixelFormatSuite, &FakeAexCallbacks::kPixelFormats},
       {kPFCacheOnLoadSuite, &FakeAexCallbacks::kCacheOnLoad},
@@ -139,8 +136,6 @@ FakeAexHost::FakeAexHost(std::uint32_t applId) {
   resetBlocks();
 }
 
-FakeAexHost::~FakeAexHost() { gHost = nullptr; }
-
 void FakeAexHost::withdraw(const std::string& suiteName) { _suites.erase(suiteName); }
 
 void FakeAexHost::resetBlocks() {
@@ -153,7 +148,5 @@ void FakeAexHost::resetBlocks() {
   in.pica_basicP = &_basic;
   in.effect_ref = reinterpret_cast<PF_ProgPtr>(this);
 }
-
-FakeAexHost& FakeAexHost::current() { return *gHost; }
 
 }  // namespace qv::test

@@ -2,9 +2,6 @@
 // A small After Effects or Premiere host for the entry point's tests: the command blocks
 // of one command, the host's handle callbacks and the suites it serves, every suite
 // request and suite call recorded in order.
-//
-// The host's callbacks are plain C functions, so they reach the one live FakeAexHost
-// through a process-wide pointer; tests make one host at a time.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "host/aex/four_cc.h"
+#include "host/aex/live_fake.h"
 #include "host/aex/sdk/ae_suites.h"
 #include "host/aex/sdk/pr_suites.h"
 
@@ -21,12 +19,9 @@ namespace qv::test {
 
 inline constexpr std::uint32_t kAfterEffectsApplId = video::fourCc("FXTC");
 
-class FakeAexHost {
+class FakeAexHost : public LiveFake<FakeAexHost> {
  public:
   explicit FakeAexHost(std::uint32_t applId);
-  ~FakeAexHost();
-  FakeAexHost(const FakeAexHost&) = delete;
-  FakeAexHost& operator=(const FakeAexHost&) = delete;
 
   // The suites by name: every suite the tests use is served unless withdrawn.
   void withdraw(const std::string& suiteName);
@@ -63,8 +58,6 @@ class FakeAexHost {
 
   // The main window get_platform_data gives.
   void* mainWindow = reinterpret_cast<void*>(0x1234);
-
-  static FakeAexHost& current();
 
  private:
   friend struct FakeAexCallbacks;

@@ -6,8 +6,6 @@
 namespace video::test {
 namespace {
 
-FakePremiere* gCurrent = nullptr;
-
 SPErr acquireSuite(const char* name, A_long version, const void** suite);
 SPErr releaseSuite(const char* name, A_long version);
 
@@ -156,12 +154,7 @@ FakePremiere::FakePremiere() {
   _utilFuncs.getSPBasicSuite = getBasic;
   _suites.piInterfaceVer = 1;
   _suites.utilFuncs = &_utilFuncs;
-  gCurrent = this;
 }
-
-FakePremiere::~FakePremiere() { gCurrent = nullptr; }
-
-FakePremiere& FakePremiere::current() { return *gCurrent; }
 
 PPixHand FakePremiere::addFrame(PrPixelFormat format, std::int32_t width, std::int32_t height,
                                 std::int32_t rowBytes, void* data) {

@@ -2,9 +2,9 @@
 // A small stand-in for Premiere's side of the GPU filter: the suite set an instance is
 // handed, the SP basic suite and the suites the filter acquires (GPU device, memory
 // manager, PPix, video segment, App Info), the devices it describes, the frames it hands
-// over and the node's parameters and properties. One fake is current at a time (the suite
-// tables are plain C functions); it counts what the filter acquires and releases, and
-// every count and table is guarded, so instances may be set up on several threads.
+// over and the node's parameters and properties. It counts what the filter acquires and
+// releases, and every count and table is guarded, so instances may be set up on several
+// threads.
 #pragma once
 
 #include <atomic>
@@ -17,17 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "host/aex/live_fake.h"
 #include "host/aex/sdk/ae_suites.h"
 #include "host/aex/sdk/pr_suites.h"
 
 namespace video::test {
 
-class FakePremiere {
+class FakePremiere : public qv::test::LiveFake<FakePremiere> {
  public:
   FakePremiere();
-  ~FakePremiere();
-  FakePremiere(const FakePremiere&) = delete;
-  FakePremiere& operator=(const FakePremiere&) = delete;
 
   piSuitesPtr suites() { return &_suites; }
 
@@ -52,8 +50,6 @@ class FakePremiere {
   std::atomic<int> disposedTexts{0};
   std::atomic<int> deviceInfoReads{0};
   std::vector<PrTime> paramTimes() const;
-
-  static FakePremiere& current();
 
   struct Frame {
     PPixPtr cell = nullptr;  // the handle points at this

@@ -14,8 +14,6 @@
 namespace video::test {
 namespace {
 
-FakeRenderHost* gHost = nullptr;
-
 constexpr SPErr kSuiteMissing = 1;
 
 PF_Err checkoutParam(PF_ProgPtr, PF_ParamIndex index, A_long time, A_long, A_u_long, PF_ParamDef* param) {
@@ -178,7 +176,6 @@ const qv::AexPluginBuild kProbeBuild{
 }  // namespace
 
 FakeRenderHost::FakeRenderHost() {
-  gHost = this;
   _basic.AcquireSuite = acquireSuite;
   _basic.ReleaseSuite = releaseSuite;
   in.pica_basicP = &_basic;
@@ -194,10 +191,6 @@ FakeRenderHost::FakeRenderHost() {
   preCallbacks.checkout_layer = checkoutLayer;
   setClip(0, 100, 1000);
 }
-
-FakeRenderHost::~FakeRenderHost() { gHost = nullptr; }
-
-FakeRenderHost& FakeRenderHost::current() { return *gHost; }
 
 void FakeRenderHost::setClip(A_long time, A_long step, A_long total, A_long width, A_long height) {
   in.current_time = time;

@@ -2,10 +2,6 @@
 // Small stand-ins for the render tests of the After Effects adapter: a host that serves the
 // callbacks and suites the render paths use and records what they ask for, and a binding
 // that records the jobs it receives.
-//
-// The host's callbacks and suites are plain C functions without a context argument of their
-// own (the world and pixel-format suites take only a world), so they reach the one fake
-// host of a test through a process-wide pointer that the fake sets while it lives.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/aex/live_fake.h"
 #include "host/aex/sdk/ae_effect.h"
 #include "host/aex/sdk/ae_smart_render.h"
 #include "host/aex/sdk/ae_suites.h"
@@ -41,14 +38,9 @@ struct HostImage {
   PF_EffectWorld world{};
 };
 
-class FakeRenderHost {
+class FakeRenderHost : public qv::test::LiveFake<FakeRenderHost> {
  public:
   FakeRenderHost();
-  ~FakeRenderHost();
-  FakeRenderHost(const FakeRenderHost&) = delete;
-  FakeRenderHost& operator=(const FakeRenderHost&) = delete;
-
-  static FakeRenderHost& current();
 
   // The clip: frames of `width` x `height` at every multiple of `step` in 0 .. total - step.
   void setClip(A_long time, A_long step, A_long total, A_long width = 4, A_long height = 3);

@@ -56,7 +56,6 @@ class WizardTest : public qv::ui_test::DialogTest {
 
   void SetUp() override {
     DialogTest::SetUp();
-    current() = this;
     pf::setTaskDialogScript([this](const pf::TaskDialogRequest& request) {
       confirmations.push_back(request);
       if (confirmationAnswers.empty()) return pf::TaskDialogAnswer{false, std::nullopt};
@@ -67,7 +66,6 @@ class WizardTest : public qv::ui_test::DialogTest {
   }
   void TearDown() override {
     pf::setTaskDialogScript({});
-    current() = nullptr;
     DialogTest::TearDown();
   }
 
@@ -80,10 +78,10 @@ class WizardTest : public qv::ui_test::DialogTest {
     // A wizard the acts left open is closed as the user would close it.
     act([this] { wizard->close(); });
     script.pause(kActInterval);
-    timer = pf::setTimer(kActInterval, &tick);
+    actTimer.arm(kActInterval, [this] { nextAct(); });
     pf::setInputScript(&script);
     shown.show_modal(nullptr, title, true);
-    if (timer) pf::killTimer(timer);
+    actTimer.disarm();
     pf::setInputScript(nullptr);
     wizard = nullptr;
   }
@@ -193,24 +191,15 @@ class WizardTest : public qv::ui_test::DialogTest {
   bool missingControl = false;
 
  private:
-  static WizardTest*& current() {
-    static WizardTest* test = nullptr;
-    return test;
-  }
-
-  static void tick(pf::WindowHandle, std::uint32_t, std::uintptr_t id, std::uint32_t) {
-    WizardTest* test = current();
-    if (!test) return;
-    pf::killTimer(id);
-    test->timer = 0;
-    if (test->wizard && !test->acts.empty()) {
-      std::function<void()> next = std::move(test->acts.front());
-      test->acts.pop_front();
+  void nextAct() {
+    if (wizard && !acts.empty()) {
+      std::function<void()> next = std::move(acts.front());
+      acts.pop_front();
       next();
     }
-    if (!test->acts.empty()) {
-      test->script.pause(kActInterval);
-      test->timer = pf::setTimer(kActInterval, &tick);
+    if (!acts.empty()) {
+      script.pause(kActInterval);
+      actTimer.arm(kActInterval, [this] { nextAct(); });
     }
   }
 
@@ -227,7 +216,7 @@ class WizardTest : public qv::ui_test::DialogTest {
     script.click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
 
-  std::uintptr_t timer = 0;
+  qv::ui_test::OneShotTimer actTimer;
   int waits = 0;
 };
 

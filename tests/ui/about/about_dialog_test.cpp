@@ -173,21 +173,6 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, AboutPreferencesTest,
                          testing::Values(PreferencesCase{true, true, CToolkitDialog::kResultCancel},
                                          PreferencesCase{false, false, CToolkitDialog::kResultOK}));
 
-// What a timer saw while a dialog opened from the About dialog ran over it.
-struct WhileOpened {
-  pf::WindowHandle about = nullptr;
-  std::wstring activeTitle;
-  std::optional<bool> aboutEnabled;
-  std::uintptr_t timer = 0;
-};
-WhileOpened gWhileOpened;
-
-void lookAtOpened(pf::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
-  gWhileOpened.activeTitle = pf::getWindowText(pf::getActiveWindow());
-  gWhileOpened.aboutEnabled = pf::isWindowEnabled(gWhileOpened.about);
-  pf::killTimer(gWhileOpened.timer);
-}
-
 // The button and the title of the dialog it opens.
 struct OpenerCase {
   const wchar_t* button;
@@ -198,16 +183,16 @@ class AboutOpenerTest : public AboutTest, public testing::WithParamInterface<Ope
 
 TEST_P(AboutOpenerTest, OpensItsDialogOverTheDisabledAboutDialog) {
   const OpenerCase c = GetParam();
-  gWhileOpened = {};
+  // What a timer saw while the dialog opened from the About dialog ran over it.
+  ActiveWindowLook whileOpened;
   Hooked<CVideoMainAboutDialog> dialog(&application);
   runScripted<CVideoMainAboutDialog>(dialog, L"About Velourn", [&](auto& d, InputScript& s) {
-    gWhileOpened.about = d.GetDialogWindow();
     // The first Escape closes the opened dialog, the second the About dialog.
     s.click(centreOf(*findControl<CPushButton>(d, c.button))).pause(200).key(VK_ESCAPE).pause(200).keyDown(VK_ESCAPE);
-    gWhileOpened.timer = pf::setTimer(100, &lookAtOpened);
+    whileOpened.arm(100, d.GetDialogWindow());
   });
-  EXPECT_EQ(gWhileOpened.activeTitle, c.title);
-  EXPECT_EQ(gWhileOpened.aboutEnabled, std::optional<bool>(false));
+  EXPECT_EQ(whileOpened.activeTitle, c.title);
+  EXPECT_EQ(whileOpened.underEnabled, std::optional<bool>(false));
   EXPECT_TRUE(script.finished()) << "the second Escape found no dialog";
   EXPECT_EQ(dialog.GetResult(), CToolkitDialog::kResultCancel);
 }

@@ -116,17 +116,14 @@ TEST_F(SystemInfoDialogTest, CopyPutsTheWholeReportOnTheClipboardEachTime) {
   std::optional<std::wstring> afterFirst;
   CTextBox* box = nullptr;
   // A timer between the two presses reads the clipboard, then empties it.
-  static std::optional<std::wstring>* seen = nullptr;
-  static std::uintptr_t timer = 0;
-  seen = &afterFirst;
+  OneShotTimer betweenPresses;
   runScripted<CSystemInfoDialog>(dialog, L"System Info", [&](auto& d, InputScript& s) {
     box = d.GetReportBox();
     const pf::Point copy = centreOf(*findControl<CPushButton>(d, L"Copy to Clipboard"));
     s.click(copy).pause(100).click(copy).keyDown(VK_ESCAPE);
-    timer = pf::setTimer(50, [](pf::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
-      *seen = qv::util::GetClipboardText();
+    betweenPresses.arm(50, [&] {
+      afterFirst = qv::util::GetClipboardText();
       qv::util::SetClipboardText(L"");
-      pf::killTimer(timer);
     });
   });
   EXPECT_EQ(afterFirst, expectedReport());

@@ -26,21 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace pf = qv::platform;
 
-// What a timer saw while the About dialog ran.
-struct WhileAbout {
-  pf::WindowHandle host = nullptr;
-  std::wstring activeTitle;
-  std::optional<bool> hostEnabled;
-  std::uintptr_t timer = 0;
-};
-WhileAbout gWhileAbout;
-
-void lookAtAbout(pf::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
-  gWhileAbout.activeTitle = pf::getWindowText(pf::getActiveWindow());
-  gWhileAbout.hostEnabled = pf::isWindowEnabled(gWhileAbout.host);
-  pf::killTimer(gWhileAbout.timer);
-}
-
 class ToolkitDialogsTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -65,15 +50,16 @@ class ToolkitDialogsTest : public DialogTest {
 };
 
 TEST_F(ToolkitDialogsTest, TheAboutDialogRunsOverTheDisabledHostWindow) {
-  gWhileAbout = {};
-  gWhileAbout.host = makeTopLevel({100, 100, 900, 700});
+  const pf::WindowHandle host = makeTopLevel({100, 100, 900, 700});
   script.pause(100).keyDown(pf::VK_ESCAPE);
   pf::setInputScript(&script);
-  gWhileAbout.timer = pf::setTimer(50, &lookAtAbout);
-  EXPECT_TRUE(application.showAboutDialog({nullptr, gWhileAbout.host}));
-  EXPECT_EQ(gWhileAbout.activeTitle, L"About Velourn");
-  EXPECT_EQ(gWhileAbout.hostEnabled, std::optional<bool>(false));
-  EXPECT_TRUE(pf::isWindowEnabled(gWhileAbout.host));
+  // What a timer saw while the About dialog ran.
+  ActiveWindowLook whileAbout;
+  whileAbout.arm(50, host);
+  EXPECT_TRUE(application.showAboutDialog({nullptr, host}));
+  EXPECT_EQ(whileAbout.activeTitle, L"About Velourn");
+  EXPECT_EQ(whileAbout.underEnabled, std::optional<bool>(false));
+  EXPECT_TRUE(pf::isWindowEnabled(host));
   EXPECT_TRUE(script.finished());
 }
 

@@ -1,14 +1,20 @@
 // Copyright Quorvane. All rights reserved.
 // What the dialog tests share: a dialog whose contents and reactions each test supplies,
-// a probe control that records what reaches it, and a run that scripts the user's input
-// once the dialog's window exists (so the script can aim at where the controls really
-// are) on the virtual clock.
+// a probe control that records what reaches it, a run that scripts the user's input once
+// the dialog's window exists (so the script can aim at where the controls really are) on
+// the virtual clock, and one-shot timers that act, or look at the active window, while a
+// dialog runs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/window/focus.h"
 #include "platform/window/window_fixture.h"
 #include "ui/controls/generic_container.h"
 #include "ui/dialogs/dialog_fonts.h"
@@ -109,6 +115,71 @@ class TestDialog : public CToolkitDialog {
 
  private:
   bool _mainDialog;
+};
+
+// A window-less timer that runs its action once, `elapse` milliseconds after it is armed,
+// inside whichever message loop runs then (a modal dialog's, typically). Timer callbacks
+// are plain functions, so armed timers are found by their ids; one that has not fired is
+// disarmed when it goes.
+class OneShotTimer {
+ public:
+  OneShotTimer() = default;
+  OneShotTimer(const OneShotTimer&) = delete;
+  OneShotTimer& operator=(const OneShotTimer&) = delete;
+  ~OneShotTimer() { disarm(); }
+
+  void arm(std::uint32_t elapse, std::function<void()> action) {
+    disarm();
+    _action = std::move(action);
+    _id = qv::platform::setTimer(elapse, &fire);
+    armed()[_id] = this;
+  }
+  // Nothing when it has fired or was never armed.
+  void disarm() {
+    if (_id == 0) return;
+    qv::platform::killTimer(_id);
+    armed().erase(std::exchange(_id, 0));
+  }
+
+ private:
+  static std::map<std::uintptr_t, OneShotTimer*>& armed() {
+    static std::map<std::uintptr_t, OneShotTimer*> timers;
+    return timers;
+  }
+  // Disarmed before the action runs, so the action may arm the timer again.
+  static void fire(qv::platform::WindowHandle, std::uint32_t, std::uintptr_t id, std::uint32_t) {
+    const auto found = armed().find(id);
+    if (found == armed().end()) {
+      qv::platform::killTimer(id);
+      return;
+    }
+    OneShotTimer& timer = *found->second;
+    timer.disarm();
+    const std::function<void()> action = std::move(timer._action);
+    action();
+  }
+
+  std::function<void()> _action;
+  std::uintptr_t _id = 0;
+};
+
+// What a one-shot timer saw while a modal dialog ran: the title of the active window and
+// whether the window the dialog runs over was enabled.
+class ActiveWindowLook {
+ public:
+  // Looks once, `elapse` milliseconds from now, at the active window and at `under`.
+  void arm(std::uint32_t elapse, qv::platform::WindowHandle under) {
+    _timer.arm(elapse, [this, under] {
+      activeTitle = qv::platform::getWindowText(qv::platform::getActiveWindow());
+      underEnabled = qv::platform::isWindowEnabled(under);
+    });
+  }
+
+  std::wstring activeTitle;
+  std::optional<bool> underEnabled;
+
+ private:
+  OneShotTimer _timer;
 };
 
 class DialogTest : public qv::platform::test_window::WindowTest {

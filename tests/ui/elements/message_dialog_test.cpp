@@ -28,15 +28,6 @@ namespace {
 namespace pf = qv::platform;
 using pf::InputScript;
 
-// What runs once the dialog's window exists: a window-less timer armed before the dialog
-// starts fires inside its modal loop.
-std::function<void()>* gOnShown = nullptr;
-
-void onShownTick(pf::WindowHandle, std::uint32_t, std::uintptr_t id, std::uint32_t) {
-  pf::killTimer(id);
-  if (gOnShown) (*gOnShown)();
-}
-
 void collect(ux2::Element& element, std::vector<ux2::Element*>& out) {
   out.push_back(&element);
   if (auto* panel = dynamic_cast<ux2::Panel*>(&element)) {
@@ -92,7 +83,6 @@ class MessageDialogTest : public DialogTest {
     owner.emplace(host);
   }
   void TearDown() override {
-    gOnShown = nullptr;
     qv::app::releaseApplication();
     DialogTest::TearDown();
   }
@@ -101,13 +91,12 @@ class MessageDialogTest : public DialogTest {
   // exists; `onShown` may add input to the script, which waits for it.
   template <class Show>
   auto whileShown(std::function<void()> onShown, Show&& show) {
-    gOnShown = &onShown;
+    // A window-less timer armed before the dialog starts fires inside its modal loop.
+    OneShotTimer shown;
     script.pause(100);
-    pf::setTimer(10, &onShownTick);
+    shown.arm(10, std::move(onShown));
     pf::setInputScript(&script);
-    auto result = show();
-    gOnShown = nullptr;
-    return result;
+    return show();
   }
 
   // Runs the question; `onShown` sees the window and its parts.

@@ -4,26 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "../buttons/recording_draw.h"
-#include "ui/values/filter_label.h"
+#include "counting_label.h"
 #include "values_fixture.h"
 
 namespace qv::ui_test {
 namespace {
-
-class CountingLabel : public CFilterLabel {
- public:
-  using CFilterLabel::CFilterLabel;
-  void Invalidate(bool update, bool erase) override {
-    ++invalidations;
-    CFilterLabel::Invalidate(update, erase);
-  }
-  void OnDoubleClick(const CPoint& point) override {
-    doubleClicks.push_back(point);
-    CFilterLabel::OnDoubleClick(point);
-  }
-  int invalidations = 0;
-  std::vector<CPoint> doubleClicks;
-};
 
 TEST_F(ValueControlTest, FilterLabelPaintsItsTextInItsFormat) {
   auto* label = add<CountingLabel>({10, 10, 110, 28}, L"Background Color");

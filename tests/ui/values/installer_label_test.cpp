@@ -3,23 +3,13 @@
 // repaints it, the plain one as well as the repainting one.
 #include <gtest/gtest.h>
 
+#include "counting_label.h"
 #include "support/test_main.h"
 #include "ui/draw/toolkit_variant.h"
-#include "ui/values/filter_label.h"
 #include "values_fixture.h"
 
 namespace qv::ui_test {
 namespace {
-
-class CountingLabel : public CFilterLabel {
- public:
-  using CFilterLabel::CFilterLabel;
-  void Invalidate(bool update, bool erase) override {
-    ++invalidations;
-    CFilterLabel::Invalidate(update, erase);
-  }
-  int invalidations = 0;
-};
 
 TEST_F(ValueControlTest, InTheInstallerEveryTextChangeRepaintsTheLabel) {
   auto* label = add<CountingLabel>({10, 10, 110, 28}, L"Name");
