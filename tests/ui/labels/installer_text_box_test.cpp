@@ -6,32 +6,18 @@
 #include "../controls/control_fixture.h"
 #include "support/test_main.h"
 #include "ui/draw/toolkit_variant.h"
+#include "text_box_styles.h"
 #include "ui/labels/text_box.h"
 
 namespace qv::ui_test {
 namespace {
 
 TEST_F(ControlTest, InTheInstallerAMultiLineTextBoxScrolls) {
-  struct Case {
-    bool password, multiLine, readOnly;
-    std::uint32_t style;
-  };
-  const Case cases[] = {
+  const TextBoxStyleCase cases[] = {
       {false, true, false, 0x2010C4}, {false, true, true, 0x2018C4}, {false, false, false, 0x1080},
       {false, false, true, 0x1880},   {true, false, false, 0x10A0},  {true, true, true, 0x18A0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.password << c.multiLine << c.readOnly);
-    CTextBox box(dialog, L"");
-    box.SetPassword(c.password);
-    box.SetMultiLine(c.multiLine);
-    box.SetReadOnly(c.readOnly);
-    const ControlWindowClass* windowClass = box.GetWindowClass();
-    ASSERT_NE(windowClass, nullptr);
-    EXPECT_EQ(std::wstring(windowClass->className), L"EDIT");
-    EXPECT_EQ(windowClass->style, c.style);
-    EXPECT_EQ(windowClass->exStyle, 0x200u);
-  }
+  expectTextBoxStyles(dialog, cases);
 }
 
 // The installer's boxes list files in its large face, 16 units high, which the window

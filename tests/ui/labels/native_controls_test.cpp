@@ -16,6 +16,7 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "ui/labels/generic_progress.h"
+#include "text_box_styles.h"
 #include "ui/labels/text_box.h"
 
 namespace qv::ui_test {
@@ -74,26 +75,11 @@ TEST_F(ControlTest, ProgressBarShowsItsPositionWithinItsRange) {
 }
 
 TEST_F(ControlTest, TextBoxWindowStylesFollowItsFlags) {
-  struct Case {
-    bool password, multiLine, readOnly;
-    std::uint32_t style;
-  };
-  const Case cases[] = {
+  const TextBoxStyleCase cases[] = {
       {false, false, false, 0x1080}, {false, false, true, 0x1880}, {false, true, false, 0x1004},
       {false, true, true, 0x1804},   {true, false, false, 0x10A0}, {true, true, true, 0x18A0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.password << c.multiLine << c.readOnly);
-    CTextBox box(dialog, L"");
-    box.SetPassword(c.password);
-    box.SetMultiLine(c.multiLine);
-    box.SetReadOnly(c.readOnly);
-    const ControlWindowClass* windowClass = box.GetWindowClass();
-    ASSERT_NE(windowClass, nullptr);
-    EXPECT_EQ(std::wstring(windowClass->className), L"EDIT");
-    EXPECT_EQ(windowClass->style, c.style);
-    EXPECT_EQ(windowClass->exStyle, 0x200u);
-  }
+  expectTextBoxStyles(dialog, cases);
   CTextBox box(dialog, L"");
   EXPECT_TRUE(box.GetMultiLine());
   EXPECT_TRUE(box.IsTabStop());
