@@ -14,6 +14,7 @@
 #include "platform/module/module_base.h"
 #include "platform/window/input.h"
 #include "ui/draw/toolkit_variant.h"
+#include "ui/messages/system_boxes.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   }
   qv::platform::initModuleBase(nullptr);
   qv::ui::useInstallerVariant();
+  // On a display the licence confirmation and the message boxes are real windows.
+  qv::ui::installSystemBoxPresenters();
 
   std::optional<qv::platform::InputScript> script;
   if (const char* file = std::getenv(kScriptVariable); file && *file) {

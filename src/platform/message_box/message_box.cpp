@@ -13,15 +13,27 @@ ScriptSlot<MessageBoxScript>& scripts() {
   return slot;
 }
 
+ScriptSlot<MessageBoxPresenter>& presenters() {
+  static ScriptSlot<MessageBoxPresenter> slot;
+  return slot;
+}
+
 }  // namespace
 
 MessageBoxScript setMessageBoxScript(MessageBoxScript script) {
   return scripts().replace(std::move(script));
 }
 
+MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter) {
+  return presenters().replace(std::move(presenter));
+}
+
 void showMessageBox(const MessageBoxRequest& request) {
-  const MessageBoxScript script = scripts().current();
-  if (script) script(request);
+  if (const MessageBoxScript script = scripts().current()) {
+    script(request);
+    return;
+  }
+  if (const MessageBoxPresenter presenter = presenters().current()) presenter(request);
 }
 
 }  // namespace qv::platform

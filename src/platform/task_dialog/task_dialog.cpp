@@ -13,6 +13,11 @@ ScriptSlot<TaskDialogScript>& scripts() {
   return slot;
 }
 
+ScriptSlot<TaskDialogPresenter>& presenters() {
+  static ScriptSlot<TaskDialogPresenter> slot;
+  return slot;
+}
+
 TaskDialogAnswer defaultAnswer(const TaskDialogRequest& request) {
   if (request.defaultButton != 0) return {true, request.defaultButton};
   if (!request.buttons.empty()) return {true, request.buttons.front().id};
@@ -25,9 +30,16 @@ TaskDialogScript setTaskDialogScript(TaskDialogScript script) {
   return scripts().replace(std::move(script));
 }
 
+TaskDialogPresenter setTaskDialogPresenter(TaskDialogPresenter presenter) {
+  return presenters().replace(std::move(presenter));
+}
+
 TaskDialogAnswer showTaskDialog(const TaskDialogRequest& request) {
-  const TaskDialogScript script = scripts().current();
-  return script ? script(request) : defaultAnswer(request);
+  if (const TaskDialogScript script = scripts().current()) return script(request);
+  if (const TaskDialogPresenter presenter = presenters().current()) {
+    if (std::optional<TaskDialogAnswer> answer = presenter(request)) return *answer;
+  }
+  return defaultAnswer(request);
 }
 
 }  // namespace qv::platform

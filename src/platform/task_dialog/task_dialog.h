@@ -2,10 +2,11 @@
 // The system's task dialog: a main instruction and a content text under a title, with an
 // icon and buttons of the caller's own, modal over its owner window.
 //
-// This stand-in has no screen to show the dialog on, so the dialog counts as answered at
-// once with its default button, as the message box counts as closed with OK. A test may
-// install a script that answers in the user's place: with a button id, by closing the
-// dialog (no button), or as a dialog that failed to open.
+// Where there is no screen to show the dialog on, the dialog counts as answered at once
+// with its default button, as the message box counts as closed with OK. A test may install
+// a script that answers in the user's place: with a button id, by closing the dialog (no
+// button), or as a dialog that failed to open. Without a script, the presenter that the
+// user-interface layer installs shows the dialog on the display, when there is one.
 #pragma once
 
 #include <functional>
@@ -44,6 +45,14 @@ using TaskDialogScript = std::function<TaskDialogAnswer(const TaskDialogRequest&
 // Installs a script for every later dialog and answers the one it replaces; an empty
 // script restores the default answer.
 TaskDialogScript setTaskDialogScript(TaskDialogScript script);
+
+// Shows the dialog on the display and answers as the user did; none when there is no
+// display to show it on (the default button then answers).
+using TaskDialogPresenter = std::function<std::optional<TaskDialogAnswer>(const TaskDialogRequest&)>;
+
+// Installs the presenter for every later dialog that no script answers and answers the
+// one it replaces; an empty presenter restores the default answer.
+TaskDialogPresenter setTaskDialogPresenter(TaskDialogPresenter presenter);
 
 // Returns when the user has answered.
 TaskDialogAnswer showTaskDialog(const TaskDialogRequest& request);

@@ -10,6 +10,7 @@
 #include "ui/about/about_dialog.h"
 #include "ui/dialogs/fake_window.h"
 #include "ui/elements/data_collection_dialog.h"
+#include "ui/messages/system_boxes.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "util/logger.h"
 
@@ -51,6 +52,7 @@ void ToolkitApplicationDialogs::enableHostWindow(qv::platform::WindowHandle wind
 }
 
 std::shared_ptr<ApplicationDialogs> MakeToolkitApplicationDialogs() {
+  installSystemBoxPresenters();
   return std::make_shared<ToolkitApplicationDialogs>();
 }
 

@@ -25,7 +25,8 @@ class ToolkitApplicationDialogs : public ApplicationDialogs {
   void enableHostWindow(qv::platform::WindowHandle window, bool enable) override;
 };
 
-// For app::registerDialogsMaker.
+// For app::registerDialogsMaker; also installs the toolkit's presenters of the system's
+// message box and task dialog (system_boxes.h), once per process.
 std::shared_ptr<ApplicationDialogs> MakeToolkitApplicationDialogs();
 
 }  // namespace qv::ui

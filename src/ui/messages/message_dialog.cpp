@@ -25,6 +25,7 @@ const TypeLook* lookOf(int type) {
 }
 
 constexpr TypeLook kQuestionLook{L"", kImageQuestion, L"Question"};
+constexpr TypeLook kInformationLook{L"", kImageInformation, L"Info"};
 
 constexpr int kIconSize = 50;
 constexpr int kIconInset = 3;
@@ -33,15 +34,6 @@ constexpr int kTextColumnRoom = 80;
 constexpr int kClientExtraWidth = 100;
 constexpr int kClientExtraHeight = 160;
 constexpr int kCopyButtonWidth = 140;
-
-CFilterParamGroup* addPlainGroup(CGenericControl& parent, int layoutType) {
-  CFilterParamGroup* group = CreateParamGroup(&parent, L"");
-  if (!group) return nullptr;
-  group->SetLayoutType(layoutType);
-  group->SetShowHeader(false);
-  group->SetCaptionStyle(kCaptionNone);  // no frame either: the columns only arrange
-  return group;
-}
 
 void relabel(CGenericControl* button, const wchar_t* text) {
   if (!button) return;
@@ -88,9 +80,9 @@ void CMessageDialog::BuildContents() {
   frame->SetCaptionStyle(kCaptionBordered);
   frame->SetMargin(0);
   frame->SetInnerMargin(kFramePadding);
-  CFilterParamGroup* inner = addPlainGroup(*frame, kLayoutLeftToRight);
+  CFilterParamGroup* inner = AddPlainGroup(*frame, kLayoutLeftToRight);
   if (!inner) return;
-  if (_type != kTypeNone || _question) {
+  if (_type != kTypeNone || _icon != IconChoice::kType) {
     AddIconColumn(*inner);
   } else {
     inner->SetLayoutType(kLayoutOverlay);
@@ -101,7 +93,7 @@ void CMessageDialog::BuildContents() {
 }
 
 void CMessageDialog::AddIconColumn(CGenericControl& inner) {
-  CFilterParamGroup* column = addPlainGroup(inner, kLayoutOverlay);
+  CFilterParamGroup* column = AddPlainGroup(inner, kLayoutOverlay);
   if (!column) return;
   column->SetWidth(kIconSize);
   _iconButton = static_cast<CMessageButton*>(column->Add(new CMessageButton(column, L"")));
@@ -114,26 +106,24 @@ void CMessageDialog::AddIconColumn(CGenericControl& inner) {
   _iconButton->SetMargin(0);
   _iconButton->SetInset(kIconInset);
   // Another non-zero type keeps the column, with an icon that has no image.
-  if (const TypeLook* look = _question ? &kQuestionLook : lookOf(_type)) {
+  const TypeLook* look = _icon == IconChoice::kQuestion      ? &kQuestionLook
+                         : _icon == IconChoice::kInformation ? &kInformationLook
+                                                             : lookOf(_type);
+  if (look) {
     _iconButton->SetImageId(look->image);
     _iconButton->SetTooltipText(look->tooltip);
   }
 }
 
 void CMessageDialog::AddMessageColumn(CGenericControl& inner) {
-  CFilterParamGroup* column = addPlainGroup(inner, kLayoutOverlay);
+  CFilterParamGroup* column = AddPlainGroup(inner, kLayoutOverlay);
   if (!column) return;
   _messageLabel = static_cast<CFilterLabel*>(column->Add(new CFilterLabel(column, _message.c_str())));
   if (!_messageLabel) return;
-  _messageLabel->SetWidth(kLabelWidth);
   _messageLabel->SetHorizontalAlignment(kAlignCentre);
   _messageLabel->SetVerticalAlignment(kAlignCentre);
   _messageLabel->SetTextFormat(kAlignCenter);
-  const int estimated = _messageLabel->EstimateTextWidth();
-  const int lines = (estimated + kLabelWidth - 1) / kLabelWidth +
-                    static_cast<int>(std::count(_message.begin(), _message.end(), L'\n'));
-  _messageLabel->SetMultiline(lines > 1);
-  if (lines > 1) _messageLabel->SetHeight(lines * _messageLabel->GetHeight());
+  FitLabelToText(*_messageLabel, kLabelWidth, _messageLabel->EstimateTextWidth());
   column->SetHeight(_messageLabel->GetHeight() + kTextColumnRoom);
   // As wide as the label: an overlaying group would otherwise measure its centred child
   // from the origin and take half its width.
@@ -175,3 +165,21 @@ bool CMessageDialog::OnOK() {
 }
 
 void CMessageDialog::CopyMessage() { qv::util::SetClipboardText(_message); }
+
+CFilterParamGroup* AddPlainGroup(CGenericControl& parent, int layoutType) {
+  CFilterParamGroup* group = CreateParamGroup(&parent, L"");
+  if (!group) return nullptr;
+  group->SetLayoutType(layoutType);
+  group->SetShowHeader(false);
+  group->SetCaptionStyle(kCaptionNone);  // no frame either: the columns only arrange
+  return group;
+}
+
+void FitLabelToText(CFilterLabel& label, int width, int estimatedTextWidth) {
+  label.SetWidth(width);
+  const std::wstring text = label.GetText();
+  const int lines = (estimatedTextWidth + width - 1) / width +
+                    static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+  label.SetMultiline(lines > 1);
+  if (lines > 1) label.SetHeight(lines * label.GetHeight());
+}

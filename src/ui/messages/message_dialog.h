@@ -1,7 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // The toolkit's message box: a text with an optional Error, Warning or Info icon, one of
 // five button sets and an optional "Copy to Clipboard" button that copies the text. The
-// installer's questions add a question icon to a box of no type.
+// installer's questions add a question icon to a box of no type; the system's message box
+// on a display adds the information icon to one.
 //
 // The dialog sizes itself to its text: the label is 350 units wide and one 18-unit line
 // high per 350 units of estimated text width (6 units a character) plus one per line feed.
@@ -16,6 +17,7 @@
 
 class CApplication;
 class CFilterLabel;
+class CFilterParamGroup;
 
 // The icon: always drawn hovered, never pressed nor checked, so it keeps one look.
 class CMessageButton : public CGenericButton {
@@ -36,8 +38,15 @@ class CCopyToClipboardButton : public CGenericButton {
 class CMessageDialog : public CToolkitDialog {
  public:
   enum Type : int { kTypeNone = 0, kTypeError = 1, kTypeWarning = 2, kTypeInfo = 3 };
-  // Any other value shows no button.
-  enum ButtonSet : int { kButtonsOK = 0, kButtonsCancel = 1, kButtonsOKCancel = 2, kButtonsClose = 3, kButtonsYesNo = 4 };
+  // Any other value (kButtonsNone) shows no button.
+  enum ButtonSet : int {
+    kButtonsNone = -1,
+    kButtonsOK = 0,
+    kButtonsCancel = 1,
+    kButtonsOKCancel = 2,
+    kButtonsClose = 3,
+    kButtonsYesNo = 4
+  };
   static constexpr int kLabelWidth = 350;
   static constexpr int kCharacterWidth = 6;
 
@@ -68,18 +77,22 @@ class CMessageDialog : public CToolkitDialog {
   // An empty text keeps the button's own.
   void SetOKText(const wchar_t* text) { _okText = text ? text : L""; }
   void SetCancelText(const wchar_t* text) { _cancelText = text ? text : L""; }
-  // Before the box is built: shows the question icon in place of the type's; the title
-  // stays the type's.
-  void ShowQuestionIcon() { _question = true; }
+  // Before the box is built: shows the question (or the information) icon in place of the
+  // type's; the title stays the type's.
+  void ShowQuestionIcon() { _icon = IconChoice::kQuestion; }
+  void ShowInformationIcon() { _icon = IconChoice::kInformation; }
 
   // The controls, once built (not owned).
   CGenericControl* GetMainGroup() const { return _mainGroup; }
   CMessageButton* GetIconButton() const { return _iconButton; }
   CFilterLabel* GetMessageLabel() const { return _messageLabel; }
 
+ protected:
+  // The column right of the icon: the message, centred.
+  virtual void AddMessageColumn(CGenericControl& inner);
+
  private:
   void AddIconColumn(CGenericControl& inner);
-  void AddMessageColumn(CGenericControl& inner);
   void AddButtons();
   void AddCopyButton();
 
@@ -93,5 +106,15 @@ class CMessageDialog : public CToolkitDialog {
   std::wstring _okText;
   std::wstring _cancelText;
   int _copy = 0;
-  bool _question = false;
+  enum class IconChoice { kType, kQuestion, kInformation };
+  IconChoice _icon = IconChoice::kType;
 };
+
+// A group of the box's columns: no header and no frame, it only arranges its children by
+// `layoutType`; null when it could not be added.
+CFilterParamGroup* AddPlainGroup(CGenericControl& parent, int layoutType);
+
+// Sizes a label of the box's kind to its text at `width` units: one line of its height per
+// `width` units of the text's estimated width plus one per line feed, multi-line when more
+// than one.
+void FitLabelToText(CFilterLabel& label, int width, int estimatedTextWidth);

@@ -279,16 +279,7 @@ TEST_F(X11PresenterTest, ADialogOverTheHostsWindowIsItsModalTransientAndClosesFr
     EXPECT_EQ(limits, (std::vector<std::uint32_t>{w, h, w, h}));
     const xcb_atom_t deleteWindow = user().atomOf("WM_DELETE_WINDOW");
     EXPECT_EQ(user().property(shown, "WM_PROTOCOLS", XCB_ATOM_ATOM), std::vector<std::uint32_t>{deleteWindow});
-    // The window manager's close box.
-    xcb_client_message_event_t close{};
-    close.response_type = XCB_CLIENT_MESSAGE;
-    close.format = 32;
-    close.window = shown;
-    close.type = user().atomOf("WM_PROTOCOLS");
-    close.data.data32[0] = deleteWindow;
-    close.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(user().connection(), 0, shown, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
-    user().sync();
+    user().closeFromWindowManager(shown);
   });
   EXPECT_FALSE(dialog.DoModal(&owner, L"Over the host", false));
   EXPECT_EQ(dialog.cancelAsked, std::vector<bool>{true});

@@ -32,19 +32,9 @@ struct ShownWindow {
   Rect rect;
 };
 
-std::string titleOf(xcb_connection_t* connection, xcb_window_t window) {
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
-  std::string title;
-  if (reply != nullptr) {
-    title.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-    std::free(reply);
-  }
-  return title;
-}
-
 // The first mapped child of the root window that has a title.
-std::optional<ShownWindow> titledWindow(xcb_connection_t* connection) {
+std::optional<ShownWindow> titledWindow(test_x11::UserConnection& user) {
+  xcb_connection_t* connection = user.connection();
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
   if (tree == nullptr) return std::nullopt;
@@ -55,7 +45,7 @@ std::optional<ShownWindow> titledWindow(xcb_connection_t* connection) {
         connection, xcb_get_window_attributes(connection, children[i]), nullptr);
     const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
-    const std::string title = mapped ? titleOf(connection, children[i]) : std::string();
+    const std::string title = mapped ? user.title(children[i]) : std::string();
     if (title.empty()) continue;
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
@@ -83,7 +73,7 @@ TEST_F(RigsetupOnTheDisplay, TheInstallWizardsFirstPageOpensAsARealWindow) {
   // The program starts on its own clock: wait for its window, a few seconds at most.
   std::optional<ShownWindow> shown;
   for (int attempt = 0; attempt < 200 && !shown; ++attempt) {
-    shown = titledWindow(user().connection());
+    shown = titledWindow(user());
     if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its first paint

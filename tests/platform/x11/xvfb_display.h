@@ -156,6 +156,18 @@ class UserConnection {
     key(keysym, true);
     key(keysym, false);
   }
+  // The window manager's close box on the window: its WM_DELETE_WINDOW message.
+  void closeFromWindowManager(xcb_window_t window) {
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = window;
+    close.type = atomOf("WM_PROTOCOLS");
+    close.data.data32[0] = atomOf("WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+    sync();
+  }
   // Waits until the server has taken everything sent so far.
   void sync() { std::free(xcb_get_input_focus_reply(_connection, xcb_get_input_focus(_connection), nullptr)); }
 
@@ -184,6 +196,18 @@ class UserConnection {
     }
     std::free(reply);
     return values;
+  }
+
+  // The window's title (WM_NAME) as its bytes.
+  std::string title(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        _connection, xcb_get_property(_connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
+    std::string text;
+    if (reply != nullptr) {
+      text.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+      std::free(reply);
+    }
+    return text;
   }
 
   xcb_atom_t atomOf(const char* name) {

@@ -1,8 +1,8 @@
 // Copyright Quorvane. All rights reserved.
 // The message box: its five button sets (texts, and which button ends it with which
-// result), Escape and Enter, the icon column of types 1 to 3 and of the question icon, its
-// size from the text, "Copy to Clipboard", and a picture of each button set at 96 and
-// 144 dpi.
+// result), Escape and Enter, the icon column of types 1 to 3 and of the question and the
+// information icons, its size from the text, "Copy to Clipboard", and a picture of each
+// button set at 96 and 144 dpi.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,23 +128,30 @@ TEST_F(MessagesTest, OwnButtonTextsReplaceTheSetsTexts) {
   EXPECT_EQ(box.GetCancelButton()->GetText(), L"Discard");
 }
 
+// The icon asked for in place of the type's.
+enum class AskedIcon { none, question, information };
+
 struct TypeCase {
   int type;
-  bool question;  // the question icon asked for
+  AskedIcon asked;
   const wchar_t* title;
   bool iconColumn;
   std::int64_t image;
   const wchar_t* tooltip;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << "type " << c.type << (c.question ? " question" : ""); }
+void PrintTo(const TypeCase& c, std::ostream* os) {
+  *os << "type " << c.type << (c.asked == AskedIcon::question ? " question" : "")
+      << (c.asked == AskedIcon::information ? " information" : "");
+}
 
 class MessageTypeTest : public MessagesTest, public testing::WithParamInterface<TypeCase> {};
 
 TEST_P(MessageTypeTest, TitleAndIconColumnFollowTheType) {
   const TypeCase& c = GetParam();
   Box box(kMessage, L"Reading", c.type, CMessageDialog::kButtonsOK, nullptr, 0);
-  if (c.question) box.ShowQuestionIcon();
+  if (c.asked == AskedIcon::question) box.ShowQuestionIcon();
+  if (c.asked == AskedIcon::information) box.ShowInformationIcon();
   std::wstring windowTitle;
   scriptOnCreation<CMessageDialog>(box, [&](Box& d, InputScript& s) {
     windowTitle = pf::getWindowText(d.GetDialogWindow());
@@ -171,12 +178,13 @@ TEST_P(MessageTypeTest, TitleAndIconColumnFollowTheType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MessageTypeTest,
-                         testing::Values(TypeCase{0, false, L"Reading", false, 0, L""},
-                                         TypeCase{1, false, L"Error: Reading", true, 2108, L"Error"},
-                                         TypeCase{2, false, L"Warning: Reading", true, 10023, L"Warning"},
-                                         TypeCase{3, false, L"Info: Reading", true, 10003, L"Info"},
-                                         TypeCase{7, false, L"Reading", true, 0, L""},
-                                         TypeCase{0, true, L"Reading", true, 10030, L"Question"}));
+                         testing::Values(TypeCase{0, AskedIcon::none, L"Reading", false, 0, L""},
+                                         TypeCase{1, AskedIcon::none, L"Error: Reading", true, 2108, L"Error"},
+                                         TypeCase{2, AskedIcon::none, L"Warning: Reading", true, 10023, L"Warning"},
+                                         TypeCase{3, AskedIcon::none, L"Info: Reading", true, 10003, L"Info"},
+                                         TypeCase{7, AskedIcon::none, L"Reading", true, 0, L""},
+                                         TypeCase{0, AskedIcon::question, L"Reading", true, 10030, L"Question"},
+                                         TypeCase{0, AskedIcon::information, L"Reading", true, 10003, L"Info"}));
 
 // Lines = ceil(6 units a character / 350) + line feeds; 18 units each; the client area is
 // the label plus 100 by 160.
