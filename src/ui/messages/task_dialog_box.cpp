@@ -12,6 +12,7 @@ namespace {
 // The toolkit's bold 14-unit face, wider than the 6 units a character the labels estimate.
 constexpr int kInstructionFont = 6;
 constexpr int kInstructionCharacterWidth = 9;
+constexpr int kInstructionLineHeight = 22;
 // The bar's buttons grow from their 90 units to hold a longer text (capitals in the
 // plug-ins' look).
 constexpr int kButtonCharacterWidth = 9;
@@ -78,6 +79,7 @@ void CTaskDialogBox::AddMessageColumn(CGenericControl& inner) {
   _instructionLabel = addTextLabel(*column, _instruction);
   if (_instructionLabel) {
     _instructionLabel->SetFontIndex(kInstructionFont);
+    _instructionLabel->SetHeight(kInstructionLineHeight);
     FitLabelToText(*_instructionLabel, kLabelWidth, static_cast<int>(_instruction.size()) * kInstructionCharacterWidth);
   }
   column->AddSpacer(kTextSpacing);
