@@ -2,7 +2,8 @@
 // The application's dialogs as the toolkit shows them: the application's About request runs
 // the About dialog with its title over the host's window, which stays disabled until the
 // dialog and the question after it are done; without a display the dialog ends as
-// cancelled and the log says so.
+// cancelled and the log says so. Making the dialogs installs the toolkit's presenters of
+// the system's message box and task dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/window/window.h"
 #include "support/temp_folder.h"
 #include "ui/app_dialogs/toolkit_dialogs.h"
+#include "ui/messages/system_boxes.h"
 #include "util/logger.h"
 
 namespace qv::ui_test {
@@ -48,6 +50,21 @@ class ToolkitDialogsTest : public DialogTest {
   qv::test::ScopedEnv appData{"QV_APPDATA_DIR", root.path().string()};
   CVideoApplication application;
 };
+
+TEST_F(ToolkitDialogsTest, TheSystemsBoxesGoToTheToolkitsPresenters) {
+  // Replacing each presenter hands back the one installed: the toolkit's.
+  const pf::MessageBoxPresenter messageBox = pf::setMessageBoxPresenter({});
+  const pf::TaskDialogPresenter taskDialog = pf::setTaskDialogPresenter({});
+  pf::setMessageBoxPresenter(messageBox);
+  pf::setTaskDialogPresenter(taskDialog);
+  ASSERT_TRUE(messageBox && taskDialog);
+  using MessageBoxFunction = void (*)(const pf::MessageBoxRequest&);
+  using TaskDialogFunction = std::optional<pf::TaskDialogAnswer> (*)(const pf::TaskDialogRequest&);
+  ASSERT_NE(messageBox.target<MessageBoxFunction>(), nullptr);
+  ASSERT_NE(taskDialog.target<TaskDialogFunction>(), nullptr);
+  EXPECT_EQ(*messageBox.target<MessageBoxFunction>(), &qv::ui::presentMessageBox);
+  EXPECT_EQ(*taskDialog.target<TaskDialogFunction>(), &qv::ui::presentTaskDialog);
+}
 
 TEST_F(ToolkitDialogsTest, TheAboutDialogRunsOverTheDisabledHostWindow) {
   const pf::WindowHandle host = makeTopLevel({100, 100, 900, 700});
