@@ -4,7 +4,11 @@
 #include "installer/engine/host_folders.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <optional>
@@ -213,15 +217,30 @@ TEST_F(ProcessTableTest, MissingTableFindsNothing) {
   EXPECT_FALSE(findRunningProcess(L"resolve").found);
 }
 
-TEST(ProcessTable, FindsThisProcessInTheSystemTable) {
+// A program run under a name no other process has (a copy of sleep named after this test's
+// process), so that no parallel copy of anything can be met first or vanish meanwhile.
+TEST(ProcessTable, FindsARunningProgramInTheSystemTable) {
   qv::test::ScopedEnv system("QV_PROC_DIR", std::nullopt);
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const RunningHost host = findRunningProcess(qv::util::utf8ToWide(self.filename().string()));
+  // Beside this test program: a folder that certainly lets programs run.
+  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / ("qv-probe-" + std::to_string(getpid()));
+  fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+  fs::permissions(program, fs::perms::owner_all);
+  const std::string argument = "30";
+  char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+  // Its executable is known once the child has gone through exec.
+  RunningHost host;
+  for (int attempt = 0; attempt < 500 && !host.found; ++attempt) {
+    host = findRunningProcess(qv::util::utf8ToWide(program.filename().string()));
+    if (!host.found) usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  fs::remove(program);
   EXPECT_TRUE(host.found);
-  // Another copy of this program (a parallel test run, or another build tree's) may be met
-  // first: any process of this name answers.
-  EXPECT_EQ(fs::path(qv::util::wideToUtf8(host.path)).filename(), self.filename());
-  EXPECT_EQ(findProcessModulePath(static_cast<std::int32_t>(getpid())), self);
+  EXPECT_EQ(fs::path(qv::util::wideToUtf8(host.path)), program);
+  EXPECT_EQ(findProcessModulePath(static_cast<std::int32_t>(getpid())), fs::read_symlink("/proc/self/exe"));
 }
 
 }  // namespace
