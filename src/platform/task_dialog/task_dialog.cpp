@@ -18,13 +18,13 @@ ScriptSlot<TaskDialogPresenter>& presenters() {
   return slot;
 }
 
-TaskDialogAnswer defaultAnswer(const TaskDialogRequest& request) {
-  if (request.defaultButton != 0) return {true, request.defaultButton};
-  if (!request.buttons.empty()) return {true, request.buttons.front().id};
-  return {true, std::nullopt};
-}
-
 }  // namespace
+
+std::optional<int> defaultButtonOf(const TaskDialogRequest& request) {
+  if (request.defaultButton != 0) return request.defaultButton;
+  if (!request.buttons.empty()) return request.buttons.front().id;
+  return std::nullopt;
+}
 
 TaskDialogScript setTaskDialogScript(TaskDialogScript script) {
   return scripts().replace(std::move(script));
@@ -39,7 +39,7 @@ TaskDialogAnswer showTaskDialog(const TaskDialogRequest& request) {
   if (const TaskDialogPresenter presenter = presenters().current()) {
     if (std::optional<TaskDialogAnswer> answer = presenter(request)) return *answer;
   }
-  return defaultAnswer(request);
+  return {true, defaultButtonOf(request)};
 }
 
 }  // namespace qv::platform

@@ -54,6 +54,10 @@ using TaskDialogPresenter = std::function<std::optional<TaskDialogAnswer>(const 
 // one it replaces; an empty presenter restores the default answer.
 TaskDialogPresenter setTaskDialogPresenter(TaskDialogPresenter presenter);
 
+// The button the default answer and Enter give: the request's default, else its first
+// button; none without either.
+std::optional<int> defaultButtonOf(const TaskDialogRequest& request);
+
 // Returns when the user has answered.
 TaskDialogAnswer showTaskDialog(const TaskDialogRequest& request);
 

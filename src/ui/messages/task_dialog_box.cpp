@@ -48,8 +48,7 @@ CTaskDialogBox::CTaskDialogBox(const qv::platform::TaskDialogRequest& request, C
     : CMessageDialog(request.content.c_str(), request.title.c_str(), kTypeNone, kButtonsNone, application, 0),
       _instruction(request.mainInstruction),
       _buttons(request.buttons),
-      _defaultButton(request.defaultButton != 0 || request.buttons.empty() ? request.defaultButton
-                                                                            : request.buttons.front().id) {
+      _defaultButton(qv::platform::defaultButtonOf(request)) {
   ShowInformationIcon();
 }
 

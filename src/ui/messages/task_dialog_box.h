@@ -40,7 +40,7 @@ class CTaskDialogBox : public CMessageDialog {
  private:
   std::wstring _instruction;
   std::vector<qv::platform::TaskDialogButton> _buttons;
-  int _defaultButton = 0;
+  std::optional<int> _defaultButton;
   std::optional<int> _chosen;
   bool _opened = false;
   CFilterLabel* _instructionLabel = nullptr;
